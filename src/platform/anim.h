@@ -1,0 +1,96 @@
+// Animation: clips of keyframe tracks that drive properties of an object and
+// its children, with named events, gathered in a small state machine with
+// triggers. Enabling a disabled animator starts its default state from the
+// beginning; deactivating its object resets it. Animations run in game time.
+//
+//   auto clip = std::make_shared<AnimClip>(AnimClip{.name = "Beat", .length = 1, .loop = true});
+//   clip->Track("", AnimProp::ScaleUniform, {{0, 1}, {0.2f, 1.4f}, {1, 1}});
+//   clip->Event(0.9f, "SwitchText");
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core.h"
+
+namespace tw {
+
+enum class AnimProp {
+  PosX, PosY, PosZ,        // local position
+  RotZ, RotY,              // local Euler degrees
+  ScaleX, ScaleY, ScaleUniform,
+  Active,                  // object active when the value is above 0.5
+  Alpha,                   // sprite, image or text colour alpha
+  SpriteEnabled, ColliderEnabled,
+};
+
+struct AnimKey {
+  float time, value;
+};
+
+struct AnimClip {
+  std::string name;
+  float length = 1;
+  bool loop = false;
+  struct TrackDef {
+    std::string path;  // "" = the animator's object; "a/b" = a child path
+    AnimProp prop;
+    std::vector<AnimKey> keys;  // sorted by time; linear between keys
+    bool stepped = false;       // hold each key until the next
+  };
+  struct EventDef {
+    float time;
+    std::string operation;  // called on the behaviours of the animator's object
+  };
+  std::vector<TrackDef> tracks;
+  std::vector<EventDef> events;
+
+  AnimClip& Track(std::string path, AnimProp prop, std::vector<AnimKey> keys, bool stepped = false);
+  AnimClip& Event(float time, std::string operation);
+};
+using ClipPtr = std::shared_ptr<const AnimClip>;
+
+class Animator : public Component {
+ public:
+  struct Transition {
+    std::string from;     // "" = from any state
+    std::string trigger;  // "" = when `from` reaches its end
+    std::string to;
+  };
+  std::vector<ClipPtr> states;  // the first is the default state
+  std::vector<Transition> transitions;
+  float speed = 1;
+
+  Animator() = default;
+  explicit Animator(std::vector<ClipPtr> s, bool enabled = true) : states(std::move(s)) {
+    SetEnabled(enabled);
+  }
+
+  // A trigger stays set until a transition takes it.
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+  void Play(const std::string& state);  // jump to a state from its start
+  const std::string& CurrentState() const;
+  float StateTime() const { return time_; }
+  bool StateFinished() const;
+
+ protected:
+  void EngineEnable() override { Restart(); }
+  void EngineDisable() override { Restart(); }
+
+ private:
+  friend class Engine;
+  void Restart();
+  void Advance(float dt);
+  void Apply();
+  void Bind();
+  void Enter(int state);
+
+  int state_ = -1;
+  float time_ = 0;
+  bool atEnd_ = false;  // a clip that does not loop has reached its end
+  std::vector<std::string> triggers_;
+  std::vector<Ref<GameObject>> bound_;  // one per track of the current state
+};
+
+}  // namespace tw

@@ -1,0 +1,65 @@
+#include "platform/app.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "platform/log.h"
+
+extern char** environ;
+
+namespace tw {
+
+bool IsWebLink(const std::string& url) {
+  size_t start;
+  if (url.rfind("https://", 0) == 0)
+    start = 8;
+  else if (url.rfind("http://", 0) == 0)
+    start = 7;
+  else
+    return false;
+  if (url.size() <= start || url[start] == '/') return false;
+  for (unsigned char c : url)
+    if (c <= ' ' || c == 0x7f) return false;
+  return true;
+}
+
+bool OpenWithDesktop(const std::string& url) {
+  if (!IsWebLink(url)) return false;
+  pid_t pid;
+  std::string prog = "xdg-open";
+  char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+  // Reap it without blocking the frame: xdg-open returns at once.
+  int status;
+  waitpid(pid, &status, WNOHANG);
+  return true;
+}
+
+bool AppServices::OpenLink(const std::string& url) {
+  if (!IsWebLink(url)) {
+    log_.Warning("refused to open a link that is not http or https: " + url);
+    return false;
+  }
+  if (!opener_) {
+    log_.Info("open link: " + url);
+    return true;
+  }
+  return opener_(url);
+}
+
+void Dispatcher::Post(std::function<void()> f) {
+  std::lock_guard lock(mu_);
+  pending_.push_back(std::move(f));
+}
+
+void Dispatcher::Drain() {
+  {
+    std::lock_guard lock(mu_);
+    if (pending_.empty()) return;
+    running_.swap(pending_);
+  }
+  for (auto& f : running_) f();
+  running_.clear();
+}
+
+}  // namespace tw

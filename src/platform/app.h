@@ -1,0 +1,63 @@
+// App services: internet reachability, version and identifier, the link
+// opener, app state (background/foreground) and the main-thread dispatcher
+// through which SDK stand-ins hand work back from their own threads.
+#pragma once
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+class Log;
+
+enum class Reachability { NotReachable, CarrierData, LocalNetwork };
+
+inline constexpr const char* kAppVersion = "1.0.0";
+inline constexpr const char* kAppIdentifier = "com.twinwalls.game";
+
+class AppServices {
+ public:
+  explicit AppServices(Log& log) : log_(log) {}
+
+  Reachability InternetReachability() const { return reach_; }
+  bool Online() const { return reach_ != Reachability::NotReachable; }
+  void SetReachability(Reachability r) { reach_ = r; }
+
+  const char* Version() const { return kAppVersion; }
+  const char* Identifier() const { return kAppIdentifier; }
+
+  // Opens an http or https link in the user's browser, without a shell.
+  // Anything else is refused with a warning. Returns whether it was opened.
+  bool OpenLink(const std::string& url);
+  // The backend's way of opening a link; none (headless) logs it instead.
+  void SetLinkOpener(std::function<bool(const std::string&)> f) { opener_ = std::move(f); }
+
+  bool InBackground() const { return background_; }
+
+ private:
+  friend class Engine;
+  Log& log_;
+  Reachability reach_ = Reachability::LocalNetwork;
+  std::function<bool(const std::string&)> opener_;
+  bool background_ = false;
+};
+
+// True for http:// and https:// links with a host and no control characters.
+bool IsWebLink(const std::string& url);
+
+// Opens a web link with xdg-open through posix_spawn (no shell involved).
+bool OpenWithDesktop(const std::string& url);
+
+// Work posted from any thread, run on the main thread once per frame.
+class Dispatcher {
+ public:
+  void Post(std::function<void()> f);
+  void Drain();  // main thread only
+
+ private:
+  std::mutex mu_;
+  std::vector<std::function<void()>> pending_, running_;
+};
+
+}  // namespace tw

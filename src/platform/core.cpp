@@ -1,0 +1,330 @@
+#include "platform/core.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+
+namespace tw {
+
+void Fatal(const char* what) {
+  std::fprintf(stderr, "twinwalls: fatal: %s\n", what);
+  std::fflush(stderr);
+  std::abort();
+}
+
+// ---------------------------------------------------------------- Mat3
+
+Mat3 Mat3::operator*(const Mat3& o) const {
+  Mat3 r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      r.m[i][j] = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j];
+  return r;
+}
+
+Mat3 Mat3::Transposed() const {
+  Mat3 r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r.m[i][j] = m[j][i];
+  return r;
+}
+
+float Mat3::Determinant() const {
+  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+Mat3 Mat3::Inverse() const {
+  float d = Determinant();
+  Mat3 r;
+  if (std::fabs(d) < 1e-12f) {  // a zero scale: nothing sensible to invert
+    r.m[0][0] = r.m[1][1] = r.m[2][2] = 0;
+    return r;
+  }
+  float id = 1.0f / d;
+  r.m[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) * id;
+  r.m[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) * id;
+  r.m[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) * id;
+  r.m[1][0] = (m[1][2] * m[2][0] - m[1][0] * m[2][2]) * id;
+  r.m[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) * id;
+  r.m[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) * id;
+  r.m[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) * id;
+  r.m[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) * id;
+  r.m[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * id;
+  return r;
+}
+
+static constexpr float kDeg = 3.14159265358979f / 180.0f;
+
+// Exact values for whole quarter turns, so that a 180° mirror is exactly -x.
+static void SinCos(float degrees, float& s, float& c) {
+  float q = degrees / 90.0f;
+  if (q == std::floor(q)) {
+    int k = static_cast<int>(std::fmod(std::fmod(q, 4.0f) + 4.0f, 4.0f));
+    static const float ss[4] = {0, 1, 0, -1}, cc[4] = {1, 0, -1, 0};
+    s = ss[k];
+    c = cc[k];
+    return;
+  }
+  s = std::sin(degrees * kDeg);
+  c = std::cos(degrees * kDeg);
+}
+
+Mat3 Mat3::FromEuler(Vec3 d) {
+  float sx, cx, sy, cy, sz, cz;
+  SinCos(d.x, sx, cx);
+  SinCos(d.y, sy, cy);
+  SinCos(d.z, sz, cz);
+  Mat3 r;  // Ry * Rx * Rz
+  r.m[0][0] = cy * cz + sy * sx * sz;
+  r.m[0][1] = -cy * sz + sy * sx * cz;
+  r.m[0][2] = sy * cx;
+  r.m[1][0] = cx * sz;
+  r.m[1][1] = cx * cz;
+  r.m[1][2] = -sx;
+  r.m[2][0] = -sy * cz + cy * sx * sz;
+  r.m[2][1] = sy * sz + cy * sx * cz;
+  r.m[2][2] = cy * cx;
+  return r;
+}
+
+Mat3 Mat3::Scale(Vec3 s) {
+  Mat3 r;
+  r.m[0][0] = s.x;
+  r.m[1][1] = s.y;
+  r.m[2][2] = s.z;
+  return r;
+}
+
+static float Wrap360(float a) {
+  float r = std::fmod(a, 360.0f);
+  if (r < 0) r += 360.0f;
+  if (std::fabs(r - 360.0f) < 1e-4f || std::fabs(r) < 1e-4f) r = 0;
+  return r;
+}
+
+Vec3 Mat3::ToEuler() const {
+  float sx = std::clamp(-m[1][2], -1.0f, 1.0f);
+  float x = std::asin(sx) / kDeg, y, z;
+  if (std::fabs(sx) < 0.99999f) {
+    y = std::atan2(m[0][2], m[2][2]) / kDeg;
+    z = std::atan2(m[1][0], m[1][1]) / kDeg;
+  } else {  // gimbal lock: put it all in y
+    y = std::atan2(-m[2][0], m[0][0]) / kDeg;
+    z = 0;
+  }
+  return {Wrap360(x), Wrap360(y), Wrap360(z)};
+}
+
+// ---------------------------------------------------------------- Transform
+
+void Transform::SetLocalEulerAngles(Vec3 degrees) {
+  euler_ = degrees;
+  rot_ = Mat3::FromEuler(degrees);
+}
+
+Mat3 Transform::Rotation() const {
+  return parent_ ? parent_->Rotation() * rot_ : rot_;
+}
+
+Mat3 Transform::WorldLinear() const {
+  Mat3 local = rot_ * Mat3::Scale(scale_);
+  return parent_ ? parent_->WorldLinear() * local : local;
+}
+
+Vec3 Transform::Position() const {
+  return parent_ ? parent_->Position() + parent_->WorldLinear() * pos_ : pos_;
+}
+
+void Transform::SetPosition(Vec3 world) {
+  pos_ = parent_ ? parent_->WorldLinear().Inverse() * (world - parent_->Position()) : world;
+}
+
+Vec3 Transform::ToParentSpace(Vec3 worldDelta) const {
+  return parent_ ? parent_->WorldLinear().Inverse() * worldDelta : worldDelta;
+}
+
+Vec3 Transform::LossyScale() const {
+  Vec3 s = scale_;
+  for (Transform* p = parent_; p; p = p->parent_)
+    s = {s.x * p->scale_.x, s.y * p->scale_.y, s.z * p->scale_.z};
+  return s;
+}
+
+void Transform::Rotate(Vec3 degrees) {
+  SetLocalEulerAngles((rot_ * Mat3::FromEuler(degrees)).ToEuler());
+}
+
+Transform* Transform::Root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+  if (parent == parent_) return;
+  for (Transform* p = parent; p; p = p->parent_)
+    TW_CHECK(p != this, "SetParent would make an object its own ancestor");
+  Vec3 worldPos{}, lossy{};
+  Mat3 worldRot;
+  if (keepWorld) {
+    worldPos = Position();
+    worldRot = Rotation();
+    lossy = LossyScale();
+  }
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::find(sib.begin(), sib.end(), this));
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorld) {
+    SetPosition(worldPos);
+    Mat3 pr = parent_ ? parent_->Rotation() : Mat3{};
+    SetLocalEulerAngles((pr.Transposed() * worldRot).ToEuler());
+    Vec3 ps = parent_ ? parent_->LossyScale() : Vec3{1, 1, 1};
+    auto div = [](float a, float b) { return b == 0 ? a : a / b; };
+    scale_ = {div(lossy.x, ps.x), div(lossy.y, ps.y), div(lossy.z, ps.z)};
+  }
+  owner_->engine_->OnReparented(*owner_);
+}
+
+Transform* Transform::GetChild(int index) const {
+  TW_CHECK(index >= 0 && index < ChildCount(), "GetChild: index out of range");
+  return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view name) const {
+  size_t slash = name.find('/');
+  std::string_view head = name.substr(0, slash);
+  for (Transform* c : children_) {
+    if (c->owner_->Name() != head) continue;
+    if (slash == std::string_view::npos) return c;
+    if (Transform* t = c->Find(name.substr(slash + 1))) return t;
+  }
+  return nullptr;
+}
+
+int Transform::SiblingIndex() const {
+  if (!parent_) return 0;
+  auto& sib = parent_->children_;
+  return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::find(sib.begin(), sib.end(), this));
+  index = std::clamp(index, 0, static_cast<int>(sib.size()));
+  sib.insert(sib.begin() + index, const_cast<Transform*>(this));
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- Component
+
+Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+Engine& Component::GetEngine() const { return owner_->GetEngine(); }
+
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && owner_->ActiveInHierarchy();
+}
+
+void Component::SetEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  if (!owner_->ActiveInHierarchy() || !awoken_) return;
+  if (on)
+    EngineEnable();
+  else
+    EngineDisable();
+}
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  c->owner_ = this;
+  Component* raw = c.get();
+  components_.push_back(std::move(c));
+  if (activeInHierarchy_) engine_->WakeComponent(*raw);
+}
+
+void GameObject::SetActive(bool on) {
+  if (on == activeSelf_) return;
+  activeSelf_ = on;
+  engine_->RefreshActive(*this);
+}
+
+// ---------------------------------------------------------------- Behaviour
+
+bool Behaviour::HasOperation(std::string_view name) const {
+  for (auto& op : ops_)
+    if (op.name == name) return true;
+  return false;
+}
+
+bool Behaviour::Call(std::string_view name) {
+  for (auto& op : ops_)
+    if (op.name == name) {
+      op.fn();
+      return true;
+    }
+  GetEngine().Logger().Error("no operation \"" + std::string(name) + "\" on object \"" +
+                             GetGameObject().Name() + "\"");
+  return false;
+}
+
+void Behaviour::Invoke(std::string_view name, float delay) {
+  GetEngine().Schedule(*this, name, delay, -1);
+}
+void Behaviour::InvokeRepeating(std::string_view name, float delay, float period) {
+  GetEngine().Schedule(*this, name, delay, period);
+}
+void Behaviour::CancelInvoke() { GetEngine().CancelScheduled(*this, {}); }
+void Behaviour::CancelInvoke(std::string_view name) { GetEngine().CancelScheduled(*this, name); }
+bool Behaviour::IsInvoking(std::string_view name) const {
+  return GetEngine().IsScheduled(*this, name);
+}
+void Behaviour::StartRoutine(Routine r) { GetEngine().StartRoutine(*this, std::move(r)); }
+void Behaviour::StopAllRoutines() { GetEngine().StopRoutines(*this); }
+
+void Behaviour::EngineAwake() {
+  GetEngine().RegisterBehaviour(*this);
+  Awake();
+}
+void Behaviour::EngineDisable() {
+  GetEngine().StopRoutines(*this);
+  OnDisable();
+}
+void Behaviour::EngineDestroy() {
+  OnDestroy();
+  GetEngine().CancelScheduled(*this, {});
+}
+
+Clock& Behaviour::Time() const { return GetEngine().Time(); }
+Prefs& Behaviour::PlayerPrefs() const { return GetEngine().PlayerPrefs(); }
+Random& Behaviour::Rand() const { return GetEngine().Rand(); }
+Log& Behaviour::Logger() const { return GetEngine().Logger(); }
+InputState& Behaviour::Input() const { return GetEngine().Input(); }
+SceneManager& Behaviour::Scenes() const { return GetEngine().Scenes(); }
+AppServices& Behaviour::App() const { return GetEngine().App(); }
+UiSystem& Behaviour::UI() const { return GetEngine().UI(); }
+PhysicsWorld& Behaviour::Physics2D() const { return GetEngine().Physics2D(); }
+GameObject* Behaviour::Find(std::string_view name) const { return GetEngine().Find(name); }
+GameObject* Behaviour::FindWithTag(std::string_view tag) const {
+  return GetEngine().FindWithTag(tag);
+}
+void Behaviour::Destroy(GameObject& obj, float delay) const { GetEngine().Destroy(obj, delay); }
+
+}  // namespace tw

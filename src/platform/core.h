@@ -1,0 +1,428 @@
+// The object model: game objects with names, tags, active flags, a transform
+// and components; behaviours with their lifecycle hooks; handles that read as
+// absent once their target is destroyed.
+//
+//   GameObject& go = engine.Create("Bird");
+//   auto& bird = go.AddComponent<BirdController>();
+//   Ref<GameObject> keep = &go;      // empty after engine.Destroy(go) has taken effect
+//
+// Sections: handles · transforms · components · game objects · behaviours.
+#pragma once
+#include <cassert>
+#include <coroutine>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace tw {
+
+class Engine;
+class GameObject;
+class Collider2D;
+class Clock;
+class Prefs;
+class Random;
+class Log;
+class SceneManager;
+class AppServices;
+class InputState;
+class UiSystem;
+class PhysicsWorld;
+class Routine;
+
+// A programming error: says what went wrong and stops. Runtime problems log
+// and return instead.
+[[noreturn]] void Fatal(const char* what);
+#define TW_CHECK(cond, msg) \
+  do {                      \
+    if (!(cond)) ::tw::Fatal(msg); \
+  } while (0)
+
+// ---------------------------------------------------------------- handles
+
+// Shared between an object and its handles; `alive` drops when the engine
+// destroys the object.
+struct Anchor {
+  bool alive = true;
+};
+
+class Object {
+ public:
+  Object() : anchor_(std::make_shared<Anchor>()) {}
+  virtual ~Object() { anchor_->alive = false; }
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  bool Alive() const { return anchor_->alive; }
+
+ private:
+  template <class T>
+  friend class Ref;
+  friend class Engine;
+  std::shared_ptr<Anchor> anchor_;
+};
+
+// A weak handle to a game object or component. Tests as false once the target
+// is destroyed; calling through an absent handle is reported and stops.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : p_(p), a_(p ? static_cast<const Object*>(p)->anchor_ : nullptr) {}
+  Ref(T& p) : Ref(&p) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& o) : p_(o.Get()), a_(p_ ? static_cast<const Object*>(p_)->anchor_ : nullptr) {}
+
+  T* Get() const { return a_ && a_->alive ? p_ : nullptr; }
+  explicit operator bool() const { return Get() != nullptr; }
+  T* operator->() const {
+    T* p = Get();
+    TW_CHECK(p, "call through an absent reference: its object was destroyed or never set");
+    return p;
+  }
+  T& operator*() const { return *operator->(); }
+  bool operator==(const Ref& o) const { return Get() == o.Get(); }
+  bool operator==(const T* o) const { return Get() == o; }
+  void Reset() { *this = Ref(); }
+
+ private:
+  T* p_ = nullptr;
+  std::shared_ptr<Anchor> a_;
+};
+
+// ---------------------------------------------------------------- transforms
+
+// Row-major 3x3 matrix; enough for rotation and scale in 3D.
+struct Mat3 {
+  float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Vec3 operator*(Vec3 v) const {
+    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
+            m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+            m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+  }
+  Mat3 operator*(const Mat3& o) const;
+  Mat3 Transposed() const;
+  Mat3 Inverse() const;
+  float Determinant() const;
+  // Rotation from Euler degrees, applied about z, then x, then y.
+  static Mat3 FromEuler(Vec3 degrees);
+  static Mat3 Scale(Vec3 s);
+  Vec3 ToEuler() const;  // of a pure rotation, in 0..360
+};
+
+// Placement of an object: local position, rotation (Euler degrees) and scale
+// relative to the parent; world values through the chain of parents.
+// Children are ordered; the sibling position counts inactive siblings too.
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  GameObject& GetGameObject() const { return *owner_; }
+
+  Vec3 LocalPosition() const { return pos_; }
+  void SetLocalPosition(Vec3 p) { pos_ = p; }
+  Vec3 LocalEulerAngles() const { return euler_; }
+  void SetLocalEulerAngles(Vec3 degrees);
+  Vec3 LocalScale() const { return scale_; }
+  void SetLocalScale(Vec3 s) { scale_ = s; }
+
+  Vec3 Position() const;
+  void SetPosition(Vec3 world);
+  Mat3 Rotation() const;      // world rotation, no scale
+  Mat3 WorldLinear() const;   // world rotation and scale: what the parents do to a local offset
+  Vec3 LossyScale() const;
+  Vec3 Right() const { return Rotation() * Vec3{1, 0, 0}; }
+  Vec3 Up() const { return Rotation() * Vec3{0, 1, 0}; }
+  // Moves along the object's own axes (its world rotation, not its scale).
+  void Translate(Vec3 delta) { pos_ += ToParentSpace(Rotation() * delta); }
+  void TranslateWorld(Vec3 delta) { pos_ += ToParentSpace(delta); }
+  // Turns about the object's own axes by Euler degrees.
+  void Rotate(Vec3 degrees);
+
+  Transform* Parent() const { return parent_; }
+  Transform* Root();
+  // keepWorld: keep the world placement (recomputing the locals), else keep the locals.
+  void SetParent(Transform* parent, bool keepWorld = true);
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  // A direct child by name (inactive ones too); "a/b" walks down.
+  Transform* Find(std::string_view name) const;
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  bool IsChildOf(const Transform& other) const;  // itself or below `other`
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  Vec3 ToParentSpace(Vec3 worldDelta) const;
+
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vec3 pos_, euler_, scale_{1, 1, 1};
+  Mat3 rot_;  // cached from euler_
+};
+
+// ---------------------------------------------------------------- components
+
+class Component : public Object {
+ public:
+  GameObject& GetGameObject() const { return *owner_; }
+  Transform& GetTransform() const;
+  Engine& GetEngine() const;
+
+  bool Enabled() const { return enabled_; }
+  // Fires the enable/disable hooks when the effective state flips.
+  void SetEnabled(bool on);
+  bool IsActiveAndEnabled() const;
+
+ protected:
+  // Engine hooks, run in the order the lifecycle rules give. Behaviours turn
+  // them into Awake/OnEnable/OnDisable/OnDestroy; data components use them to
+  // start or reset themselves.
+  virtual void EngineAwake() {}
+  virtual void EngineEnable() {}
+  virtual void EngineDisable() {}
+  virtual void EngineDestroy() {}
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+};
+
+// ---------------------------------------------------------------- game objects
+
+class GameObject : public Object {
+ public:
+  GameObject(Engine& engine, std::string name);
+  ~GameObject() override;
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool on);
+
+  Transform& GetTransform() { return transform_; }
+  const Transform& GetTransform() const { return transform_; }
+  Engine& GetEngine() const { return *engine_; }
+
+  template <class T, class... A>
+  T& AddComponent(A&&... args) {
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *c;
+    Attach(std::move(c));
+    return ref;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren() const;  // this object first, then its subtree
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+  bool MarkedForDestroy() const { return doomed_; }
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  void Attach(std::unique_ptr<Component> c);
+
+  Engine* engine_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;  // true once born and active with all ancestors
+  bool born_ = false;               // its lifecycle has started
+  bool doomed_ = false;             // destruction is pending
+  bool survives_ = false;           // kept across scene loads
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* GameObject::GetComponentInChildren() const {
+  if (auto* t = GetComponent<T>()) return t;
+  for (int i = 0; i < transform_.ChildCount(); ++i)
+    if (auto* t = transform_.GetChild(i)->GetGameObject().GetComponentInChildren<T>()) return t;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- behaviours
+
+// A coroutine owned by a behaviour: `co_await Wait(0.1f)` (game time),
+// `co_await NextFrame()`, `co_await Until([&]{ return done; })`. Stops when its
+// behaviour's object is deactivated or destroyed.
+class Routine {
+ public:
+  struct promise_type {
+    enum class Resume { NextFrame, AtTime, When } resume = Resume::NextFrame;
+    float waitSeconds = 0;
+    double dueTime = 0;
+    std::function<bool()> when;
+    Routine get_return_object() {
+      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { Fatal("exception escaped a routine"); }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : h_(h) {}
+  Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      if (h_) h_.destroy();
+      h_ = o.h_;
+      o.h_ = {};
+    }
+    return *this;
+  }
+  ~Routine() {
+    if (h_) h_.destroy();
+  }
+  Handle Release() {
+    Handle h = h_;
+    h_ = {};
+    return h;
+  }
+
+ private:
+  Handle h_;
+};
+
+struct Wait {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().resume = Routine::promise_type::Resume::AtTime;
+    h.promise().waitSeconds = seconds;
+  }
+  void await_resume() const noexcept {}
+};
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().resume = Routine::promise_type::Resume::NextFrame;
+  }
+  void await_resume() const noexcept {}
+};
+struct Until {
+  std::function<bool()> pred;
+  bool await_ready() const { return pred(); }
+  void await_suspend(Routine::Handle h) {
+    h.promise().resume = Routine::promise_type::Resume::When;
+    h.promise().when = std::move(pred);
+  }
+  void await_resume() const noexcept {}
+};
+
+// Pointer events for drag handlers, in canvas units.
+struct PointerEvent {
+  Vec3 position;       // where the pointer is now
+  Vec3 pressPosition;  // where it went down
+  Vec3 delta;          // movement since the last event
+};
+
+// Implemented by behaviours that take drags (a paged list, a scroll view).
+class DragHandler {
+ public:
+  virtual ~DragHandler() = default;
+  virtual void OnBeginDrag(const PointerEvent&) {}
+  virtual void OnDrag(const PointerEvent&) {}
+  virtual void OnEndDrag(const PointerEvent&) {}
+};
+
+// Game behaviours derive from this and override the hooks they need. The
+// shortcuts below reach the engine context of the behaviour's object.
+class Behaviour : public Component {
+ public:
+  // Lifecycle hooks, in the order the engine calls them.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void OnTriggerEnter(Collider2D&) {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  // The app went to the background (true) or came back (false).
+  virtual void OnApplicationPause(bool) {}
+
+  // Named operations: what scheduled calls, animation events and buttons call.
+  template <class T>
+  void Expose(const char* name, void (T::*fn)()) {
+    ops_.push_back({name, [this, fn] { (static_cast<T*>(this)->*fn)(); }});
+  }
+  bool HasOperation(std::string_view name) const;
+  bool Call(std::string_view name);  // false (and an error line) when there is none
+
+  // Scheduled calls by name, in game time. They keep running while the
+  // behaviour is disabled or its object inactive.
+  void Invoke(std::string_view name, float delay);
+  void InvokeRepeating(std::string_view name, float delay, float period);
+  void CancelInvoke();
+  void CancelInvoke(std::string_view name);
+  bool IsInvoking(std::string_view name) const;
+
+  void StartRoutine(Routine r);
+  void StopAllRoutines();
+
+  // Engine shortcuts.
+  Clock& Time() const;
+  Prefs& PlayerPrefs() const;
+  Random& Rand() const;
+  Log& Logger() const;
+  InputState& Input() const;
+  SceneManager& Scenes() const;
+  AppServices& App() const;
+  UiSystem& UI() const;
+  PhysicsWorld& Physics2D() const;
+  GameObject* Find(std::string_view name) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType() const;
+  void Destroy(GameObject& obj, float delay = 0) const;
+  void Destroy(GameObject* obj, float delay = 0) const {
+    if (obj) Destroy(*obj, delay);
+  }
+
+  bool Started() const { return started_; }
+
+ protected:
+  void EngineAwake() override;
+  void EngineEnable() override { OnEnable(); }
+  void EngineDisable() override;
+  void EngineDestroy() override;
+
+ private:
+  friend class Engine;
+  struct Op {
+    std::string name;
+    std::function<void()> fn;
+  };
+  std::vector<Op> ops_;
+  bool started_ = false;
+};
+
+}  // namespace tw

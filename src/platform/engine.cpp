@@ -1,0 +1,543 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tw {
+
+Engine::Engine(uint64_t seed)
+    : random_(seed), scenes_(*this), app_(log_), ui_(*this), physics_(*this) {
+  objects_.reserve(512);
+  behaviours_.reserve(512);
+  scheduled_.reserve(64);
+  routines_.reserve(64);
+}
+
+Engine::~Engine() {
+  // Tear everything down so that behaviours see OnDisable/OnDestroy and every
+  // handle, static ones included, reads as absent afterwards.
+  for (size_t i = 0; i < objects_.size(); ++i)
+    if (GameObject* o = objects_[i].get(); o && !o->GetTransform().Parent()) Teardown(*o);
+  Compact();
+  for (auto& r : routines_)
+    if (r.h) r.h.destroy();
+}
+
+void Engine::SetAudio(AudioOut* out) {
+  audio_ = out;
+  if (audio_) audio_->SetMuted(listeners_ <= 0);
+}
+
+void Engine::ListenerChanged(int delta) {
+  listeners_ += delta;
+  if (audio_) audio_->SetMuted(listeners_ <= 0);
+}
+
+size_t Engine::ObjectCount() const {
+  size_t n = 0;
+  for (auto& o : objects_)
+    if (o) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject& Engine::Create(std::string name, GameObject* parent) {
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject& go = *objects_.back();
+  if (parent) {
+    go.transform_.parent_ = &parent->transform_;
+    parent->transform_.children_.push_back(&go.transform_);
+  }
+  if (buildDepth_ > 0) {
+    unborn_.push_back(&go);
+  } else {
+    go.born_ = true;
+    RefreshActive(go);
+  }
+  return go;
+}
+
+void Engine::Build(const std::function<void()>& build) {
+  ++buildDepth_;
+  size_t first = unborn_.size();
+  build();
+  --buildDepth_;
+  if (buildDepth_ > 0) return;
+  // Everything made in this build starts its lifecycle now, in creation order.
+  std::vector<GameObject*> batch(unborn_.begin() + static_cast<long>(first), unborn_.end());
+  unborn_.resize(first);
+  for (GameObject* g : batch) g->born_ = true;
+  for (GameObject* g : batch) {
+    Transform* p = g->transform_.parent_;
+    // Children are reached through their topmost new ancestor.
+    bool parentNew = p && std::find(batch.begin(), batch.end(), &p->GetGameObject()) != batch.end();
+    if (!parentNew) RefreshActive(*g);
+  }
+}
+
+GameObject& Engine::Instantiate(const Template& t, GameObject* parent) {
+  GameObject* root = nullptr;
+  Build([&] {
+    root = &t(*this);
+    if (parent) root->transform_.SetParent(&parent->transform_, false);
+  });
+  return *root;
+}
+
+void Engine::Destroy(GameObject& obj, float delay) {
+  if (delay > 0) {
+    delayed_.push_back({&obj, clock_.time_ + delay});
+    return;
+  }
+  if (obj.doomed_) return;
+  obj.doomed_ = true;
+  doomed_.push_back(&obj);
+}
+
+void Engine::DontDestroyOnLoad(GameObject& obj) {
+  TW_CHECK(!obj.transform_.parent_, "only a root object can survive scene loads");
+  obj.survives_ = true;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+  for (auto& o : objects_)
+    if (o && o->activeInHierarchy_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (o && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+  return nullptr;
+}
+
+void Engine::WakeComponent(Component& c) {
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    if (auto* a = dynamic_cast<Animator*>(&c)) animators_.push_back(a);
+    if (auto* p = dynamic_cast<ParticleSystem*>(&c)) particles_.push_back(p);
+    if (auto* cv = dynamic_cast<Canvas*>(&c)) canvases_.push_back(cv);
+    c.EngineAwake();
+  }
+  if (c.enabled_ && c.owner_->activeInHierarchy_) c.EngineEnable();
+}
+
+void Engine::RefreshActive(GameObject& go) {
+  if (!go.born_) return;
+  Transform* p = go.transform_.parent_;
+  SetActiveTree(go, p ? p->GetGameObject().activeInHierarchy_ : true);
+}
+
+void Engine::OnReparented(GameObject& go) { RefreshActive(go); }
+
+void Engine::SetActiveTree(GameObject& go, bool parentActive) {
+  bool now = go.born_ && go.activeSelf_ && parentActive;
+  if (now != go.activeInHierarchy_) {
+    go.activeInHierarchy_ = now;
+    // Components added by a hook during this loop are woken by AddComponent.
+    size_t n = go.components_.size();
+    for (size_t i = 0; i < n && go.activeInHierarchy_ == now; ++i) {
+      Component& c = *go.components_[i];
+      if (now)
+        WakeComponent(c);
+      else if (c.awoken_ && c.enabled_)
+        c.EngineDisable();
+    }
+  }
+  for (size_t i = 0; i < go.transform_.children_.size(); ++i)
+    SetActiveTree(go.transform_.children_[i]->GetGameObject(), go.activeInHierarchy_);
+}
+
+// Teardown of one subtree: OnDisable child before parent, OnDestroy parent
+// before child, then the objects go.
+void Engine::Teardown(GameObject& root) {
+  std::vector<GameObject*> tree;
+  std::function<void(GameObject&)> collect = [&](GameObject& g) {
+    tree.push_back(&g);
+    for (Transform* c : g.transform_.children_) collect(c->GetGameObject());
+  };
+  collect(root);
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+    GameObject& g = **it;
+    if (!g.activeInHierarchy_) continue;
+    g.activeInHierarchy_ = false;
+    for (auto& c : g.components_)
+      if (c->awoken_ && c->enabled_) c->EngineDisable();
+  }
+  for (GameObject* g : tree)
+    for (auto& c : g->components_)
+      if (c->awoken_) c->EngineDestroy();
+
+  if (Transform* p = root.transform_.parent_) {
+    auto& sib = p->children_;
+    sib.erase(std::find(sib.begin(), sib.end(), &root.transform_));
+    root.transform_.parent_ = nullptr;
+  }
+  auto drop = [](auto& list, auto* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end()) *it = nullptr;
+  };
+  for (GameObject* g : tree) {
+    for (auto& c : g->components_) {
+      Component* raw = c.get();
+      c->anchor_->alive = false;
+      if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+        drop(behaviours_, b);
+        for (auto& r : routines_)
+          if (r.owner == b) r.done = true;
+      }
+      if (auto* col = dynamic_cast<Collider2D*>(raw)) physics_.Forget(*col);
+      if (auto* a = dynamic_cast<Animator*>(raw)) drop(animators_, a);
+      if (auto* ps = dynamic_cast<ParticleSystem*>(raw)) drop(particles_, ps);
+      if (auto* cv = dynamic_cast<Canvas*>(raw)) drop(canvases_, cv);
+      if (auto* cam = dynamic_cast<Camera*>(raw))
+        cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), cam), cameras_.end());
+    }
+    g->anchor_->alive = false;
+  }
+  for (auto& o : objects_)
+    if (o && o->anchor_->alive == false) o.reset();
+  needsCompact_ = true;
+}
+
+void Engine::Compact() {
+  if (!needsCompact_) return;
+  needsCompact_ = false;
+  auto nulls = [](auto& v) { v.erase(std::remove(v.begin(), v.end(), nullptr), v.end()); };
+  nulls(objects_);
+  nulls(behaviours_);
+  nulls(animators_);
+  nulls(particles_);
+  nulls(canvases_);
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](Running& r) {
+                                   if (!r.done) return false;
+                                   if (r.h) r.h.destroy();
+                                   return true;
+                                 }),
+                  routines_.end());
+}
+
+// ---------------------------------------------------------------- scheduled calls
+
+void Engine::Schedule(Behaviour& b, std::string_view op, float delay, float period) {
+  if (!b.HasOperation(op)) {
+    log_.Error("cannot schedule \"" + std::string(op) + "\": object \"" + b.GetGameObject().Name() +
+               "\" has no such operation");
+    return;
+  }
+  Scheduled s{&b, b.anchor_, std::string(op), clock_.time_ + std::max(0.0f, delay), period, seq_++,
+              false};
+  // Kept sorted by due time, then by order of scheduling.
+  auto at = std::upper_bound(scheduled_.begin(), scheduled_.end(), s,
+                             [](const Scheduled& a, const Scheduled& c) {
+                               return a.due < c.due || (a.due == c.due && a.seq < c.seq);
+                             });
+  scheduled_.insert(at, std::move(s));
+}
+
+void Engine::CancelScheduled(Behaviour& b, std::string_view op) {
+  for (auto& s : scheduled_)
+    if (s.target == &b && (op.empty() || s.op == op)) s.cancelled = true;
+}
+
+bool Engine::IsScheduled(const Behaviour& b, std::string_view op) const {
+  for (auto& s : scheduled_)
+    if (s.target == &b && !s.cancelled && s.alive->alive && (op.empty() || s.op == op)) return true;
+  return false;
+}
+
+void Engine::RunScheduled() {
+  // Calls scheduled during this phase wait for the next one.
+  uint64_t horizon = seq_;
+  bool repeated = false;
+  for (size_t i = 0; i < scheduled_.size(); ++i) {
+    if (scheduled_[i].due > clock_.time_) break;
+    if (scheduled_[i].cancelled || scheduled_[i].seq >= horizon) continue;
+    if (!scheduled_[i].alive->alive) {
+      scheduled_[i].cancelled = true;
+      continue;
+    }
+    Behaviour* target = scheduled_[i].target;
+    std::string op = scheduled_[i].op;
+    if (scheduled_[i].period >= 0) {
+      scheduled_[i].due += std::max(scheduled_[i].period, 1e-4f);
+      repeated = true;
+    } else {
+      scheduled_[i].cancelled = true;
+    }
+    target->Call(op);  // may schedule more (inserting into the list) or cancel
+  }
+  scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(),
+                                  [](const Scheduled& s) { return s.cancelled; }),
+                   scheduled_.end());
+  if (repeated)
+    std::stable_sort(scheduled_.begin(), scheduled_.end(), [](const Scheduled& a, const Scheduled& c) {
+      return a.due < c.due || (a.due == c.due && a.seq < c.seq);
+    });
+}
+
+// ---------------------------------------------------------------- routines
+
+void Engine::StartRoutine(Behaviour& b, Routine r) {
+  Routine::Handle h = r.Release();
+  if (!h) return;
+  if (!b.GetGameObject().ActiveInHierarchy()) {
+    log_.Error("cannot start a routine on inactive object \"" + b.GetGameObject().Name() + "\"");
+    h.destroy();
+    return;
+  }
+  routines_.push_back({&b, b.anchor_, h, false});
+  size_t idx = routines_.size() - 1;
+  h.resume();  // runs at once up to its first wait
+  Park(routines_[idx]);
+}
+
+void Engine::Park(Running& r) {
+  if (r.done) return;
+  if (r.h.done()) {
+    r.done = true;
+    needsCompact_ = true;
+    return;
+  }
+  auto& p = r.h.promise();
+  if (p.resume == Routine::promise_type::Resume::AtTime) p.dueTime = clock_.time_ + p.waitSeconds;
+  if (p.resume == Routine::promise_type::Resume::NextFrame) p.dueTime = static_cast<double>(clock_.frames_);
+}
+
+void Engine::StopRoutines(Behaviour& b) {
+  for (auto& r : routines_)
+    if (r.owner == &b && !r.done) {
+      r.done = true;
+      needsCompact_ = true;
+    }
+}
+
+void Engine::RunRoutines() {
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (routines_[i].done) continue;
+    if (!routines_[i].alive->alive) {
+      routines_[i].done = true;
+      needsCompact_ = true;
+      continue;
+    }
+    auto& p = routines_[i].h.promise();
+    bool ready = false;
+    switch (p.resume) {
+      case Routine::promise_type::Resume::NextFrame:
+        ready = p.dueTime < static_cast<double>(clock_.frames_);
+        break;
+      case Routine::promise_type::Resume::AtTime: ready = clock_.time_ >= p.dueTime; break;
+      case Routine::promise_type::Resume::When: ready = p.when && p.when(); break;
+    }
+    if (!ready || routines_[i].done) continue;
+    routines_[i].h.resume();
+    Park(routines_[i]);
+  }
+  Compact();
+}
+
+// ---------------------------------------------------------------- messages
+
+void Engine::SendTriggerEnter(GameObject& self, Collider2D& other) {
+  Ref<Collider2D> keep(&other);
+  size_t n = self.components_.size();
+  for (size_t i = 0; i < n && keep; ++i)
+    if (auto* b = dynamic_cast<Behaviour*>(self.components_[i].get()); b && b->IsActiveAndEnabled())
+      b->OnTriggerEnter(other);
+}
+
+void Engine::SendOperation(GameObject& go, std::string_view op) {
+  size_t n = go.components_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (auto* b = dynamic_cast<Behaviour*>(go.components_[i].get()); b && b->HasOperation(op))
+      b->Call(op);
+}
+
+template <class F>
+void Engine::ForEachBehaviour(F f) {
+  size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->IsActiveAndEnabled()) f(*b);
+  }
+}
+
+void Engine::SetBackground(bool background) {
+  if (app_.background_ == background) return;
+  app_.background_ = background;
+  if (background) prefs_.Flush();
+  ForEachBehaviour([&](Behaviour& b) { b.OnApplicationPause(background); });
+}
+
+void Engine::Shutdown() { prefs_.Flush(); }
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::ApplySceneLoad() {
+  if (scenes_.pending_ < 0) return;
+  int next = scenes_.pending_;
+  scenes_.pending_ = -1;
+  prefs_.Flush();
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    if (o && !o->transform_.parent_ && !o->survives_) Teardown(*o);
+  }
+  Compact();
+  doomed_.erase(std::remove_if(doomed_.begin(), doomed_.end(),
+                               [](Ref<GameObject>& g) { return !g; }),
+                doomed_.end());
+  scenes_.active_ = next;
+  Build([&] { scenes_.scenes_[static_cast<size_t>(next)].build(*this); });
+}
+
+void Engine::RunStarts() {
+  size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && !b->started_ && b->IsActiveAndEnabled()) {
+      b->started_ = true;
+      b->Start();
+    }
+  }
+}
+
+void Engine::RunFixedSteps() {
+  int maxSteps = static_cast<int>(std::ceil(clock_.maxDelta_ / clock_.fixedDelta_)) + 1;
+  for (int step = 0; step < maxSteps; ++step) {
+    if (clock_.fixedTime_ + clock_.fixedDelta_ > clock_.time_ + 1e-7) break;
+    clock_.fixedTime_ += clock_.fixedDelta_;
+    clock_.inFixedStep_ = true;
+    ForEachBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+    physics_.Step();
+    clock_.inFixedStep_ = false;
+  }
+  // Behind by more than the cap allows: drop the backlog instead of spiralling.
+  if (clock_.fixedTime_ + clock_.fixedDelta_ <= clock_.time_) clock_.fixedTime_ = clock_.time_;
+}
+
+void Engine::ApplyInput() {
+  input_.pressed_ = input_.released_ = false;
+  input_.keys_.clear();
+  input_.frame_.swap(input_.queue_);
+  for (auto& e : input_.frame_) {
+    Vec3 p{e.x, e.y, 0};
+    switch (e.kind) {
+      case InputEvent::Kind::PointerDown:
+        input_.held_ = input_.pressed_ = true;
+        input_.pos_ = p;
+        ui_.PointerDown(p);
+        break;
+      case InputEvent::Kind::PointerMove:
+        input_.pos_ = p;
+        ui_.PointerMove(p);
+        break;
+      case InputEvent::Kind::PointerUp:
+        input_.held_ = false;
+        input_.released_ = true;
+        input_.pos_ = p;
+        ui_.PointerUp(p);
+        break;
+      case InputEvent::Kind::Tap:  // a press on the play area, past all UI
+        input_.pressed_ = input_.released_ = true;
+        ui_.SetSelected(nullptr);
+        break;
+      case InputEvent::Kind::KeyDown:
+        input_.keys_.push_back(e.key);
+        ui_.Key(e.key);
+        break;
+      case InputEvent::Kind::Text: ui_.TypeText(e.text); break;
+    }
+  }
+  input_.frame_.clear();
+}
+
+void Engine::RunAnimation() {
+  float dt = clock_.delta_;
+  for (size_t i = 0; i < animators_.size(); ++i)
+    if (Animator* a = animators_[i]; a && a->IsActiveAndEnabled()) a->Advance(dt);
+  for (size_t i = 0; i < particles_.size(); ++i)
+    if (ParticleSystem* p = particles_[i]; p && p->GetGameObject().ActiveInHierarchy())
+      p->Simulate(dt, random_);
+}
+
+void Engine::ApplyDestructions() {
+  if (!delayed_.empty()) {
+    for (auto& d : delayed_)
+      if (d.obj && clock_.time_ >= d.due) {
+        Destroy(*d.obj);
+        d.obj.Reset();
+      }
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                  [](DelayedDestroy& d) { return !d.obj; }),
+                   delayed_.end());
+  }
+  // OnDestroy may destroy more; those go in this same pass.
+  for (size_t i = 0; i < doomed_.size(); ++i)
+    if (GameObject* g = doomed_[i].Get()) Teardown(*g);
+  doomed_.clear();
+  Compact();
+}
+
+void Engine::Frame(double realSeconds) {
+  dispatcher_.Drain();
+  float real = static_cast<float>(std::max(0.0, realSeconds));
+  clock_.unscaledDelta_ = real;
+  clock_.unscaledTime_ += real;
+  clock_.delta_ = std::min(real, clock_.maxDelta_) * clock_.scale_;
+  clock_.time_ += clock_.delta_;
+  ++clock_.frames_;
+
+  ApplySceneLoad();
+  RunStarts();
+  RunFixedSteps();
+  ApplyInput();
+  ForEachBehaviour([](Behaviour& b) { b.Update(); });
+  RunScheduled();
+  RunRoutines();
+  RunAnimation();
+  ForEachBehaviour([](Behaviour& b) { b.LateUpdate(); });
+  if (render_) render_();
+  ApplyDestructions();
+  prefs_.Tick(clock_.unscaledTime_);
+}
+
+// ---------------------------------------------------------------- scenes
+
+void SceneManager::Add(std::string name, Builder build) {
+  scenes_.push_back({std::move(name), std::move(build)});
+}
+
+int SceneManager::IndexOf(const std::string& name) const {
+  for (size_t i = 0; i < scenes_.size(); ++i)
+    if (scenes_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool SceneManager::LoadScene(const std::string& name) {
+  int i = IndexOf(name);
+  if (i < 0) {
+    engine_.Logger().Error("no scene named \"" + name + "\" in the build list");
+    return false;
+  }
+  pending_ = i;
+  return true;
+}
+
+bool SceneManager::LoadScene(int index) {
+  if (index < 0 || index >= Count()) {
+    engine_.Logger().Error("no scene at build position " + std::to_string(index));
+    return false;
+  }
+  pending_ = index;
+  return true;
+}
+
+const std::string& SceneManager::ActiveName() const {
+  static const std::string none;
+  return active_ >= 0 ? scenes_[static_cast<size_t>(active_)].name : none;
+}
+
+}  // namespace tw

@@ -1,0 +1,200 @@
+// The engine context: owns the objects of the running scene and the services
+// behaviours reach (time, preferences, random source, log, input, scenes, app
+// services, UI, physics, audio output, haptics). One Engine per game; tests
+// make as many as they like. Behaviours reach it through their object.
+//
+// One frame (Frame(realSeconds)):
+//   1 pending scene load  2 Start  3 physics steps (FixedUpdate, then triggers)
+//   4 input and UI events  5 Update  6 due scheduled calls, then routines
+//   7 animations and particles, then LateUpdate  8 render  9 destructions
+//
+// Objects are made by Create (inside a Build, or alone) and by Instantiate of
+// a template, a function that builds an object tree. Their lifecycle starts
+// when the outermost build ends: Awake/OnEnable for every active object, all
+// before any Start.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/anim.h"
+#include "platform/app.h"
+#include "platform/audio.h"
+#include "platform/core.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/sdk/haptics.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+namespace tw {
+
+// A template: builds a fresh object tree and returns its root.
+using Template = std::function<GameObject&(Engine&)>;
+
+class Engine {
+ public:
+  explicit Engine(uint64_t seed = 1);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // ---- the context
+  Clock& Time() { return clock_; }
+  Prefs& PlayerPrefs() { return prefs_; }
+  Random& Rand() { return random_; }
+  Log& Logger() { return log_; }
+  InputState& Input() { return input_; }
+  SceneManager& Scenes() { return scenes_; }
+  AppServices& App() { return app_; }
+  UiSystem& UI() { return ui_; }
+  PhysicsWorld& Physics2D() { return physics_; }
+  Dispatcher& MainThread() { return dispatcher_; }
+  AudioOut* Audio() { return audio_; }
+  void SetAudio(AudioOut* out);
+  Haptics& GetHaptics() { return *haptics_; }
+  void SetHaptics(Haptics* h) { haptics_ = h ? h : &noHaptics_; }
+
+  // ---- objects
+  GameObject& Create(std::string name, GameObject* parent = nullptr);
+  // Runs `build`, then starts the lifecycle of everything it made.
+  void Build(const std::function<void()>& build);
+  GameObject& Instantiate(const Template& t, GameObject* parent = nullptr);
+  // At the end of this frame, or `delay` seconds of game time from now.
+  void Destroy(GameObject& obj, float delay = 0);
+  // Keeps a root object and its subtree across scene loads.
+  void DontDestroyOnLoad(GameObject& obj);
+
+  // Active objects only, in creation order.
+  GameObject* Find(std::string_view name) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType() const {
+    for (auto& o : objects_)
+      if (o && o->ActiveInHierarchy())
+        if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out) const {
+    out.clear();
+    for (auto& o : objects_)
+      if (o && o->ActiveInHierarchy())
+        for (auto& c : o->Components())
+          if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  // The first active, enabled camera.
+  Camera* MainCamera() const { return cameras_.empty() ? nullptr : cameras_.front(); }
+  bool ListenerOn() const { return listeners_ > 0; }
+  size_t ObjectCount() const;
+
+  // ---- the loop
+  void Frame(double realSeconds);
+  void SetRenderer(std::function<void()> render) { render_ = std::move(render); }
+  // The app went to the background or came back: flushes preferences and
+  // tells every behaviour (OnApplicationPause).
+  void SetBackground(bool background);
+  // Saves what must be saved; call once when the app ends.
+  void Shutdown();
+
+  // ---- engine internals used by components; not for behaviours
+  void WakeComponent(Component& c);
+  void RefreshActive(GameObject& go);
+  void OnReparented(GameObject& go);
+  void RegisterBehaviour(Behaviour& b) { behaviours_.push_back(&b); }
+  void Schedule(Behaviour& b, std::string_view op, float delay, float period);
+  void CancelScheduled(Behaviour& b, std::string_view op);
+  bool IsScheduled(const Behaviour& b, std::string_view op) const;
+  void StartRoutine(Behaviour& b, Routine r);
+  void StopRoutines(Behaviour& b);
+  void SendTriggerEnter(GameObject& self, Collider2D& other);
+  void SendOperation(GameObject& go, std::string_view op);
+  void ListenerChanged(int delta);
+
+ private:
+  friend class SceneManager;
+  friend class Camera;
+  friend class UiSystem;
+  friend class Canvas;
+
+  struct Scheduled {
+    Behaviour* target;
+    std::shared_ptr<Anchor> alive;
+    std::string op;
+    double due;
+    float period;  // < 0: once
+    uint64_t seq;
+    bool cancelled;
+  };
+  struct Running {
+    Behaviour* owner;
+    std::shared_ptr<Anchor> alive;
+    Routine::Handle h;
+    bool done;
+  };
+  struct DelayedDestroy {
+    Ref<GameObject> obj;
+    double due;
+  };
+
+  void ApplySceneLoad();
+  void RunStarts();
+  void RunFixedSteps();
+  void ApplyInput();
+  void RunScheduled();
+  void RunRoutines();
+  void RunAnimation();
+  void ApplyDestructions();
+  void Teardown(GameObject& root);
+  void Born(GameObject& go);
+  void SetActiveTree(GameObject& go, bool parentActive);
+  void Park(Running& r);  // after a resume: where to wait next
+  void Compact();
+  template <class F>
+  void ForEachBehaviour(F f);
+
+  Log log_;
+  Clock clock_;
+  Prefs prefs_;
+  Random random_;
+  InputState input_;
+  SceneManager scenes_;
+  AppServices app_;
+  UiSystem ui_;
+  PhysicsWorld physics_;
+  Dispatcher dispatcher_;
+  AudioOut* audio_ = nullptr;
+  NoHaptics noHaptics_;
+  Haptics* haptics_ = &noHaptics_;
+  std::function<void()> render_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // every object, in creation order
+  std::vector<GameObject*> unborn_;                   // made inside the current build
+  std::vector<Behaviour*> behaviours_;                // awoken, in awake order
+  std::vector<Camera*> cameras_;
+  std::vector<Canvas*> canvases_, canvasScratch_;
+  std::vector<Animator*> animators_;
+  std::vector<ParticleSystem*> particles_;
+  std::vector<Scheduled> scheduled_;
+  std::vector<Running> routines_;
+  std::vector<DelayedDestroy> delayed_;
+  std::vector<Ref<GameObject>> doomed_;
+  int buildDepth_ = 0;
+  int listeners_ = 0;
+  uint64_t seq_ = 0;
+  bool needsCompact_ = false;
+};
+
+template <class T>
+T* Behaviour::FindObjectOfType() const {
+  return GetEngine().template FindObjectOfType<T>();
+}
+
+}  // namespace tw

@@ -1,0 +1,52 @@
+#include "platform/image.h"
+
+#include <png.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace tw {
+
+SpriteRef MakeSprite(std::string name, Image image, float pixelsPerUnit, float pivotX,
+                     float pivotY) {
+  static std::atomic<uint32_t> next{1};
+  auto s = std::make_shared<Sprite>();
+  s->name = std::move(name);
+  s->image = std::make_shared<const Image>(std::move(image));
+  s->pixelsPerUnit = pixelsPerUnit;
+  s->pivotX = pivotX;
+  s->pivotY = pivotY;
+  s->id = next++;
+  return s;
+}
+
+bool WritePng(const std::string& path, const Image& image, std::string* error) {
+  auto fail = [&](const char* what) {
+    if (error) *error = std::string(what) + ": " + path;
+    return false;
+  };
+  if (image.width <= 0 || image.height <= 0) return fail("empty image");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return fail("cannot create file");
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return fail("cannot encode PNG");
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 3);
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y)
+    png_write_row(png, const_cast<png_bytep>(image.At(0, y)));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  bool ok = std::fflush(f) == 0;
+  ok = std::fclose(f) == 0 && ok;
+  return ok ? true : fail("cannot write file");
+}
+
+}  // namespace tw

@@ -1,0 +1,223 @@
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+
+namespace tw {
+
+static constexpr float kDragThreshold = 10;  // canvas units before a press becomes a drag
+
+Widget::Rect Widget::CanvasRect() const {
+  Vec3 c = GetTransform().Position(), s = GetTransform().LossyScale();
+  float hw = std::fabs(size.x * s.x) * 0.5f, hh = std::fabs(size.y * s.y) * 0.5f;
+  return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+}
+
+void UiImage::SetNativeSize() {
+  if (sprite && sprite->image)
+    size = {static_cast<float>(sprite->image->width), static_cast<float>(sprite->image->height), 0};
+}
+
+void Button::Bind(Behaviour& target, std::string operation) {
+  ops_.push_back(operation);
+  Ref<Behaviour> t(&target);
+  onClick_.push_back([t, operation] {
+    if (Behaviour* b = t.Get()) b->Call(operation);
+  });
+}
+
+void Button::Click() {
+  // A listener may destroy this button or load a scene; handlers stay alive
+  // in the engine until the end of the frame, so the loop is safe.
+  for (size_t i = 0; i < onClick_.size(); ++i) onClick_[i]();
+}
+
+void InputField::SetText(std::string t) {
+  if (characterLimit > 0 && static_cast<int>(t.size()) > characterLimit)
+    t.resize(static_cast<size_t>(characterLimit));
+  text_ = std::move(t);
+}
+
+bool InputField::Focused() const { return GetEngine().UI().Selected() == &GetGameObject(); }
+
+void InputField::Type(const std::string& utf8) {
+  for (char ch : utf8) {
+    if (characterLimit > 0 && static_cast<int>(text_.size()) >= characterLimit) break;
+    text_.push_back(ch);
+  }
+}
+
+void InputField::Backspace() {
+  // Drop one UTF-8 character, continuation bytes included.
+  while (!text_.empty()) {
+    unsigned char c = static_cast<unsigned char>(text_.back());
+    text_.pop_back();
+    if ((c & 0xC0) != 0x80) break;
+  }
+}
+
+void InputField::EndEdit() {
+  for (auto& f : endEdit_) f(text_);
+}
+
+void Scrollbar::SetValue(float v) {
+  v = v < 0 ? 0 : (v > 1 ? 1 : v);
+  if (v == value_) return;
+  value_ = v;
+  for (auto& f : changed_) f(value_);
+}
+
+float ScrollRect::Slack() const {
+  auto* w = content ? content->GetComponent<Widget>() : nullptr;
+  if (!w) return 0;
+  return std::max(0.0f, w->size.x - size.x);
+}
+
+float ScrollRect::HorizontalNormalizedPosition() const {
+  float slack = Slack();
+  if (slack <= 0 || !content) return 0;
+  // At 0 the content's left edge meets the viewport's left edge.
+  float x = content->GetTransform().LocalPosition().x;
+  return Clamp01((slack * 0.5f - x) / slack);
+}
+
+void ScrollRect::SetHorizontalNormalizedPosition(float v) {
+  if (!content) return;
+  float slack = Slack();
+  Vec3 p = content->GetTransform().LocalPosition();
+  content->GetTransform().SetLocalPosition({slack * 0.5f - Clamp01(v) * slack, p.y, p.z});
+  if (horizontalScrollbar) horizontalScrollbar->SetValue(HorizontalNormalizedPosition());
+}
+
+void ScrollRect::OnDrag(const PointerEvent& e) {
+  if (!content || !horizontal) return;
+  float slack = Slack();
+  Vec3 p = content->GetTransform().LocalPosition();
+  float x = std::clamp(p.x + e.delta.x, -slack * 0.5f, slack * 0.5f);
+  content->GetTransform().SetLocalPosition({x, p.y, p.z});
+  if (horizontalScrollbar) horizontalScrollbar->SetValue(HorizontalNormalizedPosition());
+}
+
+// ---------------------------------------------------------------- UiSystem
+
+void UiSystem::SetSelected(GameObject* go) {
+  GameObject* old = selected_.Get();
+  if (old == go) return;
+  selected_ = go;
+  if (old)
+    if (auto* f = old->GetComponent<InputField>()) f->EndEdit();
+}
+
+static void CollectTree(Transform& t, std::vector<Widget*>& out) {
+  GameObject& go = t.GetGameObject();
+  if (!go.ActiveInHierarchy()) return;
+  for (auto& c : go.Components())
+    if (auto* w = dynamic_cast<Widget*>(c.get()); w && w->Enabled()) out.push_back(w);
+  for (int i = 0; i < t.ChildCount(); ++i) CollectTree(*t.GetChild(i), out);
+}
+
+void UiSystem::CollectWidgets(std::vector<Widget*>& out) const {
+  out.clear();
+  auto& canvases = engine_.canvases_;
+  std::vector<Canvas*>& sorted = engine_.canvasScratch_;
+  sorted.clear();
+  for (Canvas* c : canvases)
+    if (c->IsActiveAndEnabled()) sorted.push_back(c);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (Canvas* c : sorted) CollectTree(c->GetTransform(), out);
+}
+
+Widget* UiSystem::HitTest(Vec3 p) const {
+  CollectWidgets(scratch_);
+  for (auto it = scratch_.rbegin(); it != scratch_.rend(); ++it)
+    if ((*it)->raycastTarget && (*it)->CanvasRect().Contains(p)) return *it;
+  return nullptr;
+}
+
+template <class F>
+static GameObject* FirstAbove(GameObject* go, F pred) {
+  for (Transform* t = go ? &go->GetTransform() : nullptr; t; t = t->Parent())
+    if (pred(t->GetGameObject())) return &t->GetGameObject();
+  return nullptr;
+}
+
+static bool Selectable(GameObject& g) {
+  if (auto* b = g.GetComponent<Button>()) return b->interactable && b->Enabled();
+  if (auto* f = g.GetComponent<InputField>()) return f->interactable && f->Enabled();
+  return false;
+}
+
+void UiSystem::PointerDown(Vec3 p) {
+  Widget* hit = HitTest(p);
+  GameObject* go = hit ? &hit->GetGameObject() : nullptr;
+  GameObject* sel = FirstAbove(go, Selectable);
+  SetSelected(sel);
+  pressed_ = sel ? sel : go;
+  if (sel)
+    if (auto* b = sel->GetComponent<Button>()) b->pressed_ = true;
+  dragTarget_ = nullptr;
+  dragHandler_ = nullptr;
+  for (Transform* t = go ? &go->GetTransform() : nullptr; t && !dragHandler_; t = t->Parent())
+    for (auto& c : t->GetGameObject().Components())
+      if (auto* h = dynamic_cast<DragHandler*>(c.get()); h && c->IsActiveAndEnabled()) {
+        dragTarget_ = c.get();
+        dragHandler_ = h;
+        break;
+      }
+  dragging_ = false;
+  pressPos_ = lastPos_ = p;
+}
+
+void UiSystem::PointerMove(Vec3 p) {
+  Vec3 delta = p - lastPos_;
+  lastPos_ = p;
+  if (!dragTarget_) return;
+  PointerEvent e{p, pressPos_, delta};
+  if (!dragging_) {
+    if ((p - pressPos_).Magnitude() < kDragThreshold) return;
+    dragging_ = true;
+    e.delta = p - pressPos_;
+    if (GameObject* g = pressed_.Get())
+      if (auto* b = g->GetComponent<Button>()) b->pressed_ = false;
+    dragHandler_->OnBeginDrag(e);
+  }
+  if (dragTarget_) dragHandler_->OnDrag(e);
+}
+
+void UiSystem::PointerUp(Vec3 p) {
+  GameObject* go = pressed_.Get();
+  pressed_ = nullptr;
+  if (dragging_) {
+    dragging_ = false;
+    if (dragTarget_) dragHandler_->OnEndDrag({p, pressPos_, p - lastPos_});
+    if (go)
+      if (auto* b = go->GetComponent<Button>()) b->pressed_ = false;
+    dragTarget_ = nullptr;
+    return;
+  }
+  dragTarget_ = nullptr;
+  if (!go) return;
+  auto* b = go->GetComponent<Button>();
+  if (!b) return;
+  b->pressed_ = false;
+  if (go->ActiveInHierarchy() && b->interactable && b->Enabled() && b->CanvasRect().Contains(p))
+    b->Click();
+}
+
+void UiSystem::TypeText(const std::string& t) {
+  if (GameObject* g = selected_.Get())
+    if (auto* f = g->GetComponent<InputField>()) f->Type(t);
+}
+
+void UiSystem::Key(tw::Key k) {
+  GameObject* g = selected_.Get();
+  auto* f = g ? g->GetComponent<InputField>() : nullptr;
+  if (!f) return;
+  if (k == tw::Key::Backspace) f->Backspace();
+  if (k == tw::Key::Enter) SetSelected(nullptr);
+}
+
+}  // namespace tw

@@ -1,0 +1,186 @@
+// UI widgets on canvases, in canvas units (720 x 1280, origin at the centre,
+// y up; a widget's transform gives its centre and its size is in `size`), and
+// the event system: hit-testing, the selected element, clicks and drags.
+//
+// Selection rule: a press on a selectable element (an interactable button, an
+// input field) selects it; a press anywhere else clears the selection. A click
+// fires on release over the element that took the press, if it is still
+// active and interactable. Drags go to the first drag handler at or above the
+// pressed element; a button that hands its press to a drag loses its click.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core.h"
+#include "platform/image.h"
+#include "platform/input.h"
+
+namespace tw {
+
+// The root of a tree of widgets drawn over the world.
+class Canvas : public Component {
+ public:
+  int sortingOrder = 0;  // higher canvases draw on top and take presses first
+  Canvas() = default;
+  explicit Canvas(int order) : sortingOrder(order) {}
+};
+
+class Widget : public Component {
+ public:
+  Vec3 size{100, 100, 0};     // width and height in canvas units
+  bool raycastTarget = true;  // takes presses
+
+  struct Rect {
+    float minX, minY, maxX, maxY;
+    bool Contains(Vec3 p) const { return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY; }
+  };
+  Rect CanvasRect() const;  // scaled by the transforms above it
+};
+
+class Graphic : public Widget {
+ public:
+  Color color = Color::White();
+};
+
+class Text : public Graphic {
+ public:
+  enum class Align { Left, Center, Right };
+  float fontSize = 40;  // canvas units
+  Align align = Align::Center;
+  bool bold = true;
+
+  const std::string& Value() const { return text_; }
+  void SetText(std::string t) {
+    if (t != text_) {
+      text_ = std::move(t);
+      ++revision_;
+    }
+  }
+  // Changes whenever the text does: backends redraw their cached label then.
+  uint32_t Revision() const { return revision_; }
+
+ private:
+  std::string text_;
+  uint32_t revision_ = 0;
+};
+
+class UiImage : public Graphic {
+ public:
+  enum class Fill { None, Horizontal, Vertical, Radial360 };
+  SpriteRef sprite;
+  Fill fill = Fill::None;
+  int fillOrigin = 0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 top
+
+  float FillAmount() const { return fillAmount_; }
+  void SetFillAmount(float v) { fillAmount_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+  // The size of its sprite, one canvas unit per pixel.
+  void SetNativeSize();
+
+ private:
+  float fillAmount_ = 1;
+};
+
+class Button : public Widget {
+ public:
+  bool interactable = true;
+
+  void AddListener(std::function<void()> f) { onClick_.push_back(std::move(f)); }
+  // Binds the click to a named operation of a behaviour (the scene's way).
+  void Bind(Behaviour& target, std::string operation);
+  void Click();  // what a release over the button does
+  bool Pressed() const { return pressed_; }
+  const std::vector<std::string>& BoundOperations() const { return ops_; }
+
+ private:
+  friend class UiSystem;
+  std::vector<std::function<void()>> onClick_;
+  std::vector<std::string> ops_;
+  bool pressed_ = false;
+};
+
+class InputField : public Widget {
+ public:
+  std::string placeholder;
+  int characterLimit = 0;  // 0 = no limit
+  bool interactable = true;
+
+  const std::string& Value() const { return text_; }
+  void SetText(std::string t);
+  bool Focused() const;
+  void OnEndEdit(std::function<void(const std::string&)> f) { endEdit_.push_back(std::move(f)); }
+
+ private:
+  friend class UiSystem;
+  void Type(const std::string& utf8);
+  void Backspace();
+  void EndEdit();
+  std::string text_;
+  std::vector<std::function<void(const std::string&)>> endEdit_;
+};
+
+class Scrollbar : public Widget {
+ public:
+  bool vertical = false;
+  float handleSize = 0.2f;  // 0..1 of the track
+  float Value() const { return value_; }
+  void SetValue(float v);
+  void OnValueChanged(std::function<void(float)> f) { changed_.push_back(std::move(f)); }
+
+ private:
+  float value_ = 0;
+  std::vector<std::function<void(float)>> changed_;
+};
+
+// A viewport over a larger `content` child that the pointer drags. The normalised
+// position runs 0..1 (horizontal: 0 left edge, 1 right edge).
+class ScrollRect : public Widget, public DragHandler {
+ public:
+  Ref<GameObject> content;
+  bool horizontal = true, vertical = false;
+  Ref<Scrollbar> horizontalScrollbar;
+
+  float HorizontalNormalizedPosition() const;
+  void SetHorizontalNormalizedPosition(float v);
+  bool Dragging() const { return dragging_; }
+
+  void OnBeginDrag(const PointerEvent&) override { dragging_ = true; }
+  void OnDrag(const PointerEvent& e) override;
+  void OnEndDrag(const PointerEvent&) override { dragging_ = false; }
+
+ private:
+  float Slack() const;  // how far the content can move sideways
+  bool dragging_ = false;
+};
+
+class UiSystem {
+ public:
+  // The event system's currently selected element, or none.
+  GameObject* Selected() const { return selected_.Get(); }
+  void SetSelected(GameObject* go);
+
+  // Widgets in drawing order (canvas order, then hierarchy order); the last
+  // one drawn is the first to take a press.
+  void CollectWidgets(std::vector<Widget*>& out) const;
+  // The widget a press at `p` would land on.
+  Widget* HitTest(Vec3 p) const;
+
+ private:
+  friend class Engine;
+  explicit UiSystem(Engine& e) : engine_(e) {}
+  void PointerDown(Vec3 p);
+  void PointerMove(Vec3 p);
+  void PointerUp(Vec3 p);
+  void TypeText(const std::string& t);
+  void Key(tw::Key k);
+
+  Engine& engine_;
+  Ref<GameObject> selected_, pressed_;
+  Ref<Component> dragTarget_;
+  DragHandler* dragHandler_ = nullptr;  // valid while dragTarget_ is
+  bool dragging_ = false;
+  Vec3 pressPos_, lastPos_;
+  mutable std::vector<Widget*> scratch_;
+};
+
+}  // namespace tw
