@@ -120,6 +120,9 @@ void Animator::Apply() {
       case AnimProp::ColliderEnabled:
         if (auto* c = go->GetComponent<Collider2D>()) c->SetEnabled(v > 0.5f);
         break;
+      case AnimProp::GraphicEnabled:
+        if (auto* g = go->GetComponent<Graphic>()) g->SetEnabled(v > 0.5f);
+        break;
     }
   }
 }

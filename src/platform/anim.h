@@ -22,6 +22,7 @@ enum class AnimProp {
   Active,                  // object active when the value is above 0.5
   Alpha,                   // sprite, image or text colour alpha
   SpriteEnabled, ColliderEnabled,
+  GraphicEnabled,          // UI text or image drawn when the value is above 0.5
 };
 
 struct AnimKey {
@@ -42,8 +43,8 @@ struct AnimClip {
     float time;
     std::string operation;  // called on the behaviours of the animator's object
   };
-  std::vector<TrackDef> tracks;
-  std::vector<EventDef> events;
+  std::vector<TrackDef> tracks = {};  // "= {}" lets designated initialisers leave them out quietly
+  std::vector<EventDef> events = {};
 
   AnimClip& Track(std::string path, AnimProp prop, std::vector<AnimKey> keys, bool stepped = false);
   AnimClip& Event(float time, std::string operation);

@@ -239,7 +239,8 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
-  if (!owner_->ActiveInHierarchy() || !awoken_) return;
+  // A component constructed disabled (Animator(states, false)) is not attached yet.
+  if (!owner_ || !owner_->ActiveInHierarchy() || !awoken_) return;
   if (on)
     EngineEnable();
   else
@@ -304,7 +305,8 @@ void Behaviour::EngineAwake() {
   Awake();
 }
 void Behaviour::EngineDisable() {
-  GetEngine().StopRoutines(*this);
+  // Routines stop with their object's deactivation (the engine sees to that,
+  // disabled behaviours included), not when only this behaviour is disabled.
   OnDisable();
 }
 void Behaviour::EngineDestroy() {

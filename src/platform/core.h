@@ -250,6 +250,7 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // true once born and active with all ancestors
   bool born_ = false;               // its lifecycle has started
+  bool waking_ = false;             // made in the build now ending; components not yet woken
   bool doomed_ = false;             // destruction is pending
   bool survives_ = false;           // kept across scene loads
   Transform transform_;

@@ -10,6 +10,7 @@ Engine::Engine(uint64_t seed)
   objects_.reserve(512);
   behaviours_.reserve(512);
   scheduled_.reserve(64);
+  firing_.reserve(64);
   routines_.reserve(64);
 }
 
@@ -64,16 +65,51 @@ void Engine::Build(const std::function<void()>& build) {
   build();
   --buildDepth_;
   if (buildDepth_ > 0) return;
-  // Everything made in this build starts its lifecycle now, in creation order.
+  // Everything made in this build starts its lifecycle now. First the whole
+  // new tree reads as active where it will be, so that finds and activity
+  // checks inside any Awake see all of it, as in a loaded scene; then the
+  // components wake in creation order, parents before their children.
   std::vector<GameObject*> batch(unborn_.begin() + static_cast<long>(first), unborn_.end());
   unborn_.resize(first);
-  for (GameObject* g : batch) g->born_ = true;
+  for (GameObject* g : batch) g->born_ = g->waking_ = true;
+  // The new tree's roots: objects whose parent is not new in this build (the
+  // others are reached through their topmost new ancestor).
+  std::vector<GameObject*> sorted(batch), roots;
+  std::sort(sorted.begin(), sorted.end());
   for (GameObject* g : batch) {
     Transform* p = g->transform_.parent_;
-    // Children are reached through their topmost new ancestor.
-    bool parentNew = p && std::find(batch.begin(), batch.end(), &p->GetGameObject()) != batch.end();
-    if (!parentNew) RefreshActive(*g);
+    if (!p || !std::binary_search(sorted.begin(), sorted.end(), &p->GetGameObject()))
+      roots.push_back(g);
   }
+  for (GameObject* g : roots) {
+    Transform* p = g->transform_.parent_;
+    MarkActive(*g, p ? p->GetGameObject().activeInHierarchy_ : true);
+  }
+  for (GameObject* g : roots)
+    if (g->waking_) WakeTree(*g);
+  for (GameObject* g : batch)  // any that a hook moved out of reach meanwhile
+    if (g->waking_) WakeTree(*g);
+}
+
+void Engine::MarkActive(GameObject& go, bool parentActive) {
+  if (!go.waking_) return;  // an older object under a new one follows in WakeTree
+  go.activeInHierarchy_ = go.activeSelf_ && parentActive;
+  for (Transform* c : go.transform_.children_) MarkActive(c->GetGameObject(), go.activeInHierarchy_);
+}
+
+void Engine::WakeTree(GameObject& go) {
+  if (!go.waking_) {
+    RefreshActive(go);
+    return;
+  }
+  go.waking_ = false;
+  // A hook may already have woken some (AddComponent, or a flip of the
+  // object's activity); those are not woken twice.
+  size_t n = go.components_.size();
+  for (size_t i = 0; i < n && go.activeInHierarchy_; ++i)
+    if (!go.components_[i]->awoken_) WakeComponent(*go.components_[i]);
+  for (size_t i = 0; i < go.transform_.children_.size(); ++i)
+    WakeTree(go.transform_.children_[i]->GetGameObject());
 }
 
 GameObject& Engine::Instantiate(const Template& t, GameObject* parent) {
@@ -139,10 +175,13 @@ void Engine::SetActiveTree(GameObject& go, bool parentActive) {
     size_t n = go.components_.size();
     for (size_t i = 0; i < n && go.activeInHierarchy_ == now; ++i) {
       Component& c = *go.components_[i];
-      if (now)
+      if (now) {
         WakeComponent(c);
-      else if (c.awoken_ && c.enabled_)
-        c.EngineDisable();
+        continue;
+      }
+      if (c.awoken_ && c.enabled_) c.EngineDisable();
+      // Deactivation stops the routines of every behaviour, enabled or not.
+      if (auto* b = dynamic_cast<Behaviour*>(&c)) StopRoutines(*b);
     }
   }
   for (size_t i = 0; i < go.transform_.children_.size(); ++i)
@@ -227,8 +266,11 @@ void Engine::Schedule(Behaviour& b, std::string_view op, float delay, float peri
                "\" has no such operation");
     return;
   }
-  Scheduled s{&b, b.anchor_, std::string(op), clock_.time_ + std::max(0.0f, delay), period, seq_++,
-              false};
+  InsertScheduled({&b, b.anchor_, std::string(op), clock_.time_ + std::max(0.0f, delay), period,
+                   seq_++, false});
+}
+
+void Engine::InsertScheduled(Scheduled&& s) {
   // Kept sorted by due time, then by order of scheduling.
   auto at = std::upper_bound(scheduled_.begin(), scheduled_.end(), s,
                              [](const Scheduled& a, const Scheduled& c) {
@@ -238,44 +280,45 @@ void Engine::Schedule(Behaviour& b, std::string_view op, float delay, float peri
 }
 
 void Engine::CancelScheduled(Behaviour& b, std::string_view op) {
-  for (auto& s : scheduled_)
-    if (s.target == &b && (op.empty() || s.op == op)) s.cancelled = true;
+  for (auto* list : {&scheduled_, &firing_})
+    for (auto& s : *list)
+      if (s.target == &b && (op.empty() || s.op == op)) s.cancelled = true;
 }
 
 bool Engine::IsScheduled(const Behaviour& b, std::string_view op) const {
-  for (auto& s : scheduled_)
-    if (s.target == &b && !s.cancelled && s.alive->alive && (op.empty() || s.op == op)) return true;
+  for (auto* list : {&scheduled_, &firing_})
+    for (auto& s : *list)
+      if (s.target == &b && !s.cancelled && s.alive->alive && (op.empty() || s.op == op))
+        return true;
   return false;
 }
 
 void Engine::RunScheduled() {
-  // Calls scheduled during this phase wait for the next one.
+  // Calls scheduled during this phase wait for the next one. A call that
+  // comes due moves to `firing_` while it runs, so that the list stays sorted
+  // for whatever the call schedules; a repeating call goes back in after the
+  // phase unless it was cancelled meanwhile.
   uint64_t horizon = seq_;
-  bool repeated = false;
   for (size_t i = 0; i < scheduled_.size(); ++i) {
-    if (scheduled_[i].due > clock_.time_) break;
-    if (scheduled_[i].cancelled || scheduled_[i].seq >= horizon) continue;
-    if (!scheduled_[i].alive->alive) {
-      scheduled_[i].cancelled = true;
-      continue;
-    }
-    Behaviour* target = scheduled_[i].target;
-    std::string op = scheduled_[i].op;
-    if (scheduled_[i].period >= 0) {
-      scheduled_[i].due += std::max(scheduled_[i].period, 1e-4f);
-      repeated = true;
-    } else {
-      scheduled_[i].cancelled = true;
-    }
-    target->Call(op);  // may schedule more (inserting into the list) or cancel
+    Scheduled& s = scheduled_[i];
+    if (s.due > clock_.time_) break;
+    if (s.cancelled || s.seq >= horizon) continue;
+    s.cancelled = true;  // spent in the list either way
+    if (!s.alive->alive) continue;
+    firing_.push_back(std::move(s));
+    Scheduled& f = firing_.back();  // firing_ does not grow during the call
+    f.cancelled = f.period < 0;
+    f.target->Call(f.op);  // may schedule more (inserting behind this one) or cancel
   }
   scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(),
                                   [](const Scheduled& s) { return s.cancelled; }),
                    scheduled_.end());
-  if (repeated)
-    std::stable_sort(scheduled_.begin(), scheduled_.end(), [](const Scheduled& a, const Scheduled& c) {
-      return a.due < c.due || (a.due == c.due && a.seq < c.seq);
-    });
+  for (auto& f : firing_)
+    if (!f.cancelled && f.alive->alive) {
+      f.due += std::max(f.period, 1e-4f);
+      InsertScheduled(std::move(f));
+    }
+  firing_.clear();
 }
 
 // ---------------------------------------------------------------- routines

@@ -149,11 +149,14 @@ class Engine {
   void RunFixedSteps();
   void ApplyInput();
   void RunScheduled();
+  void InsertScheduled(Scheduled&& s);
   void RunRoutines();
   void RunAnimation();
   void ApplyDestructions();
   void Teardown(GameObject& root);
   void Born(GameObject& go);
+  void MarkActive(GameObject& go, bool parentActive);
+  void WakeTree(GameObject& go);
   void SetActiveTree(GameObject& go, bool parentActive);
   void Park(Running& r);  // after a resume: where to wait next
   void Compact();
@@ -182,7 +185,8 @@ class Engine {
   std::vector<Canvas*> canvases_, canvasScratch_;
   std::vector<Animator*> animators_;
   std::vector<ParticleSystem*> particles_;
-  std::vector<Scheduled> scheduled_;
+  std::vector<Scheduled> scheduled_;  // sorted by due time, then by order of scheduling
+  std::vector<Scheduled> firing_;     // taken out of scheduled_ while they run
   std::vector<Running> routines_;
   std::vector<DelayedDestroy> delayed_;
   std::vector<Ref<GameObject>> doomed_;

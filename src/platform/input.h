@@ -29,7 +29,12 @@ class InputState {
   bool PointerUp() const { return released_; }
   bool PointerHeld() const { return held_; }
   Vec3 PointerPosition() const { return pos_; }
-  bool KeyDown(Key k) const;
+  // The key went down in this frame.
+  bool KeyDown(Key k) const {
+    for (Key down : keys_)
+      if (down == k) return true;
+    return false;
+  }
 
   // Queues an event for the next input phase. Not for behaviours.
   void Push(InputEvent e) { queue_.push_back(std::move(e)); }

@@ -27,9 +27,7 @@ Mixer::Voice* Mixer::Find(uint32_t id) {
   return nullptr;
 }
 
-const Mixer::Voice* Mixer::Find(uint32_t id) const {
-  return const_cast<Mixer*>(this)->Find(id);
-}
+const Mixer::Voice* Mixer::Find(uint32_t id) const { return const_cast<Mixer*>(this)->Find(id); }
 
 Mixer::Voice* Mixer::FreeVoice() {
   Voice* best = nullptr;
@@ -47,7 +45,8 @@ Mixer::Voice* Mixer::FreeVoice() {
 uint32_t Mixer::Start(ClipRef clip, float volume, bool loop, double offsetSeconds) {
   if (!clip || clip->samples.empty()) return 0;
   const size_t n = clip->samples.size();
-  size_t cursor = offsetSeconds > 0 ? static_cast<size_t>(std::llround(offsetSeconds * kAudioRate)) : 0;
+  size_t cursor =
+      offsetSeconds > 0 ? static_cast<size_t>(std::llround(offsetSeconds * kAudioRate)) : 0;
   if (loop) cursor %= n;
   if (cursor >= n) return 0;
   std::lock_guard lock(mutex_);

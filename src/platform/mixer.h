@@ -53,8 +53,8 @@ class Mixer {
   enum class State : uint8_t { Free, Playing, Stopping };
   struct Voice {
     ClipRef clip;
-    float volume = 0;   // the level asked for
-    float gain = 0;     // the level now, gliding towards `volume`
+    float volume = 0;  // the level asked for
+    float gain = 0;    // the level now, gliding towards `volume`
     bool loop = false;
     State state = State::Free;
     size_t cursor = 0;  // next sample

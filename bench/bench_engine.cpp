@@ -1,0 +1,128 @@
+// The engine's cost per frame: a scene of active behaviours that each move
+// their transform in Update, stepped at 60 frames a second. The engine's own
+// share (everything but the moves themselves) should stay at or below 50 ns
+// per behaviour per frame, and a steady frame should not touch the heap.
+//
+// Counters: `per_behaviour` is the frame time divided by the behaviours;
+// `allocs_per_frame` counts heap allocations in the timed frames (this file
+// replaces the global operator new to count them). BM_MovesAlone is the same
+// moves without the engine: the difference is the engine's overhead.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace {
+
+// Every allocation in this benchmark program; read around the timed loops.
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+// GCC takes free() on a pointer from operator new for a mismatch, even here
+// where operator new is malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr double kFrame = 1 / 60.0;
+
+// Climbs at its own speed, as the hazards and the player do every frame.
+class Mover : public tw::Behaviour {
+ public:
+  explicit Mover(float s) : speed(s) {}
+  void Update() override { GetTransform().Translate({0, speed * Time().DeltaTime(), 0}); }
+  float speed;
+};
+
+void Counters(benchmark::State& state, int behaviours, long allocs) {
+  state.counters["per_behaviour"] = benchmark::Counter(
+      behaviours, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+}
+
+void BM_FrameOfMovingBehaviours(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  tw::Engine e;
+  e.Logger().SetStdout(false);
+  e.Build([&] {
+    for (int i = 0; i < n; ++i) {
+      auto& go = e.Create("Mover");
+      go.GetTransform().SetPosition({static_cast<float>(i % 7), 0, 0});
+      go.AddComponent<Mover>(1.0f + static_cast<float>(i % 5));
+    }
+  });
+  for (int i = 0; i < 120; ++i) e.Frame(kFrame);  // past Start and into steady play
+  long before = allocations.load(std::memory_order_relaxed);
+  for (auto _ : state) e.Frame(kFrame);
+  long allocs = allocations.load(std::memory_order_relaxed) - before;
+  Counters(state, n, allocs);
+}
+BENCHMARK(BM_FrameOfMovingBehaviours)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same behaviours under a parent each, as hazards sit under the obstacle
+// parent: moving along their own axes now goes through one parent.
+void BM_FrameOfMovingChildren(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  tw::Engine e;
+  e.Logger().SetStdout(false);
+  e.Build([&] {
+    auto& parent = e.Create("ObstacleParent");
+    for (int i = 0; i < n; ++i) {
+      auto& go = e.Create("Mover", &parent);
+      go.GetTransform().SetLocalEulerAngles({0, i % 2 ? 180.0f : 0.0f, 0});
+      go.AddComponent<Mover>(1.0f);
+    }
+  });
+  for (int i = 0; i < 120; ++i) e.Frame(kFrame);
+  long before = allocations.load(std::memory_order_relaxed);
+  for (auto _ : state) e.Frame(kFrame);
+  long allocs = allocations.load(std::memory_order_relaxed) - before;
+  Counters(state, n, allocs);
+}
+BENCHMARK(BM_FrameOfMovingChildren)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The moves alone, straight on the transforms: what the behaviours' own code
+// costs without the engine calling it. Second argument 1: under one parent.
+void BM_MovesAlone(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool underParent = state.range(1) != 0;
+  tw::Engine e;
+  e.Logger().SetStdout(false);
+  std::vector<Mover*> movers;
+  e.Build([&] {
+    tw::GameObject* parent = underParent ? &e.Create("ObstacleParent") : nullptr;
+    for (int i = 0; i < n; ++i) {
+      auto& go = e.Create("Mover", parent);
+      movers.push_back(&go.AddComponent<Mover>(1.0f + static_cast<float>(i % 5)));
+    }
+  });
+  e.Frame(kFrame);
+  for (auto _ : state) {
+    for (Mover* m : movers) m->Update();
+    benchmark::ClobberMemory();
+  }
+  Counters(state, n, 0);
+}
+BENCHMARK(BM_MovesAlone)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

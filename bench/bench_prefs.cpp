@@ -1,0 +1,121 @@
+// Cost of the in-memory preferences: the best score is written every frame
+// while it rises and the switches are read every frame, so these must stay
+// far below a microsecond.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "run/FirstRunDefaults.h"
+#include "run/PrefKeys.h"
+
+namespace {
+
+// A store holding about as many keys as a player's real one.
+void Fill(tw::Prefs& p) {
+  tw::ApplyFirstRunDefaults(p);
+  for (const char* bar : {tw::keys::SquirrelLevel, tw::keys::BirdLevel, tw::keys::SpikeLevel, tw::keys::BombLevel}) {
+    p.SetInt(bar, 2);
+    p.SetInt(tw::keys::LevelKey(bar), 3);
+    p.SetFloat(tw::keys::FillKey(bar), 0.4f);
+  }
+  for (int i = 1; i <= 8; ++i) {
+    p.SetInt(tw::keys::AdsCountKey(std::to_string(i)), i);
+    p.SetString(tw::keys::UnlockedKey(std::to_string(i)), "true");
+  }
+  p.SetInt(tw::keys::HighScore, 100);
+  p.SetString(tw::keys::PlayerNameText, "Kage");
+}
+
+void BM_SetIntExistingKeyChangingValue(benchmark::State& state) {
+  tw::Prefs p;
+  Fill(p);
+  int score = 100;
+  for (auto _ : state) {
+    p.SetInt(tw::keys::HighScore, ++score);
+  }
+  benchmark::DoNotOptimize(p.GetInt(tw::keys::HighScore));
+}
+BENCHMARK(BM_SetIntExistingKeyChangingValue);
+
+void BM_SetIntSameValue(benchmark::State& state) {
+  tw::Prefs p;
+  Fill(p);
+  for (auto _ : state) {
+    p.SetInt(tw::keys::HighScore, 100);
+  }
+}
+BENCHMARK(BM_SetIntSameValue);
+
+void BM_SetFloatExistingKeyChangingValue(benchmark::State& state) {
+  tw::Prefs p;
+  Fill(p);
+  const std::string key = tw::keys::FillKey(tw::keys::SquirrelLevel);  // composed once, as the bars do
+  float fill = 0;
+  for (auto _ : state) {
+    fill += 0.2f;
+    p.SetFloat(key, fill);
+  }
+}
+BENCHMARK(BM_SetFloatExistingKeyChangingValue);
+
+void BM_GetInt(benchmark::State& state) {
+  tw::Prefs p;
+  Fill(p);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(p.GetInt(tw::keys::SoundPref));
+  }
+}
+BENCHMARK(BM_GetInt);
+
+void BM_GetIntAbsentKey(benchmark::State& state) {
+  tw::Prefs p;
+  Fill(p);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(p.GetInt(tw::keys::ReviewInt));
+  }
+}
+BENCHMARK(BM_GetIntAbsentKey);
+
+void BM_GetFloat(benchmark::State& state) {
+  tw::Prefs p;
+  Fill(p);
+  const std::string key = tw::keys::FillKey(tw::keys::BombLevel);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(p.GetFloat(key));
+  }
+}
+BENCHMARK(BM_GetFloat);
+
+// One write of a player-sized store to disk, synced: what a Tick costs the
+// frame it flushes in (at most four times a second).
+void BM_FlushToDisk(benchmark::State& state) {
+  std::string dir = (std::filesystem::temp_directory_path() / "tw-bench-prefs-XXXXXX").string();
+  if (!::mkdtemp(dir.data())) {
+    state.SkipWithError("cannot make a temporary folder");
+    return;
+  }
+  tw::Log log;
+  log.SetStdout(false);
+  {
+    tw::Prefs p;
+    p.Open(dir + "/prefs.json", log);
+    Fill(p);
+    int score = 100;
+    for (auto _ : state) {
+      p.SetInt(tw::keys::HighScore, ++score);
+      p.Flush();
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_FlushToDisk)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

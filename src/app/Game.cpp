@@ -1,0 +1,191 @@
+#include "app/Game.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <random>
+
+#include "app/Script.h"
+#include "backend/Backend.h"
+#include "backend/MixerOut.h"
+#include "backend/headless/HeadlessLoop.h"
+#include "content/art/ArtKit.h"
+#include "content/sound/SoundKit.h"
+#include "platform/engine.h"
+#include "platform/mixer.h"
+#include "platform/wav.h"
+
+namespace tw {
+
+namespace {
+
+void PrintError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+}  // namespace
+
+App::App(Options options) : options_(std::move(options)) {
+  content_.autoplay = options_.autoplay;
+  content_.remoteConfig = options_.remoteConfig;
+  content_.adsSandbox = options_.adsSandbox;
+}
+
+App::~App() = default;
+
+int App::Run() {
+  // Everything that can be wrong with the command line is found before the
+  // game touches the preferences.
+  Script script;
+  if (!options_.script.empty()) {
+    std::string error;
+    if (!LoadScript(options_.script, script, error)) {
+      PrintError(error);
+      return 2;
+    }
+  }
+
+  uint64_t seed = options_.headless || options_.seed ? options_.Seed() : std::random_device{}();
+  engine_ = std::make_unique<Engine>(seed);
+  Engine& e = *engine_;
+  RegisterScenes(e, content_);
+  const std::string scene = options_.scene.empty() ? kBootScene : options_.scene;
+  if (e.Scenes().IndexOf(scene) < 0) {
+    std::string names;
+    for (int i = 0; i < e.Scenes().Count(); ++i) names += (i ? ", " : "") + e.Scenes().NameAt(i);
+    PrintError("twinwalls: no scene named '" + scene + "'; the scenes are: " + names);
+    return 2;
+  }
+
+  if (!options_.log.empty() && !e.Logger().OpenFile(options_.log)) {
+    PrintError("twinwalls: cannot write the log file '" + options_.log + "'");
+    return 1;
+  }
+  // Painting and synthesis take a moment each; they share nothing, so the
+  // sounds are made beside the pictures.
+  auto sounds = std::async(std::launch::async, [] { return sound::MakeSoundKit(); });
+  art_ = std::make_unique<art::ArtKit>(art::MakeArtKit());
+  sound_ = std::make_unique<sound::SoundKit>(sounds.get());
+  content_.art = art_.get();
+  content_.sound = sound_.get();
+
+  e.PlayerPrefs().Open(options_.prefs.empty() ? Prefs::DefaultPath() : options_.prefs, e.Logger());
+  if (options_.offline) e.App().SetReachability(Reachability::NotReachable);
+  e.Scenes().LoadScene(scene);
+
+  std::unique_ptr<ScriptRunner> runner;
+  if (!options_.script.empty()) {
+    // The loop fills in how screenshots are taken; see RunHeadless and RunWindow.
+    runner = std::make_unique<ScriptRunner>(e, script, nullptr);
+  }
+  return options_.headless ? RunHeadless(runner.get()) : RunWindow(runner.get());
+}
+
+int App::RunHeadless(ScriptRunner* runner) {
+  Engine& e = *engine_;
+  HeadlessLoop::Config config;
+  config.fps = options_.fps;
+  config.seconds = options_.seconds;
+  for (const ScreenshotRequest& s : options_.screenshots) config.screenshots.push_back({s.at, s.file});
+
+  HeadlessLoop* loop = nullptr;
+  if (runner) {
+    config.beforeFrame = [runner](HeadlessLoop& l, double now) {
+      runner->Perform(now);
+      if (runner->Finished()) l.Stop(runner->ExitCode());
+    };
+    runner->SetScreenshotRequest([&loop](const std::string& file) { loop->RequestScreenshot(file); });
+  }
+  if (!options_.screenshots.empty() || (runner && runner->WantsScreenshots()))
+    config.screenshot = MakeOffscreenScreenshot(e);
+
+  // The recording: the mixer plays what the sound players start, and each
+  // frame's share of its sound is kept.
+  Mixer mixer;
+  MixerOut out(mixer);
+  WavRecorder recorder(2, kAudioRate);
+  std::vector<float> buffer;
+  if (!options_.recordAudio.empty()) {
+    e.SetAudio(&out);
+    buffer.resize(2 * static_cast<size_t>(kAudioRate / options_.fps + 2));
+    config.mixAudio = [&](int frames) {
+      while (frames > 0) {
+        int n = std::min(frames, static_cast<int>(buffer.size() / 2));
+        mixer.Mix(buffer.data(), n);
+        recorder.Append(buffer.data(), n);
+        frames -= n;
+      }
+    };
+  }
+
+  HeadlessLoop headless(e, std::move(config));
+  loop = &headless;
+  int code = headless.Run();
+  e.SetAudio(nullptr);
+  if (!options_.recordAudio.empty()) {
+    std::string error;
+    if (!recorder.Save(options_.recordAudio, &error))
+      e.Logger().Error("cannot write the sound recording " + options_.recordAudio + ": " + error);
+  }
+  return code;
+}
+
+int App::RunWindow(ScriptRunner* runner) {
+  Engine& e = *engine_;
+  DesktopOptions desktop;
+  desktop.fps = options_.fps;
+  std::unique_ptr<FrontEnd> fe = MakeDesktopFrontEnd(desktop);
+  if (!fe) return 1;
+  std::string error;
+  if (!fe->Start(e, &error)) {
+    PrintError("twinwalls: cannot open a window: " + error + "; try --headless");
+    return 1;
+  }
+
+  std::vector<std::string> pending;
+  if (runner) runner->SetScreenshotRequest([&pending](const std::string& f) { pending.push_back(f); });
+  std::vector<ScreenshotRequest> timed = options_.screenshots;
+  std::stable_sort(timed.begin(), timed.end(),
+                   [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.at < b.at; });
+  size_t nextTimed = 0;
+  auto shoot = [&] {
+    for (const std::string& f : pending) {
+      std::string why;
+      if (!fe->Screenshot(f, &why)) e.Logger().Error("cannot save the screenshot " + f + ": " + why);
+    }
+    pending.clear();
+  };
+
+  // Real time drives a window; the first frame gets one nominal frame.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  double lastFrame = -1.0 / options_.fps;
+  int code = 0;
+  while (fe->Pump(e)) {
+    double now = std::chrono::duration<double>(Clock::now() - start).count();
+    if (runner) {
+      runner->Perform(now);
+      if (runner->Finished()) {
+        code = runner->ExitCode();
+        break;
+      }
+    }
+    for (; nextTimed < timed.size() && timed[nextTimed].at <= now; ++nextTimed)
+      pending.push_back(timed[nextTimed].file);
+    if (options_.seconds > 0 && now >= options_.seconds) break;
+    // In the background the game stands still, as on a phone.
+    if (!e.App().InBackground()) {
+      e.Frame(now - lastFrame);
+      lastFrame = now;
+    }
+    fe->Present(e);
+    shoot();
+  }
+  shoot();
+  for (; nextTimed < timed.size(); ++nextTimed)
+    e.Logger().Warning("the screenshot " + timed[nextTimed].file + " was not taken: the run ended first");
+  fe->Stop(e);
+  e.Shutdown();
+  return code;
+}
+
+}  // namespace tw

@@ -1,0 +1,49 @@
+// The app: wires the engine, the preferences, the scenes and a front end
+// together from the command line, and runs the game to its end.
+//   ParseResult r = ParseOptions(args);  ...  return App(r.options).Run();
+// Headless runs use the fixed-rate loop of src/backend/headless; window runs
+// the desktop front end of src/backend/sdl. Usage problems found here (a
+// script with a bad line, an unknown scene) print one line on standard error
+// and give exit code 2 before the game starts.
+#pragma once
+#include <memory>
+
+#include "app/Options.h"
+#include "content/Scenes.h"
+
+namespace tw {
+
+class Engine;
+class ScriptRunner;
+namespace art {
+struct ArtKit;
+}
+namespace sound {
+struct SoundKit;
+}
+
+class App {
+ public:
+  explicit App(Options options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Runs the game; returns the process exit code: 0 a finished run, 1 a
+  // failed script or no window, 2 bad usage.
+  int Run();
+
+ private:
+  int RunHeadless(ScriptRunner* runner);
+  int RunWindow(ScriptRunner* runner);
+
+  Options options_;
+  // The kits are made once, after the command line has been checked; the
+  // engine goes first on the way out, as its scenes hold on to them.
+  std::unique_ptr<art::ArtKit> art_;
+  std::unique_ptr<sound::SoundKit> sound_;
+  Content content_;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace tw

@@ -1,0 +1,184 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace tw {
+
+namespace {
+
+const char kHelp[] =
+    R"(usage: twinwalls [options]
+
+Twin Walls: leap between two walls up an endless shaft.
+
+  twinwalls                       open the window at the boot scene
+  --headless                      no window, no audio device; frames at a fixed simulated rate
+  --fps N                         simulated frame rate (default 60)
+  --seconds S                     stop after S seconds of simulated real time
+  --seed N                        random seed (headless default 1)
+  --prefs FILE                    preferences file (default: the per-user data folder)
+  --offline                       the device reports no internet
+  --remote-config URL|FILE        remote configuration source (default: the bundled document)
+  --ads-sandbox FILE              stand-in ad networks' behaviour
+  --scene NAME                    start in this scene instead of the boot scene
+  --script FILE                   timed input script
+  --autoplay                      a built-in player taps for you
+  --screenshot SECONDS:FILE       save a PNG of the screen at that time (repeatable)
+  --log FILE                      also write the log to FILE
+  --record-audio FILE             write the mixed sound of a headless run as a WAV
+  --help                          show this help and exit
+  --version                       print the version and exit
+
+Every option taking a value accepts "--option value" and "--option=value".
+--fps takes a whole number from 1 to 1000; --seconds a number above 0.
+--record-audio needs --headless. A headless run without --seconds goes on
+until its script quits.
+
+Script (--script FILE): one command a line, "at SECONDS command"; times in
+seconds of simulated real time, never decreasing. Blank lines and lines
+starting with # are ignored. Positions are canvas pixels from the top-left
+of the 720 x 1280 screen, as in a screenshot.
+  at 1.5 tap                      tap the play area
+  at 1.5 tap X Y                  press and release the pointer at X Y
+  at 2 press NAME                 press the active button with that object name,
+                                  or that '/'-separated path from a root object
+  at 2 key NAME                   back, space, up, enter, backspace, left, right, f11
+  at 2 text STRING                type the rest of the line into the focused input field
+  at 3 drag X1 Y1 X2 Y2 SECONDS   press at X1 Y1, move to X2 Y2 over SECONDS, release
+  at 4 background                 the app goes to the background (no frames run there)
+  at 5 foreground                 the app comes back
+  at 6 offline                    the device loses its internet
+  at 7 online                     the device is back on the local network
+  at 8 screenshot FILE            save a PNG of the screen
+  at 9 quit                       end the run (exit code 0)
+A bad line stops the run before it starts (exit code 2); pressing a button
+that is not there fails the run (exit code 1).
+
+Log lines go to standard output as "[info] text", "[warning] text" and
+"[error] text".
+Exit codes: 0 a finished run, 1 a failed run or no window, 2 bad usage.
+)";
+
+struct Spec {
+  std::string_view name;
+  bool takesValue;
+};
+
+constexpr Spec kOptions[] = {
+    {"--headless", false},     {"--fps", true},          {"--seconds", true},
+    {"--seed", true},          {"--prefs", true},        {"--offline", false},
+    {"--remote-config", true}, {"--ads-sandbox", true},  {"--scene", true},
+    {"--script", true},        {"--autoplay", false},    {"--screenshot", true},
+    {"--log", true},           {"--record-audio", true}, {"--help", false},
+    {"--version", false},
+};
+
+std::string Fail(std::string_view what) { return "twinwalls: " + std::string(what); }
+
+// The whole of `s` as a number, nothing left over.
+template <class T>
+bool ParseNumber(std::string_view s, T& out) {
+  if (s.empty() || s.front() == '+') return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ParseSeconds(std::string_view s, double& out) {
+  return ParseNumber(s, out) && std::isfinite(out);
+}
+
+}  // namespace
+
+const char* HelpText() { return kHelp; }
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  auto fail = [&](std::string_view what) {
+    r.action = ParseResult::Action::Fail;
+    r.error = Fail(what);
+    return r;
+  };
+  auto got = [](std::string_view v) { return ", got '" + std::string(v) + "'"; };
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg == "-h") arg = "--help";
+    if (arg.substr(0, 2) != "--") return fail("unexpected argument '" + std::string(arg) + "'");
+
+    std::string_view name = arg, value;
+    bool inlineValue = false;
+    if (size_t eq = arg.find('='); eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      inlineValue = true;
+    }
+    const Spec* spec = nullptr;
+    for (const Spec& s : kOptions)
+      if (s.name == name) spec = &s;
+    if (!spec) return fail("unknown option '" + std::string(name) + "'");
+
+    if (!spec->takesValue) {
+      if (inlineValue) return fail(std::string(name) + " takes no value" + got(value));
+    } else if (!inlineValue) {
+      // "--log --headless" is a forgotten value, not a log file named "--headless".
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+        return fail(std::string(name) + " needs a value");
+      value = args[++i];
+    }
+
+    if (name == "--help") {
+      r.action = ParseResult::Action::Help;
+    } else if (name == "--version") {
+      if (r.action != ParseResult::Action::Help) r.action = ParseResult::Action::Version;
+    } else if (name == "--headless") {
+      o.headless = true;
+    } else if (name == "--offline") {
+      o.offline = true;
+    } else if (name == "--autoplay") {
+      o.autoplay = true;
+    } else if (name == "--fps") {
+      int fps = 0;
+      if (!ParseNumber(value, fps) || fps < 1 || fps > 1000)
+        return fail("--fps needs a whole number from 1 to 1000" + got(value));
+      o.fps = fps;
+    } else if (name == "--seconds") {
+      double s = 0;
+      if (!ParseSeconds(value, s) || s <= 0)
+        return fail("--seconds needs a number of seconds above 0" + got(value));
+      o.seconds = s;
+    } else if (name == "--seed") {
+      uint64_t seed = 0;
+      if (!ParseNumber(value, seed))
+        return fail("--seed needs a whole number from 0 to 18446744073709551615" + got(value));
+      o.seed = seed;
+    } else if (name == "--screenshot") {
+      size_t colon = value.find(':');
+      double at = 0;
+      if (colon == std::string_view::npos || !ParseSeconds(value.substr(0, colon), at) || at < 0 ||
+          colon + 1 == value.size())
+        return fail("--screenshot needs SECONDS:FILE (like 2.5:shot.png)" + got(value));
+      o.screenshots.push_back({at, std::string(value.substr(colon + 1))});
+    } else {
+      // The options naming a file, a URL or a scene.
+      if (value.empty()) return fail(std::string(name) + " needs a value");
+      std::string v(value);
+      if (name == "--prefs") o.prefs = v;
+      else if (name == "--remote-config") o.remoteConfig = v;
+      else if (name == "--ads-sandbox") o.adsSandbox = v;
+      else if (name == "--scene") o.scene = v;
+      else if (name == "--script") o.script = v;
+      else if (name == "--log") o.log = v;
+      else if (name == "--record-audio") o.recordAudio = v;
+    }
+  }
+
+  if (r.action != ParseResult::Action::Run) return r;
+  if (!o.headless && !o.recordAudio.empty())
+    return fail("--record-audio only works with --headless (a window plays its sound instead)");
+  return r;
+}
+
+}  // namespace tw

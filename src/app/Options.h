@@ -1,0 +1,56 @@
+// The command line of `twinwalls`, parsed into Options by a pure function so
+// that every accepted and refused command line can be tested without running
+// the game. Both "--fps 30" and "--fps=30" work; a refused command line comes
+// back with one line of explanation for standard error.
+//   ParseResult r = ParseOptions({"--headless", "--seconds", "2"});
+//   if (r.action == ParseResult::Action::Fail) { print r.error and kUsageHint; exit 2 }
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+// A --screenshot SECONDS:FILE request.
+struct ScreenshotRequest {
+  double at = 0;     // simulated seconds since the start
+  std::string file;  // PNG to write
+};
+
+struct Options {
+  bool headless = false;
+  int fps = 60;                      // simulated (headless) or paced (window) frame rate, 1..1000
+  double seconds = 0;                // stop after this much real time; 0: run until quit
+  std::optional<uint64_t> seed;      // none: 1 headless, a fresh one in a window
+  std::string prefs;                 // empty: Prefs::DefaultPath()
+  bool offline = false;              // the device reports no internet
+  std::string remoteConfig;          // URL or file; empty: the bundled document
+  std::string adsSandbox;            // stand-in ad networks' behaviour (JSON file)
+  std::string scene;                 // empty: the boot scene
+  std::string script;                // timed input script file
+  bool autoplay = false;             // a built-in player taps
+  std::vector<ScreenshotRequest> screenshots;  // in command-line order
+  std::string log;                   // also write the log here
+  std::string recordAudio;           // headless only: WAV of the mixed sound
+
+  uint64_t Seed() const { return seed ? *seed : 1; }
+};
+
+struct ParseResult {
+  enum class Action { Run, Help, Version, Fail };
+  Action action = Action::Run;
+  Options options;
+  std::string error;  // Fail: "twinwalls: ..." (one line, no newline)
+};
+
+// `args` are the arguments after the program name.
+ParseResult ParseOptions(const std::vector<std::string>& args);
+
+// Printed after every usage error.
+inline constexpr const char* kUsageHint = "run 'twinwalls --help' for usage";
+
+// What --help prints: every option and the script format.
+const char* HelpText();
+
+}  // namespace tw

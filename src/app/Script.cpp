@@ -1,0 +1,397 @@
+#include "app/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine.h"
+
+namespace tw {
+
+namespace {
+
+constexpr double kTimeSlack = 1e-9;  // frame times are sums of 1/fps
+
+struct KeyName {
+  std::string_view name;
+  Key key;
+};
+constexpr KeyName kKeys[] = {
+    {"back", Key::Back},   {"space", Key::Space}, {"up", Key::Up},       {"enter", Key::Enter},
+    {"backspace", Key::Backspace}, {"left", Key::Left}, {"right", Key::Right}, {"f11", Key::F11},
+};
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The next whitespace-separated word of `s`, removed from it.
+std::string_view NextWord(std::string_view& s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  size_t n = 0;
+  while (n < s.size() && !IsSpace(s[n])) ++n;
+  std::string_view w = s.substr(0, n);
+  s.remove_prefix(n);
+  return w;
+}
+
+template <class T>
+bool Number(std::string_view s, T& out) {
+  if (s.empty() || s.front() == '+') return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(static_cast<double>(out));
+}
+
+std::string Quote(std::string_view s) {
+  std::string q;
+  q.reserve(s.size() + 2);
+  q += '\'';
+  q += s;
+  q += '\'';
+  return q;
+}
+
+std::string FormatSeconds(double s) {
+  std::ostringstream o;
+  o << s;
+  return o.str();
+}
+
+// Reads "X Y" canvas pixels; false with `error` set when they are not numbers on the canvas.
+bool Position(std::string_view& rest, float& x, float& y, std::string& error) {
+  std::string_view wx = NextWord(rest), wy = NextWord(rest);
+  if (!Number(wx, x) || !Number(wy, y)) {
+    error = "expected X Y canvas pixels, got " + Quote(Trim(std::string(wx) + " " + std::string(wy)));
+    return false;
+  }
+  if (x < 0 || x > kCanvasWidth || y < 0 || y > kCanvasHeight) {
+    error = "position " + std::string(wx) + " " + std::string(wy) + " is off the 720 x 1280 canvas";
+    return false;
+  }
+  return true;
+}
+
+// One line's command after "at SECONDS"; false with `error` set.
+bool ParseCommand(std::string_view rest, ScriptCommand& c, std::string& error) {
+  using Op = ScriptCommand::Op;
+  std::string_view word = NextWord(rest);
+  auto noMore = [&](std::string_view what) {
+    if (Trim(rest).empty()) return true;
+    error = std::string(what) + " takes no values, got " + Quote(Trim(rest));
+    return false;
+  };
+  if (word.empty()) {
+    error = "a command is missing after the time";
+    return false;
+  }
+  if (word == "tap") {
+    if (Trim(rest).empty()) {
+      c.op = Op::Tap;
+      return true;
+    }
+    c.op = Op::TapAt;
+    if (!Position(rest, c.x1, c.y1, error)) return false;
+    return noMore("tap X Y");
+  }
+  if (word == "press") {
+    c.op = Op::Press;
+    std::string_view name = Trim(rest);
+    if (name.empty()) {
+      error = "press needs a button name";
+      return false;
+    }
+    std::string_view path = name.front() == '/' ? name.substr(1) : name;
+    if (path.empty() || path.back() == '/' || path.find("//") != std::string_view::npos) {
+      error = Quote(name) + " is not a button name or a '/'-separated path";
+      return false;
+    }
+    c.arg = std::string(path);
+    return true;
+  }
+  if (word == "key") {
+    c.op = Op::KeyDown;
+    std::string_view name = NextWord(rest);
+    for (const KeyName& k : kKeys)
+      if (k.name == name) c.key = k.key;
+    if (c.key == Key::None) {
+      error = "unknown key " + Quote(name) + " (keys: back, space, up, enter, backspace, left, right, f11)";
+      return false;
+    }
+    return noMore("key NAME");
+  }
+  if (word == "text") {
+    c.op = Op::Text;
+    while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
+    while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+    if (rest.empty()) {
+      error = "text needs a string to type";
+      return false;
+    }
+    c.arg = std::string(rest);
+    return true;
+  }
+  if (word == "drag") {
+    c.op = Op::Drag;
+    std::string_view saved = rest;
+    if (!Position(rest, c.x1, c.y1, error) || !Position(rest, c.x2, c.y2, error)) {
+      if (error.rfind("expected", 0) == 0) error = "drag needs X1 Y1 X2 Y2 SECONDS, got " + Quote(Trim(saved));
+      return false;
+    }
+    std::string_view ws = NextWord(rest);
+    if (!Number(ws, c.seconds) || c.seconds < 0) {
+      error = "drag needs X1 Y1 X2 Y2 SECONDS, got " + Quote(Trim(saved));
+      return false;
+    }
+    return noMore("drag X1 Y1 X2 Y2 SECONDS");
+  }
+  if (word == "screenshot") {
+    c.op = Op::Screenshot;
+    std::string_view file = Trim(rest);
+    if (file.empty()) {
+      error = "screenshot needs a file name";
+      return false;
+    }
+    c.arg = std::string(file);
+    return true;
+  }
+  struct Plain {
+    std::string_view name;
+    Op op;
+  };
+  static constexpr Plain kPlain[] = {{"background", Op::Background}, {"foreground", Op::Foreground},
+                                     {"offline", Op::Offline},       {"online", Op::Online},
+                                     {"quit", Op::Quit}};
+  for (const Plain& p : kPlain)
+    if (p.name == word) {
+      c.op = p.op;
+      return noMore(p.name);
+    }
+  error = "unknown command " + Quote(word);
+  return false;
+}
+
+}  // namespace
+
+bool ParseScript(std::string_view text, const std::string& file, Script& out, std::string& error) {
+  out.file = file;
+  out.commands.clear();
+  double last = 0;
+  int lineNo = 0;
+  while (!text.empty()) {
+    size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    ++lineNo;
+
+    std::string_view rest = Trim(line);
+    if (rest.empty() || rest.front() == '#') continue;
+    auto fail = [&](const std::string& what) {
+      error = "twinwalls: " + file + ":" + std::to_string(lineNo) + ": " + what;
+      return false;
+    };
+    std::string_view at = NextWord(rest);
+    if (at != "at") return fail("expected 'at SECONDS command', got " + Quote(Trim(line)));
+    std::string_view when = NextWord(rest);
+    ScriptCommand c;
+    c.line = lineNo;
+    if (!Number(when, c.at) || c.at < 0)
+      return fail(when.empty() ? "a time in seconds is missing after 'at'"
+                               : Quote(when) + " is not a time in seconds");
+    if (c.at < last)
+      return fail("times must not go backwards: " + FormatSeconds(c.at) + " comes after " +
+                  FormatSeconds(last));
+    last = c.at;
+    std::string what;
+    if (!ParseCommand(rest, c, what)) return fail(what);
+    out.commands.push_back(std::move(c));
+  }
+  return true;
+}
+
+bool LoadScript(const std::string& path, Script& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "twinwalls: cannot read the script '" + path + "'";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseScript(text.str(), path, out, error);
+}
+
+// ---------------------------------------------------------------- the runner
+
+ScriptRunner::ScriptRunner(Engine& engine, Script script, ScreenshotRequest screenshot)
+    : engine_(engine), script_(std::move(script)), screenshot_(std::move(screenshot)) {}
+
+bool ScriptRunner::WantsScreenshots() const {
+  for (const ScriptCommand& c : script_.commands)
+    if (c.op == ScriptCommand::Op::Screenshot) return true;
+  return false;
+}
+
+void ScriptRunner::Pointer(InputEvent::Kind kind, float x, float y) {
+  InputEvent e{};
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  engine_.Input().Push(std::move(e));
+}
+
+void ScriptRunner::Perform(double now) {
+  if (Finished()) return;
+  // Gestures begun in an earlier frame move on first, so that a release
+  // comes a frame after its press.
+  if (gesture_.active) {
+    Gesture& g = gesture_;
+    if (g.releaseNext) {
+      Pointer(InputEvent::Kind::PointerUp, g.x1, g.y1);
+      g.active = false;
+    } else {
+      double t = g.seconds > 0 ? (now - g.start) / g.seconds : 1.0;
+      if (t >= 1 - kTimeSlack) {
+        Pointer(InputEvent::Kind::PointerMove, g.x2, g.y2);
+        Pointer(InputEvent::Kind::PointerUp, g.x2, g.y2);
+        g.active = false;
+      } else {
+        float f = static_cast<float>(t);
+        Pointer(InputEvent::Kind::PointerMove, g.x1 + (g.x2 - g.x1) * f, g.y1 + (g.y2 - g.y1) * f);
+      }
+    }
+  }
+  while (next_ < script_.commands.size() && script_.commands[next_].at <= now + kTimeSlack &&
+         !Finished()) {
+    const ScriptCommand& c = script_.commands[next_++];
+    if (gesture_.active) {
+      // Two pointer gestures due at once: the earlier one ends here.
+      bool pointer = c.op == ScriptCommand::Op::TapAt || c.op == ScriptCommand::Op::Drag ||
+                     c.op == ScriptCommand::Op::Press;
+      if (pointer) {
+        float x = gesture_.releaseNext ? gesture_.x1 : gesture_.x2;
+        float y = gesture_.releaseNext ? gesture_.y1 : gesture_.y2;
+        if (!gesture_.releaseNext) Pointer(InputEvent::Kind::PointerMove, x, y);
+        Pointer(InputEvent::Kind::PointerUp, x, y);
+        gesture_.active = false;
+      }
+    }
+    Run(c, now);
+  }
+}
+
+void ScriptRunner::Run(const ScriptCommand& c, double now) {
+  using Op = ScriptCommand::Op;
+  switch (c.op) {
+    case Op::Tap: {
+      InputEvent e{};
+      e.kind = InputEvent::Kind::Tap;
+      engine_.Input().Push(std::move(e));
+      break;
+    }
+    case Op::TapAt: {
+      Vec3 p = InputState::FromPixels(c.x1, c.y1);
+      Pointer(InputEvent::Kind::PointerDown, p.x, p.y);
+      gesture_ = {true, p.x, p.y, p.x, p.y, 0, 0, true};
+      break;
+    }
+    case Op::Drag: {
+      Vec3 a = InputState::FromPixels(c.x1, c.y1), b = InputState::FromPixels(c.x2, c.y2);
+      Pointer(InputEvent::Kind::PointerDown, a.x, a.y);
+      gesture_ = {true, a.x, a.y, b.x, b.y, now, c.seconds, false};
+      break;
+    }
+    case Op::Press: Press(c); break;
+    case Op::KeyDown: {
+      InputEvent e{};
+      e.kind = InputEvent::Kind::KeyDown;
+      e.key = c.key;
+      engine_.Input().Push(std::move(e));
+      break;
+    }
+    case Op::Text: {
+      InputEvent e{};
+      e.kind = InputEvent::Kind::Text;
+      e.text = c.arg;
+      engine_.Input().Push(std::move(e));
+      break;
+    }
+    case Op::Background: engine_.SetBackground(true); break;
+    case Op::Foreground: engine_.SetBackground(false); break;
+    case Op::Offline: engine_.App().SetReachability(Reachability::NotReachable); break;
+    case Op::Online: engine_.App().SetReachability(Reachability::LocalNetwork); break;
+    case Op::Screenshot:
+      if (screenshot_) screenshot_(c.arg);
+      break;
+    case Op::Quit: quit_ = true; break;
+  }
+}
+
+Button* ScriptRunner::FindButton(std::string_view nameOrPath) const {
+  // The last segment names the button's object; the ones before it name its
+  // ancestors, the first one a root.
+  std::vector<std::string_view> parts;
+  for (std::string_view rest = nameOrPath;;) {
+    size_t slash = rest.find('/');
+    parts.push_back(rest.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  auto matches = [&](const Button& b) {
+    if (!b.GetGameObject().ActiveInHierarchy()) return false;
+    const Transform* t = &b.GetTransform();
+    for (size_t i = parts.size(); i-- > 0; t = t->Parent()) {
+      if (!t || t->GetGameObject().Name() != parts[i]) return false;
+    }
+    return parts.size() == 1 || t == nullptr;
+  };
+  // The one drawn on top first, as a finger would find it; then buttons
+  // outside any canvas or switched off, so that pressing them says why.
+  std::vector<Widget*> widgets;
+  engine_.UI().CollectWidgets(widgets);
+  for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
+    if (auto* b = dynamic_cast<Button*>(*it); b && matches(*b)) return b;
+  engine_.FindObjectsOfType<Button>(buttons_);
+  for (Button* b : buttons_)
+    if (matches(*b)) return b;
+  return nullptr;
+}
+
+void ScriptRunner::Press(const ScriptCommand& c) {
+  const std::string where = "script " + script_.file + ":" + std::to_string(c.line) + ": press " + c.arg;
+  Button* b = FindButton(c.arg);
+  if (!b) {
+    engine_.Logger().Error(where + ": no active button has that name");
+    failed_ = true;
+    return;
+  }
+  if (!b->interactable || !b->Enabled()) {
+    engine_.Logger().Warning(where + ": the button is not interactable");
+    return;
+  }
+  Widget::Rect r = b->CanvasRect();
+  Vec3 centre{(r.minX + r.maxX) / 2, (r.minY + r.maxY) / 2, 0};
+  // A press at the centre goes through the event system like a finger's, when
+  // the centre shows this button (or something inside it).
+  Widget* hit = engine_.UI().HitTest(centre);
+  bool reachable = false;
+  for (Transform* t = hit ? &hit->GetTransform() : nullptr; t && !reachable; t = t->Parent()) {
+    if (Button* above = t->GetGameObject().GetComponent<Button>(); above == b)
+      reachable = true;
+    else if (above && above->interactable && above->Enabled())
+      break;  // another button takes the press
+  }
+  if (reachable) {
+    Pointer(InputEvent::Kind::PointerDown, centre.x, centre.y);
+    gesture_ = {true, centre.x, centre.y, centre.x, centre.y, 0, 0, true};
+  } else {
+    // Covered or off screen: press it directly, as the event system would.
+    engine_.UI().SetSelected(&b->GetGameObject());
+    b->Click();
+  }
+}
+
+}  // namespace tw

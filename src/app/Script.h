@@ -1,0 +1,103 @@
+// The timed input script (--script FILE): one command a line, "at SECONDS
+// command", performed in simulated real time as the run goes.
+//   Script s; std::string err;
+//   if (!LoadScript("play.txt", s, err)) { print err; exit 2 }
+//   ScriptRunner run(engine, s, takeScreenshot);
+//   each frame: run.Perform(secondsSinceStart); if (run.Finished()) stop with run.ExitCode();
+// Positions are canvas pixels from the top-left (720 x 1280, as in a screenshot).
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input.h"
+
+namespace tw {
+
+class Engine;
+class Button;
+
+struct ScriptCommand {
+  enum class Op {
+    Tap,         // the play area
+    TapAt,       // x1 y1
+    Press,       // arg: object name or '/'-separated path
+    KeyDown,     // key
+    Text,        // arg
+    Drag,        // x1 y1 -> x2 y2 over `seconds`
+    Background,
+    Foreground,
+    Offline,
+    Online,
+    Screenshot,  // arg: file
+    Quit,
+  };
+  double at = 0;  // simulated seconds since the start
+  Op op = Op::Tap;
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // canvas pixels from the top-left
+  double seconds = 0;
+  Key key = Key::None;
+  std::string arg;
+  int line = 0;  // in the script file, from 1
+};
+
+struct Script {
+  std::string file;  // as named on the command line, for messages
+  std::vector<ScriptCommand> commands;  // in file order; times never decrease
+};
+
+// Parses script text. On a bad line returns false with `error` set to
+// "twinwalls: <file>:<line>: <what is wrong>".
+bool ParseScript(std::string_view text, const std::string& file, Script& out, std::string& error);
+// Reads and parses a script file; a missing file is an error too.
+bool LoadScript(const std::string& path, Script& out, std::string& error);
+
+// Performs a script's commands on an engine as their times come. Logs what it
+// cannot do: a missing button fails the run, a button that is not
+// interactable is a warning and nothing happens.
+class ScriptRunner {
+ public:
+  // Asked to save a PNG of the screen once the coming frame has run.
+  using ScreenshotRequest = std::function<void(const std::string& file)>;
+
+  ScriptRunner(Engine& engine, Script script, ScreenshotRequest screenshot);
+
+  // Call before each frame with the simulated real time at which the frame
+  // starts: queues the input of every command due by then, and finishes the
+  // pointer gestures (releases, drag moves) begun in earlier frames.
+  void Perform(double now);
+
+  void SetScreenshotRequest(ScreenshotRequest r) { screenshot_ = std::move(r); }
+  // The script saves screenshots (the caller then needs a way to take them).
+  bool WantsScreenshots() const;
+
+  // A quit command ran, or a command failed.
+  bool Finished() const { return quit_ || failed_; }
+  bool Failed() const { return failed_; }
+  int ExitCode() const { return failed_ ? 1 : 0; }
+
+ private:
+  void Run(const ScriptCommand& c, double now);
+  void Press(const ScriptCommand& c);
+  Button* FindButton(std::string_view nameOrPath) const;
+  void Pointer(InputEvent::Kind kind, float px, float py);
+
+  Engine& engine_;
+  Script script_;
+  ScreenshotRequest screenshot_;
+  size_t next_ = 0;
+
+  // A gesture in progress: a tap's release in the next frame, or a drag.
+  struct Gesture {
+    bool active = false;
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // canvas pixels
+    double start = 0, seconds = 0;
+    bool releaseNext = false;  // a tap or a press: release at (x1, y1) in the next frame
+  };
+  Gesture gesture_;
+  bool quit_ = false, failed_ = false;
+  mutable std::vector<Button*> buttons_;
+};
+
+}  // namespace tw

@@ -1,0 +1,22 @@
+// twinwalls: parses the command line and runs the game; the exit code is the run's.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/Options.h"
+#include "platform/app.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  tw::ParseResult r = tw::ParseOptions(args);
+  switch (r.action) {
+    case tw::ParseResult::Action::Help: std::fputs(tw::HelpText(), stdout); return 0;
+    case tw::ParseResult::Action::Version: std::printf("twinwalls %s\n", tw::kAppVersion); return 0;
+    case tw::ParseResult::Action::Fail:
+      std::fprintf(stderr, "%s\n%s\n", r.error.c_str(), tw::kUsageHint);
+      return 2;
+    case tw::ParseResult::Action::Run: break;
+  }
+  return tw::App(std::move(r.options)).Run();
+}

@@ -1,0 +1,89 @@
+#include "backend/headless/HeadlessLoop.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/engine.h"
+
+namespace tw {
+
+namespace {
+
+constexpr double kTimeSlack = 1e-9;  // frame times are sums of 1/fps
+
+std::string Seconds(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", s);
+  return buf;
+}
+
+}  // namespace
+
+HeadlessLoop::HeadlessLoop(Engine& engine, Config config) : engine_(engine), config_(std::move(config)) {
+  TW_CHECK(config_.fps >= 1, "HeadlessLoop: fps must be at least 1");
+  TW_CHECK(config_.seconds >= 0, "HeadlessLoop: seconds must not be negative");
+  std::stable_sort(config_.screenshots.begin(), config_.screenshots.end(),
+                   [](const TimedShot& a, const TimedShot& b) { return a.at < b.at; });
+}
+
+void HeadlessLoop::Stop(int exitCode) {
+  if (!stop_) exitCode_ = exitCode;
+  stop_ = true;
+}
+
+void HeadlessLoop::RequestScreenshot(std::string file) { pending_.push_back(std::move(file)); }
+
+void HeadlessLoop::Shoot(const std::string& file) {
+  if (!config_.screenshot) {
+    if (!warnedNoShots_) engine_.Logger().Warning("screenshots are not available in this build");
+    warnedNoShots_ = true;
+    return;
+  }
+  std::string error;
+  if (!config_.screenshot(file, &error))
+    engine_.Logger().Error("cannot save the screenshot " + file + ": " + error);
+}
+
+void HeadlessLoop::TakeShots() {
+  for (const std::string& f : pending_) Shoot(f);
+  pending_.clear();
+}
+
+int HeadlessLoop::Run() {
+  const double dt = 1.0 / config_.fps;
+  for (;; ++frames_) {
+    const double now = Time(frames_);
+    if (config_.beforeFrame) config_.beforeFrame(*this, now);
+    for (; nextTimed_ < config_.screenshots.size() &&
+           config_.screenshots[nextTimed_].at <= now + kTimeSlack;
+         ++nextTimed_)
+      pending_.push_back(config_.screenshots[nextTimed_].file);
+    if (stop_ || (config_.seconds > 0 && now >= config_.seconds - kTimeSlack)) break;
+
+    if (engine_.App().InBackground()) {
+      paused_ += dt;
+    } else {
+      engine_.Frame(dt + paused_);
+      paused_ = 0;
+    }
+    if (config_.mixAudio) {
+      // Whole sound frames up to the end of this frame, so that the recording
+      // is as long as the run however the rate divides.
+      long long due = static_cast<long long>(frames_ + 1) * config_.audioRate / config_.fps;
+      if (due > audioFrames_) config_.mixAudio(static_cast<int>(due - audioFrames_));
+      audioFrames_ = due;
+    }
+    TakeShots();
+  }
+  // The run ended at `now`: shots due by then show the last frame.
+  TakeShots();
+  for (; nextTimed_ < config_.screenshots.size(); ++nextTimed_) {
+    const TimedShot& s = config_.screenshots[nextTimed_];
+    engine_.Logger().Warning("the screenshot " + s.file + " at " + Seconds(s.at) +
+                             " s was not taken: the run ended at " + Seconds(Now()) + " s");
+  }
+  engine_.Shutdown();
+  return exitCode_;
+}
+
+}  // namespace tw

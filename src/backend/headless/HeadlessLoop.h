@@ -1,0 +1,69 @@
+// The headless frame loop: frames of exactly 1/fps of simulated real time, run
+// as fast as the machine allows, with no window, no audio device and no wall
+// clock. Whatever drives the run (a script, the app) hooks in before each
+// frame; screenshots and recorded sound come from optional hooks.
+//   HeadlessLoop loop(engine, {.fps = 60, .seconds = 2});
+//   int code = loop.Run();  // ends with engine.Shutdown()
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backend/Backend.h"
+#include "platform/audio_clip.h"
+
+namespace tw {
+
+class Engine;
+
+// A screenshot due at a time (--screenshot SECONDS:FILE).
+struct TimedShot {
+  double at = 0;     // simulated seconds since the start
+  std::string file;  // PNG to write
+};
+
+class HeadlessLoop {
+ public:
+  struct Config {
+    int fps = 60;                        // simulated frames per second
+    double seconds = 0;                  // stop after this much simulated time; 0: only Stop() ends it
+    std::vector<TimedShot> screenshots;  // each taken after the first frame starting at or after its time
+    ScreenshotHook screenshot;           // empty: screenshots are skipped with one warning
+    std::function<void(int frames)> mixAudio;  // after every frame: that frame's share of sound frames
+    int audioRate = kAudioRate;          // sound frames per second of simulated time
+    // Before every frame, with the simulated time at which it starts: queue
+    // input, call Stop() or RequestScreenshot().
+    std::function<void(HeadlessLoop&, double now)> beforeFrame;
+  };
+
+  HeadlessLoop(Engine& engine, Config config);
+
+  // Runs until the time is up or Stop() is called, takes the screenshots
+  // still due, then engine.Shutdown(). Returns the code given to Stop(), else 0.
+  // While the app is in the background no frames run (as on a phone); the
+  // first frame back is given the whole interval.
+  int Run();
+  void Stop(int exitCode = 0);
+  // Saves a PNG of the screen once the coming frame has run.
+  void RequestScreenshot(std::string file);
+
+  long Frames() const { return frames_; }  // frames started so far, paused ones included
+  double Now() const { return Time(frames_); }
+
+ private:
+  double Time(long frame) const { return static_cast<double>(frame) / config_.fps; }
+  void TakeShots();
+  void Shoot(const std::string& file);
+
+  Engine& engine_;
+  Config config_;
+  std::vector<std::string> pending_;  // shots for after the coming frame
+  size_t nextTimed_ = 0;              // into the sorted config_.screenshots
+  long frames_ = 0;
+  long long audioFrames_ = 0;         // sound frames mixed so far
+  double paused_ = 0;                 // simulated time spent in the background since the last frame
+  bool stop_ = false, warnedNoShots_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace tw

@@ -1,0 +1,390 @@
+// The desktop front end over SDL2: a resizable portrait window with the
+// 720 x 1280 canvas letterboxed into it, the audio device, input, focus and
+// gamepad rumble. All SDL state lives in DesktopFrontEnd.
+//
+// Supports: mouse and touch as the one primary pointer (touch-made mouse events
+// are dropped so a finger is not seen twice); Space and Up tap the play area
+// (Space types into a focused input field instead); Escape is Back; Backspace,
+// Enter, Left and Right are keys; typed text; a gamepad's A taps and B is Back;
+// F11 toggles desktop fullscreen; focus lost or minimised sends the game to the
+// background, focus gained or restored brings it back; a 48 kHz float stereo
+// audio device pulls the mixer; haptic presets rumble the pad last used.
+// Leaves out: several pointers at once (other fingers are ignored), key repeat
+// for taps, rumble on the triggers.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "backend/Backend.h"
+#include "backend/MixerOut.h"
+#include "backend/sdl/Renderer.h"
+#include "backend/sdl/Rumble.h"
+#include "backend/sdl/SdlRenderer.h"
+#include "platform/engine.h"
+#include "platform/mixer.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kWindowW = 540, kWindowH = 960;    // default, in screen points
+constexpr int kMinWindowW = 270, kMinWindowH = 480;
+constexpr int kCanvasW = static_cast<int>(kCanvasWidth), kCanvasH = static_cast<int>(kCanvasHeight);
+constexpr double kVsyncCapFps = 120;  // vsync that does not wait (some compositors) still cannot spin
+constexpr double kBackgroundFps = 20;  // a hidden window needs few frames
+constexpr int kAudioBufferFrames = 512;  // about 11 ms at 48 kHz
+
+Uint16 Motor(float strength) {
+  return static_cast<Uint16>(std::lround(std::clamp(strength, 0.0f, 1.0f) * 65535));
+}
+
+void MixCallback(void* mixer, Uint8* stream, int bytes) {
+  static_cast<Mixer*>(mixer)->Mix(reinterpret_cast<float*>(stream),
+                                  bytes / static_cast<int>(2 * sizeof(float)));
+}
+
+class DesktopFrontEnd;
+
+// Plays presets on the pad in use; the second pulse of a pattern is fired by
+// Pump once it is due (all on the main thread).
+class PadHaptics final : public Haptics {
+ public:
+  explicit PadHaptics(DesktopFrontEnd& fe) : fe_(fe) {}
+  void Play(HapticPreset preset) override;
+  void Tick();
+
+ private:
+  DesktopFrontEnd& fe_;
+  RumblePulse pending_;
+  Uint64 dueAt_ = 0;  // SDL ticks
+};
+
+class DesktopFrontEnd final : public FrontEnd {
+ public:
+  explicit DesktopFrontEnd(DesktopOptions options) : options_(std::move(options)), haptics_(*this) {}
+  ~DesktopFrontEnd() override { Close(); }
+
+  bool Start(Engine& engine, std::string* error) override {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail(error);
+    video_ = true;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kWindowW, kWindowH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return Fail(error);
+    SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return Fail(error);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_RenderSetLogicalSize(renderer_, kCanvasW, kCanvasH);
+    view_ = MakeRendererOn(renderer_);
+
+    engine_ = &engine;
+    engine.SetRenderer([this] {
+      view_->Draw(*engine_);
+      drawn_ = true;
+    });
+    OpenAudio(engine);
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) pads_ = true;  // pads arrive as events
+    engine.SetHaptics(&haptics_);
+    engine.App().SetLinkOpener(OpenWithDesktop);
+    SDL_StartTextInput();
+    return true;
+  }
+
+  bool Pump(Engine& engine) override {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      switch (ev.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT: OnWindow(engine, ev.window); break;
+        // With a logical size set, SDL hands mouse positions over in canvas pixels.
+        case SDL_MOUSEBUTTONDOWN:
+          if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+            Press(engine, Source::Mouse, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+          break;
+        case SDL_MOUSEMOTION:
+          if (ev.motion.which != SDL_TOUCH_MOUSEID && held_ == Source::Mouse)
+            Move(engine, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT && held_ == Source::Mouse)
+            Release(engine, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+          break;
+        // Fingers come normalised to the letterboxed view (0..1 across it).
+        case SDL_FINGERDOWN:
+          if (held_ == Source::None) {
+            finger_ = ev.tfinger.fingerId;
+            Press(engine, Source::Finger, ev.tfinger.x * kCanvasW, ev.tfinger.y * kCanvasH);
+          }
+          break;
+        case SDL_FINGERMOTION:
+          if (held_ == Source::Finger && ev.tfinger.fingerId == finger_)
+            Move(engine, ev.tfinger.x * kCanvasW, ev.tfinger.y * kCanvasH);
+          break;
+        case SDL_FINGERUP:
+          if (held_ == Source::Finger && ev.tfinger.fingerId == finger_)
+            Release(engine, ev.tfinger.x * kCanvasW, ev.tfinger.y * kCanvasH);
+          break;
+        case SDL_KEYDOWN: OnKey(engine, ev.key); break;
+        case SDL_TEXTINPUT: {
+          InputEvent e{};
+          e.kind = InputEvent::Kind::Text;
+          e.text = ev.text.text;
+          engine.Input().Push(std::move(e));
+          break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+          if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which)) controllers_.push_back(pad);
+          break;
+        case SDL_CONTROLLERDEVICEREMOVED: ClosePad(ev.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+          lastPad_ = ev.cbutton.which;
+          if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A) Tap(engine);
+          if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_B) KeyDown(engine, Key::Back);
+          break;
+        default: break;
+      }
+    }
+    haptics_.Tick();
+    return !quit_;
+  }
+
+  void Present(Engine& engine) override {
+    if (!drawn_) view_->Draw(engine);  // no frame ran (in the background): show the last state
+    drawn_ = false;
+    SDL_RenderPresent(renderer_);
+    Pace(engine.App().InBackground());
+  }
+
+  bool Screenshot(const std::string& file, std::string* error) override {
+    if (!engine_) {
+      if (error) *error = "the window is not open";
+      return false;
+    }
+    // The same 720 x 1280 picture a headless run saves, whatever the window's size.
+    if (!offscreen_) offscreen_ = Renderer::MakeOffscreen(error);
+    return offscreen_ && offscreen_->Screenshot(*engine_, file, error);
+  }
+
+  void Stop(Engine& engine) override {
+    engine.SetRenderer(nullptr);
+    engine.SetAudio(nullptr);
+    if (&engine.GetHaptics() == &haptics_) engine.SetHaptics(nullptr);
+    engine.App().SetLinkOpener(nullptr);
+    Close();
+  }
+
+  // The pad to rumble: the one last pressed if it can, else any that can.
+  SDL_GameController* RumblePad() const {
+    SDL_GameController* any = nullptr;
+    for (SDL_GameController* p : controllers_) {
+      if (!SDL_GameControllerHasRumble(p)) continue;
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == lastPad_) return p;
+      if (!any) any = p;
+    }
+    return any;
+  }
+
+ private:
+  enum class Source { None, Mouse, Finger };
+
+  bool Fail(std::string* error) {
+    if (error) *error = SDL_GetError();
+    Close();
+    return false;
+  }
+
+  void OpenAudio(Engine& engine) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      engine.Logger().Warning(std::string("no sound device (") + SDL_GetError() + "); the game plays silently");
+      return;
+    }
+    audioUp_ = true;
+    SDL_AudioSpec want{}, have{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = kAudioBufferFrames;
+    want.callback = MixCallback;
+    want.userdata = &mixer_;
+    // No changes allowed: SDL converts if the hardware wants something else.
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!audio_) {
+      engine.Logger().Warning(std::string("no sound device (") + SDL_GetError() + "); the game plays silently");
+      return;
+    }
+    engine.SetAudio(&out_);
+    SDL_PauseAudioDevice(audio_, 0);
+  }
+
+  void Close() {
+    if (audio_) SDL_CloseAudioDevice(audio_);  // stops the callback before the mixer goes
+    audio_ = 0;
+    offscreen_.reset();
+    view_.reset();  // its textures belong to renderer_
+    for (SDL_GameController* p : controllers_) SDL_GameControllerClose(p);
+    controllers_.clear();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (audioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    pads_ = audioUp_ = video_ = false;
+    engine_ = nullptr;
+  }
+
+  void ClosePad(SDL_JoystickID id) {
+    for (auto it = controllers_.begin(); it != controllers_.end(); ++it)
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
+        SDL_GameControllerClose(*it);
+        controllers_.erase(it);
+        return;
+      }
+  }
+
+  void Pointer(Engine& engine, InputEvent::Kind kind, float px, float py) {
+    Vec3 p = InputState::FromPixels(px, py);
+    last_ = {px, py, 0};
+    InputEvent e{};
+    e.kind = kind;
+    e.x = p.x;
+    e.y = p.y;
+    engine.Input().Push(std::move(e));
+  }
+  void Press(Engine& engine, Source s, float px, float py) {
+    if (held_ != Source::None) return;  // one pointer at a time
+    held_ = s;
+    Pointer(engine, InputEvent::Kind::PointerDown, px, py);
+  }
+  void Move(Engine& engine, float px, float py) { Pointer(engine, InputEvent::Kind::PointerMove, px, py); }
+  void Release(Engine& engine, float px, float py) {
+    held_ = Source::None;
+    Pointer(engine, InputEvent::Kind::PointerUp, px, py);
+  }
+  void Tap(Engine& engine) {
+    InputEvent e{};
+    e.kind = InputEvent::Kind::Tap;
+    engine.Input().Push(std::move(e));
+  }
+  void KeyDown(Engine& engine, Key k) {
+    InputEvent e{};
+    e.kind = InputEvent::Kind::KeyDown;
+    e.key = k;
+    engine.Input().Push(std::move(e));
+  }
+
+  static bool Typing(Engine& engine) {
+    GameObject* sel = engine.UI().Selected();
+    return sel && sel->GetComponent<InputField>();
+  }
+
+  void OnKey(Engine& engine, const SDL_KeyboardEvent& k) {
+    switch (k.keysym.sym) {
+      case SDLK_SPACE:
+        if (!k.repeat && !Typing(engine)) Tap(engine);  // a focused field takes the space as text
+        break;
+      case SDLK_UP:
+        if (!k.repeat) Tap(engine);
+        break;
+      case SDLK_ESCAPE: case SDLK_AC_BACK:
+        if (!k.repeat) KeyDown(engine, Key::Back);
+        break;
+      case SDLK_BACKSPACE: KeyDown(engine, Key::Backspace); break;
+      case SDLK_RETURN: case SDLK_KP_ENTER:
+        if (!k.repeat) KeyDown(engine, Key::Enter);
+        break;
+      case SDLK_LEFT: KeyDown(engine, Key::Left); break;
+      case SDLK_RIGHT: KeyDown(engine, Key::Right); break;
+      case SDLK_F11:
+        if (!k.repeat) {
+          bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        break;
+      default: break;
+    }
+  }
+
+  void OnWindow(Engine& engine, const SDL_WindowEvent& w) {
+    switch (w.event) {
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+      case SDL_WINDOWEVENT_MINIMIZED:
+        // A press the window will not see released must not stay held.
+        if (held_ != Source::None) Release(engine, last_.x, last_.y);
+        engine.SetBackground(true);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+      case SDL_WINDOWEVENT_RESTORED: engine.SetBackground(false); break;
+      default: break;
+    }
+  }
+
+  // Waits out the rest of the frame's slot on a timeline (no busy waiting):
+  // vsync paces by itself, capped at kVsyncCapFps; without it, options_.fps.
+  void Pace(bool background) {
+    double fps = background ? kBackgroundFps : vsync_ ? kVsyncCapFps : std::max(1, options_.fps);
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 interval = static_cast<Uint64>(static_cast<double>(freq) / fps);
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (next_ == 0 || now > next_ + interval) next_ = now;  // first frame, or fell behind: start afresh
+    next_ += interval;
+    if (now < next_) {
+      Uint32 ms = static_cast<Uint32>((next_ - now) * 1000 / freq);
+      if (ms > 0) SDL_Delay(ms);
+    }
+  }
+
+  DesktopOptions options_;
+  Engine* engine_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Renderer> view_, offscreen_;
+  bool video_ = false, audioUp_ = false, pads_ = false;
+  bool vsync_ = false, drawn_ = false, quit_ = false;
+  Uint64 next_ = 0;  // performance counter at which the next frame's slot starts
+
+  Source held_ = Source::None;
+  SDL_FingerID finger_ = 0;
+  Vec3 last_;  // canvas pixels of the last pointer event
+
+  SDL_AudioDeviceID audio_ = 0;
+  Mixer mixer_;
+  MixerOut out_{mixer_};
+
+  std::vector<SDL_GameController*> controllers_;
+  SDL_JoystickID lastPad_ = -1;
+  PadHaptics haptics_;
+};
+
+void Pulse(SDL_GameController* pad, const RumblePulse& p) {
+  if (p.ms > 0) SDL_GameControllerRumble(pad, Motor(p.low), Motor(p.high), static_cast<Uint32>(p.ms));
+}
+
+void PadHaptics::Play(HapticPreset preset) {
+  SDL_GameController* pad = fe_.RumblePad();
+  if (!pad) return;
+  RumblePattern p = RumbleFor(preset);
+  Pulse(pad, p.first);
+  pending_ = p.second;
+  dueAt_ = SDL_GetTicks64() + static_cast<Uint64>(p.first.ms + p.gapMs);
+}
+
+void PadHaptics::Tick() {
+  if (pending_.ms <= 0 || SDL_GetTicks64() < dueAt_) return;
+  if (SDL_GameController* pad = fe_.RumblePad()) Pulse(pad, pending_);
+  pending_ = {};
+}
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> MakeDesktopFrontEnd(const DesktopOptions& options) {
+  return std::make_unique<DesktopFrontEnd>(options);
+}
+
+}  // namespace tw

@@ -1,0 +1,75 @@
+#include "backend/sdl/Resample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace tw {
+
+namespace {
+
+struct Tap {
+  int index;
+  float weight;
+};
+
+// For each of `dst` samples along an axis of `src` pixels: the source pixels
+// it draws on and how much. Weights of one sample add up to 1.
+std::vector<std::vector<Tap>> AxisTaps(int src, int dst) {
+  std::vector<std::vector<Tap>> taps(static_cast<size_t>(dst));
+  const float scale = static_cast<float>(src) / static_cast<float>(dst);
+  for (int i = 0; i < dst; ++i) {
+    std::vector<Tap>& t = taps[static_cast<size_t>(i)];
+    if (scale > 1) {  // shrinking: the share of each pixel under [a, b)
+      float a = i * scale, b = a + scale;
+      for (int s = static_cast<int>(a); s < src && static_cast<float>(s) < b; ++s) {
+        float w = std::min(b, s + 1.0f) - std::max(a, static_cast<float>(s));
+        if (w > 0) t.push_back({s, w / scale});
+      }
+    } else {  // growing: the two nearest pixel centres
+      float c = (i + 0.5f) * scale - 0.5f;
+      int s0 = static_cast<int>(std::floor(c));
+      float f = c - static_cast<float>(s0);
+      t.push_back({std::clamp(s0, 0, src - 1), 1 - f});
+      t.push_back({std::clamp(s0 + 1, 0, src - 1), f});
+    }
+  }
+  return taps;
+}
+
+}  // namespace
+
+Image Resample(const Image& image, int width, int height, bool mirror) {
+  Image out(std::max(1, width), std::max(1, height));
+  if (image.width <= 0 || image.height <= 0) return out;
+  const auto xs = AxisTaps(image.width, out.width), ys = AxisTaps(image.height, out.height);
+
+  // Across first, into premultiplied floats, one row per source row.
+  std::vector<float> rows(static_cast<size_t>(image.height) * out.width * 4);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      float acc[4] = {0, 0, 0, 0};
+      for (const Tap& t : xs[static_cast<size_t>(x)]) {
+        const uint8_t* p = image.At(mirror ? image.width - 1 - t.index : t.index, y);
+        float a = p[3] * t.weight;
+        acc[0] += p[0] * a, acc[1] += p[1] * a, acc[2] += p[2] * a, acc[3] += a;
+      }
+      std::copy(acc, acc + 4, &rows[(static_cast<size_t>(y) * out.width + x) * 4]);
+    }
+  // Then down, back to straight alpha.
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      float acc[4] = {0, 0, 0, 0};
+      for (const Tap& t : ys[static_cast<size_t>(y)]) {
+        const float* p = &rows[(static_cast<size_t>(t.index) * out.width + x) * 4];
+        for (int c = 0; c < 4; ++c) acc[c] += p[c] * t.weight;
+      }
+      uint8_t* q = out.At(x, y);
+      for (int c = 0; c < 3; ++c)
+        q[c] = acc[3] > 0 ? static_cast<uint8_t>(std::clamp(std::lround(acc[c] / acc[3]), 0L, 255L)) : 0;
+      q[3] = static_cast<uint8_t>(std::clamp(std::lround(acc[3]), 0L, 255L));
+    }
+  return out;
+}
+
+}  // namespace tw

@@ -1,0 +1,94 @@
+// Small helpers that keep the scene and template builders reading like scene
+// files: an object with its place in the tree, a sprite, a trigger volume, an
+// animation clip, a label, an image. Private to src/content/.
+//   GameObject& body = build::Obj(e, "Body", &root, {1.1f, 0});
+//   build::AddSprite(body, art.bird, order::kBird);
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace tw::build {
+
+// Drawing order of everything in the world, back to front.
+namespace order {
+inline constexpr int kBackdrop = -60;  // + the layer's position, far to near
+inline constexpr int kThrower = -2;    // the throwers cling to the walls' outer faces, half hidden
+inline constexpr int kWall = 0;
+inline constexpr int kDecor = 1;
+inline constexpr int kGround = 2;
+inline constexpr int kRope = 3;
+inline constexpr int kRoof = 4;
+inline constexpr int kCritter = 6;     // squirrel, running ninja
+inline constexpr int kBird = 7;
+inline constexpr int kProjectile = 8;
+inline constexpr int kPickup = 9;
+inline constexpr int kHit = 10;
+inline constexpr int kFoot = 19;
+inline constexpr int kPlayer = 20;
+inline constexpr int kBubble = 21;
+inline constexpr int kAura = 22;
+}  // namespace order
+
+// A new object under `parent` (none: a root) at local position `pos`.
+inline GameObject& Obj(Engine& e, std::string name, GameObject* parent = nullptr, Vec3 pos = {}) {
+  GameObject& go = e.Create(std::move(name), parent);
+  go.GetTransform().SetLocalPosition(pos);
+  return go;
+}
+
+inline SpriteRenderer& AddSprite(GameObject& go, const SpriteRef& sprite, int sortingOrder,
+                              Color tint = Color::White()) {
+  auto& r = go.AddComponent<SpriteRenderer>(sprite, sortingOrder);
+  r.color = tint;
+  return r;
+}
+
+// A plain rectangle of `size` world units from the 1x1-unit white sprite.
+inline SpriteRenderer& Rect(GameObject& go, const SpriteRef& white, Vec3 size, int sortingOrder, Color tint) {
+  auto& r = AddSprite(go, white, sortingOrder, tint);
+  r.size = size;
+  return r;
+}
+
+inline Collider2D& Box(GameObject& go, Vec3 size, Vec3 offset = {}) {
+  return go.AddComponent<Collider2D>(Collider2D::Def{.shape = Collider2D::Shape::Box, .size = size, .offset = offset});
+}
+
+inline Collider2D& Circle(GameObject& go, float radius, Vec3 offset = {}) {
+  return go.AddComponent<Collider2D>(
+      Collider2D::Def{.shape = Collider2D::Shape::Circle, .radius = radius, .offset = offset});
+}
+
+inline std::shared_ptr<AnimClip> Clip(std::string name, float length, bool loop) {
+  return std::make_shared<AnimClip>(AnimClip{.name = std::move(name), .length = length, .loop = loop});
+}
+
+inline Animator& Animate(GameObject& go, std::vector<ClipPtr> states, bool enabled = true) {
+  return go.AddComponent<Animator>(std::move(states), enabled);
+}
+
+// ---- UI, in canvas units
+
+inline Text& Label(GameObject& go, std::string text, float fontSize, Color color, Vec3 size) {
+  auto& t = go.AddComponent<Text>();
+  t.SetText(std::move(text));
+  t.fontSize = fontSize;
+  t.color = color;
+  t.size = size;
+  t.raycastTarget = false;
+  return t;
+}
+
+inline UiImage& AddImage(GameObject& go, const SpriteRef& sprite, Vec3 size, Color tint = Color::White()) {
+  auto& img = go.AddComponent<UiImage>();
+  img.sprite = sprite;
+  img.size = size;
+  img.color = tint;
+  img.raycastTarget = false;
+  return img;
+}
+
+}  // namespace tw::build

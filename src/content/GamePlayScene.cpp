@@ -1,0 +1,418 @@
+#include "content/GamePlayScene.h"
+
+#include <string>
+
+#include "audio/GamePlaySoundManager.h"
+#include "audio/VibrationController.h"
+#include "content/Builders.h"
+#include "content/GamePlayTemplates.h"
+#include "content/Kits.h"
+#include "hazards/BoostController.h"
+#include "hazards/BoostLevels.h"
+#include "platform/engine.h"
+#include "run/AutoPlayer.h"
+#include "run/CameraFollower.h"
+#include "run/CountDownAnim.h"
+#include "run/GameManager.h"
+#include "run/MyFollower.h"
+#include "run/ObstacleGenerator.h"
+#include "run/ParallaxBG.h"
+#include "run/PlayerCollider.h"
+#include "run/PlayerController.h"
+#include "run/PrefKeys.h"
+#include "screens/UIManager.h"
+
+// How the run is tuned, and why.
+//
+// Physics step: the engine's 0.02 s. Every rule of the climb is per step, so
+// this sets the pace: the ramp adds 0.000335 per step, 0.01675 units/s every
+// second of play.
+//
+// Climb 4.0 units/s and leap 12.5 units/s at the start. A leap across the 3.8
+// between the wall positions takes 0.3 s and climbs 1.2 units, long enough to
+// be sure of being in the air as a squirrel comes by, short enough to dodge a
+// roof seen 2 s ahead (hazards are placed 10 above the player). With the ramp
+// the first 600 points (squirrels and roofs only) take about 15 s at 4-4.25
+// units/s; 6000 points, where all six hazards are in play, come after about
+// two minutes at 6 units/s, 8500 (the third spike) after 2.7 minutes at 6.7,
+// and above 7.65 (3.6 minutes) birds attack faster, squirrels sprint and the
+// leap snaps to 17.25.
+//
+// First hazard: IncreasingInt -40 against TargetInt 100 puts the first turn
+// 142 steps (2.8 s) after play opens, so a new player gets a few calm leaps
+// before the first squirrel reaches it another 2.5 s later; afterwards turns
+// come every 1 to 3 s.
+//
+// Countdown: one beat every 0.8 s, the start label 1 s, 3.4 s in all, which
+// every revive repeats, so it is kept brisk.
+
+namespace tw {
+
+using namespace build;
+
+namespace {
+
+constexpr Color kInk = Color::Hex(0x1A1530);
+constexpr Color kPlate{0.08f, 0.06f, 0.16f, 0.38f};  // dark glass behind labels over the sky
+constexpr Color kWhite = Color::White();
+
+// The beat of the countdown label: "3" pops in, then three beats each call
+// "SwitchText" (to "2", "1" and the start label) and pop the new text. The
+// label's and the start label's visibility are keyed to the same beats, so a
+// countdown shown again after a revive starts from "3" whatever the last one
+// left switched off.
+ClipPtr CountdownClip() {
+  const float b = tuning::kCountdownBeat;
+  auto c = Clip("Beat", 3 * b + 1.0f, false);
+  std::vector<AnimKey> pop;
+  for (int i = 0; i < 3; ++i) {
+    float t = static_cast<float>(i) * b;
+    pop.insert(pop.end(), {{t, 1.7f}, {t + 0.16f, 0.95f}, {t + 0.26f, 1.0f}, {t + b - 0.02f, 1.0f}});
+  }
+  c->Track("", AnimProp::ScaleUniform, std::move(pop));
+  c->Track("", AnimProp::GraphicEnabled, {{0, 1}, {3 * b, 0}}, true);
+  c->Track("StartText", AnimProp::GraphicEnabled, {{0, 0}, {3 * b, 1}}, true);
+  c->Track("StartText", AnimProp::ScaleUniform, {{3 * b, 0.4f}, {3 * b + 0.18f, 1.2f}, {3 * b + 0.3f, 1.0f}});
+  for (int i = 1; i <= 3; ++i) c->Event(static_cast<float>(i) * b, "SwitchText");
+  return c;
+}
+
+// The overlay's bar slides down from above the screen when play opens.
+ClipPtr TopperClip() {
+  auto c = Clip("SlideIn", 0.4f, false);
+  c->Track("Bar", AnimProp::PosY, {{0, 760}, {0.28f, 548}, {0.4f, 560}});
+  return c;
+}
+
+ClipPtr Loop(const char* name, AnimProp prop, std::vector<AnimKey> keys) {
+  auto c = Clip(name, keys.back().time, true);
+  c->Track("", prop, std::move(keys));
+  return c;
+}
+
+ClipPtr Flash(float from, float to, float seconds, float alpha) {
+  auto c = Clip("Flash", seconds, false);
+  c->Track("", AnimProp::ScaleUniform, {{0, from}, {seconds, to}});
+  c->Track("", AnimProp::Alpha, {{0, alpha}, {seconds, 0}});
+  return c;
+}
+
+// A button whose object is named after the operation it calls, bound when the
+// in-run screens offer that operation.
+Button& ActionButton(Engine& e, const char* op, GameObject& parent, Vec3 pos, const SpriteRef& sprite, Vec3 size,
+                     UIManager& ui) {
+  GameObject& go = Obj(e, op, &parent, pos);
+  AddImage(go, sprite, size);
+  auto& b = go.AddComponent<Button>();
+  b.size = size;
+  if (ui.HasOperation(op)) b.Bind(ui, op);
+  return b;
+}
+
+// ---- the world
+
+GameObject& BuildCamera(Engine& e) {
+  GameObject& cam = Obj(e, "Main Camera", nullptr, {0, tuning::kPlayerStartY + 1.2f, -10});
+  cam.SetTag("MainCamera");
+  auto& camera = cam.AddComponent<Camera>();
+  camera.orthographicSize = tuning::kCameraHalfHeight;  // the clear colour is the background's sky
+  cam.AddComponent<AudioListener>();
+  return cam;
+}
+
+// Six layers, far to near, as siblings: ParallaxBG takes each one's position
+// among its siblings as its lag.
+void BuildBackdrop(Engine& e, GameManager& gm, const art::ArtKit& art) {
+  GameObject& backdrop = Obj(e, "Backdrop");
+  Ref<SpriteRenderer>* layers[] = {&gm.Sprite1, &gm.Sprite2, &gm.Sprite3, &gm.Sprite4, &gm.Sprite5, &gm.Sprite6};
+  std::vector<SpriteRef>* pictures[] = {&gm.Bg1, &gm.Bg2, &gm.Bg3, &gm.Bg4, &gm.Bg5, &gm.Bg6};
+  for (int k = 0; k < art::kLayerCount; ++k) {
+    GameObject& layer = Obj(e, "Layer" + std::to_string(k + 1), &backdrop, {0, tuning::kPlayerStartY + 1.2f});
+    *layers[k] = &AddSprite(layer, nullptr, order::kBackdrop + k);
+    layer.AddComponent<ParallaxBG>();
+    for (const art::Background& bg : art.backgrounds) pictures[k]->push_back(bg.layers[static_cast<size_t>(k)]);
+  }
+  for (const art::Background& bg : art.backgrounds) {
+    gm.SkyColor.push_back(bg.sky);
+    gm.FootColor.push_back(bg.ground);
+  }
+}
+
+// The player: the controller's object climbs (and carries the "Player" tag:
+// the score, the camera and every hazard measure its height, and it stays in
+// the middle of the shaft); its first child, the ninja, leaps between the walls.
+struct PlayerParts {
+  GameObject* root = nullptr;
+  GameObject* ninja = nullptr;
+};
+
+PlayerParts BuildPlayer(Engine& e, const art::ArtKit& art) {
+  GameObject& root = Obj(e, "Player", nullptr, {0, tuning::kPlayerStartY});
+  root.SetTag("Player");
+  auto& pc = root.AddComponent<PlayerController>();
+  pc.UpwardSpeed = tuning::kStartClimbSpeed;
+  pc.SwitchSpeed = tuning::kStartLeapSpeed;
+
+  GameObject& ninja = Obj(e, "PlayerObj", &root, {-PlayerController::kWallX, 0});
+  AddSprite(ninja, art.ninjaWall, order::kPlayer);
+  // A climbing pulse, switched on when play opens and off when the ninja falls.
+  Animate(ninja, {Loop("Climb", AnimProp::ScaleY, {{0, 1}, {0.1f, 0.93f}, {0.2f, 1}, {0.3f, 0.96f}, {0.4f, 1}})},
+          false);
+  // The figure's body lies 0.2 towards its wall from the sprite's centre.
+  Box(ninja, {0.6f, 0.95f}, {-0.2f, 0});
+
+  // Children by position: 0 in the air, 1 falling, 2 to 4 hidden by a fall.
+  GameObject& air = Obj(e, "InAir", &ninja);
+  AddSprite(air, art.ninjaLeap, order::kPlayer);
+  Animate(air, {Loop("Spin", AnimProp::RotZ, {{0, 0}, {0.3f, -360}})});
+  air.SetActive(false);
+  GameObject& falling = Obj(e, "Falling", &ninja);
+  AddSprite(falling, art.ninjaFall, order::kPlayer);
+  Animate(falling, {Loop("Tumble", AnimProp::RotZ, {{0, -10}, {0.35f, 25}, {0.7f, -10}})});
+  falling.SetActive(false);
+  GameObject& gain = Obj(e, "ShildStart", &ninja, {-0.2f, 0});
+  AddSprite(gain, art.shieldBubble, order::kBubble, art.shieldColor);
+  Animate(gain, {Flash(0.4f, 1.4f, 0.45f, 0.9f)});
+  gain.SetActive(false);
+  GameObject& loss = Obj(e, "ShildEnd", &ninja, {-0.2f, 0});
+  AddSprite(loss, art.shieldBubble, order::kBubble, Color{1, 1, 1, 1});
+  Animate(loss, {Flash(1.0f, 2.0f, 0.4f, 0.8f)});
+  loss.SetActive(false);
+  GameObject& bubble = Obj(e, "ShildObj", &ninja, {-0.2f, 0});
+  Animate(bubble, {Loop("Breathe", AnimProp::ScaleUniform, {{0, 1}, {0.6f, 1.07f}, {1.2f, 1}})});
+  AddSprite(Obj(e, "Bubble", &bubble), art.shieldBubble, order::kBubble);  // grows to 2 during a boost
+  bubble.SetActive(false);
+
+  // The controller's second child, put out by the first fall: a soft light
+  // around the climb.
+  GameObject& light = Obj(e, "Glow", &root);
+  Rect(light, art.footDust, {5.5f, 5.5f}, order::kBackdrop + art::kLayerCount, Color{1, 0.96f, 0.85f, 0.16f});
+  return {&root, &ninja};
+}
+
+// The foot effect: dust in the colour of the last hazard beaten, with a second
+// effect of sparks on its first child.
+GameObject& BuildFootEffect(Engine& e, const art::ArtKit& art) {
+  GameObject& foot = Obj(e, "FootParti");
+  auto& dust = foot.AddComponent<ParticleSystem>(ParticleSystem::Def{
+      .duration = 1, .loop = true, .playOnAwake = false, .rate = 36, .lifetimeMin = 0.25f, .lifetimeMax = 0.55f,
+      .speedMin = 0.6f, .speedMax = 1.6f, .sizeMin = 0.12f, .sizeMax = 0.26f, .spreadDegrees = 80,
+      .direction = {0, -1, 0}, .gravity = {0, -2.5f, 0}, .sortingOrder = order::kFoot});
+  dust.sprite = art.footDust;
+  GameObject& sparks = Obj(e, "Sparks", &foot);
+  auto& glitter = sparks.AddComponent<ParticleSystem>(ParticleSystem::Def{
+      .duration = 1, .loop = true, .playOnAwake = true, .rate = 6, .lifetimeMin = 0.3f, .lifetimeMax = 0.6f,
+      .speedMin = 0.2f, .speedMax = 0.6f, .sizeMin = 0.05f, .sizeMax = 0.1f, .direction = {0, -1, 0},
+      .sortingOrder = order::kFoot});
+  glitter.sprite = art.footDust;
+  return foot;
+}
+
+// ---- the interface
+
+struct Hud {
+  Text* countdown = nullptr;
+  Text* score = nullptr;
+  GameObject* pips[art::kBoostKinds] = {};
+  GameObject* pausePanel = nullptr;
+  Button* shield = nullptr;
+};
+
+void BuildCountdown(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud& hud) {
+  GameObject& panel = Obj(e, "CountDownPanel", &canvas);
+  GameObject& label = Obj(e, "CountDownText", &panel, {0, 170});
+  hud.countdown = &Label(label, "3", 240, kWhite, {400, 260});
+  Animate(label, {CountdownClip()});
+  label.AddComponent<CountDownAnim>();
+  GameObject& start = Obj(e, "StartText", &label);
+  Label(start, "CLIMB!", 130, Color::Hex(0xFFD54A), {640, 160}).SetEnabled(false);
+
+  AddImage(Obj(e, "HintPlate", &panel, {0, -95}), art.white, {620, 150}, kPlate);
+  Label(Obj(e, "Hint", &panel, {0, -65}), "Tap to leap to the other wall", 38, kWhite, {600, 50});
+  Label(Obj(e, "Hint2", &panel, {0, -120}), "Hit critters and spikes in mid-leap", 30, Color{1, 1, 1, 0.8f},
+        {600, 40});
+}
+
+void BuildScore(Engine& e, GameObject& canvas, const art::ArtKit& art, Prefs& prefs, Hud& hud) {
+  AddImage(Obj(e, "ScorePlate", &canvas, {0, 548}), art.white, {250, 132}, kPlate);
+  hud.score = &Label(Obj(e, "ScoreText", &canvas, {0, 560}), "0", 92, kWhite, {250, 100});
+  Label(Obj(e, "BestText", &canvas, {0, 500}), "BEST " + std::to_string(prefs.GetInt(keys::HighScore, 0)), 26,
+        Color{1, 1, 1, 0.8f}, {250, 30});
+}
+
+// The in-run overlay: pause on the left, the shield-by-advert button on the
+// right, sliding in when play opens.
+void BuildTopper(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManager& ui, Hud& hud) {
+  GameObject& topper = Obj(e, "Topper", &canvas);
+  Animate(topper, {TopperClip()}, false);
+  GameObject& bar = Obj(e, "Bar", &topper, {0, 760});  // off the top until it slides in
+  ActionButton(e, "OnPause", bar, {-282, 0}, art.iconPause, {100, 103}, ui);
+  hud.shield = &ActionButton(e, "OnShield", bar, {282, 0}, art.shieldPickup, {112, 112}, ui);
+  GameObject& tag = Obj(e, "AdTag", &hud.shield->GetGameObject(), {0, -66});
+  AddImage(tag, art.white, {56, 26}, Color::Hex(0xF2771E));
+  Label(Obj(e, "AdText", &tag), "AD", 20, kWhite, {56, 26});
+}
+
+// Progress towards a boost: three slots at the bottom; each kind lights its
+// own pips in them (only one kind counts at a time).
+void BuildBoostMeter(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud& hud) {
+  GameObject& meter = Obj(e, "BoostMeter", &canvas, {0, -568});
+  AddImage(Obj(e, "MeterPlate", &meter), art.white, {250, 84}, kPlate);
+  const float xs[] = {-72, 0, 72};
+  for (float x : xs) AddImage(Obj(e, "Slot", &meter, {x, 0}), art.footDust, {40, 40}, Color{1, 1, 1, 0.35f});
+  const char* groups[] = {"SquirrelPips", "BirdPips", "SpikePips", "BombPips"};
+  for (int k = 0; k < art::kBoostKinds; ++k) {
+    GameObject& group = Obj(e, groups[k], &meter);
+    for (int i = 0; i < 3; ++i)
+      AddImage(Obj(e, "Pip" + std::to_string(i), &group, {xs[i], 0}), art.boostPip[static_cast<size_t>(k)], {62, 62});
+    hud.pips[k] = &group;
+  }
+}
+
+// The pause panel, hidden at the start (its being active is the pause): the
+// four boost-level bars and the way back into the run.
+void BuildPausePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManager& ui, Hud& hud) {
+  GameObject& panel = Obj(e, "PausePanel", &canvas);
+  AddImage(Obj(e, "Dim", &panel), art.white, {720, 1280}, Color{0.04f, 0.03f, 0.1f, 0.62f}).raycastTarget = true;
+  GameObject& card = Obj(e, "Card", &panel, {0, 30});
+  AddImage(card, art.panel, {560, 760});
+  Label(Obj(e, "Title", &card, {0, 300}), "PAUSED", 64, kInk, {500, 80});
+  Label(Obj(e, "LevelsTitle", &card, {0, 222}), "BOOST LEVELS", 28, Color{kInk.r, kInk.g, kInk.b, 0.7f}, {500, 36});
+  const char* bars[] = {keys::SquirrelLevel, keys::BirdLevel, keys::SpikeLevel, keys::BombLevel};
+  for (int k = 0; k < art::kBoostKinds; ++k) {
+    GameObject& bar = Obj(e, bars[k], &card, {0, 150 - 80.0f * static_cast<float>(k)});
+    auto& levels = bar.AddComponent<BoostLevels>();
+    AddImage(Obj(e, "Icon", &bar, {-205, 0}), art.boostPip[static_cast<size_t>(k)], {58, 58});
+    AddImage(Obj(e, "Frame", &bar, {0, 0}), art.progressFrame, {300, 40});
+    UiImage& fill = AddImage(Obj(e, "Fill", &bar, {0, 0}), art.progressFill, {282, 24},
+                          art.boostColors[static_cast<size_t>(k)]);
+    fill.fill = UiImage::Fill::Horizontal;
+    fill.SetFillAmount(0);
+    levels.FillImg = &fill;
+    Label(Obj(e, "LvTag", &bar, {180, 0}), "LV", 20, kInk, {40, 30});
+    levels.lvText = &Label(Obj(e, "Lv", &bar, {216, 0}), "1", 36, kInk, {50, 44});
+  }
+  ActionButton(e, "Continue", card, {0, -215}, art.button, {300, 113}, ui);
+  Label(Obj(e, "ContinueText", &card, {0, -210}), "CONTINUE", 40, kWhite, {280, 60});
+  ActionButton(e, "OnHome", card, {0, -320}, art.iconHome, {92, 95}, ui);
+  panel.SetActive(false);
+  hud.pausePanel = &panel;
+}
+
+// ---- managers
+
+void BuildSoundManager(Engine& e, const sound::SoundKit& s) {
+  auto& m = Obj(e, "GamePlaySoundManager").AddComponent<GamePlaySoundManager>();
+  m.musicClips = s.runMusic;
+  m.FootStepClip = s.footsteps;
+  m.NunJumpClips = s.jumps;
+  m.NunJLandingClips = s.landings;
+  m.SquirrelHitClips = s.squirrelHits;
+  m.SpikeHitClips = s.spikeHits;
+  m.BirdHitClips = s.birdHits;
+  m.BombHitClips = s.bombHits;
+  m.RoofHitClips = s.roofHits;
+  m.EnemyHitClips = s.enemyHits;
+  m.NinjaFallClips = s.falls;
+  m.HighScoreClips = s.highScore;
+  m.CollectShield = s.shieldCollect;
+  m.CountClip = s.countdown;
+  m.SqBoostClip = s.squirrelBoost;
+  m.BirdBoostClip = s.birdBoost;
+  m.SpikeBoostClip = s.spikeBoost;
+  m.BombBoostClip = s.bombBoost;
+  m.FailPopClip = s.failPop;
+  m.ButtonCLip = s.button;
+}
+
+// The four boost effects: auras that take the ninja's place while a boost
+// runs, kept on the ninja by a follower on its object.
+void BuildBoostEffects(Engine& e, const art::ArtKit& art, BoostController& boost, GameObject& ninja) {
+  GameObject& fx = Obj(e, "BoostFx");
+  ninja.AddComponent<MyFollower>().TargetObj = &fx;
+  const char* names[] = {"SqBoost", "BrdBoost", "SpkBoost", "BmBoost"};
+  Ref<GameObject>* fields[] = {&boost.SqBoost, &boost.BrdBoost, &boost.SpkBoost, &boost.BmBoost};
+  for (int k = 0; k < art::kBoostKinds; ++k) {
+    // The aura's glow is in the upper part of its picture, its trail below.
+    GameObject& aura = Obj(e, names[k], &fx, {0, -0.5f});
+    AddSprite(aura, art.boostAura[static_cast<size_t>(k)], order::kAura);
+    Animate(aura, {Loop("Pulse", AnimProp::ScaleX, {{0, 1}, {0.15f, 1.12f}, {0.3f, 1}})});
+    aura.SetActive(false);
+    *fields[k] = &aura;
+  }
+}
+
+}  // namespace
+
+void BuildGamePlay(Engine& e, const Content& content) {
+  const art::ArtKit& art = ArtOf(content);
+  const sound::SoundKit& sound = SoundOf(content);
+  const GamePlayTemplates templates = MakeGamePlayTemplates(content);
+
+  // The camera first: the run controller dresses its clear colour on activation.
+  GameObject& camera = BuildCamera(e);
+
+  auto& gm = Obj(e, "GameManager").AddComponent<GameManager>();
+  gm.PartPrefab = templates.section;
+  BuildBackdrop(e, gm, art);
+
+  GameObject& ground = Obj(e, "Ground", nullptr, {0, shaft::kGroundY});
+  gm.BottomSprite = &AddSprite(ground, art.ground, order::kGround);
+  // The sections stand on the ground, their walls tucked 0.3 under its surface.
+  Obj(e, "Ramp", nullptr, {0, shaft::kGroundY - 0.3f + shaft::kSectionHeight / 2});
+
+  PlayerParts player = BuildPlayer(e, art);
+  camera.AddComponent<CameraFollower>().ObjToFollow = player.root;
+  GameObject& foot = BuildFootEffect(e, art);
+  auto& contacts = player.ninja->AddComponent<PlayerCollider>();
+  contacts.FootParti = foot.GetComponent<ParticleSystem>();
+  contacts.SquirrelColor = art.boostColors[0];
+  contacts.BirdColor = art.boostColors[1];
+  contacts.SpikeColor = art.boostColors[2];
+  contacts.BombColor = art.boostColors[3];
+  contacts.ShildObj = &player.ninja->GetTransform().Find("ShildObj")->GetGameObject();
+
+  GameObject& obstacles = Obj(e, "ObstacleParent");
+  auto& generator = obstacles.AddComponent<ObstacleGenerator>();
+  generator.ObjectList = templates.hazards;
+  generator.ShildObj = templates.shield;
+  generator.ObjToFollow = player.root;
+  generator.IncreasingInt = tuning::kFirstHazardCount;
+  generator.TargetInt = tuning::kFirstHazardTarget;
+
+  // Petals for the way home; the in-run screens stop them when they wake.
+  GameObject& petals = Obj(e, "FlowerDrops", &camera, {0, tuning::kCameraHalfHeight + 0.5f, 10});
+  auto& drops = petals.AddComponent<ParticleSystem>(ParticleSystem::Def{
+      .duration = 2, .loop = true, .playOnAwake = false, .rate = 14, .lifetimeMin = 3, .lifetimeMax = 4.5f,
+      .speedMin = 2, .speedMax = 4, .sizeMin = 0.12f, .sizeMax = 0.22f, .spreadDegrees = 70,
+      .direction = {0, -1, 0}, .fade = false, .maxParticles = 80, .sortingOrder = order::kAura + 1});
+  drops.sprite = art.footDust;
+  drops.SetStartColor(Color::Hex(0xFFB7D0));
+
+  BuildSoundManager(e, sound);
+  Obj(e, "VibrationController").AddComponent<VibrationController>();
+  auto& ui = Obj(e, "UIManager").AddComponent<UIManager>();
+  auto& boost = Obj(e, "BoostController").AddComponent<BoostController>();
+  BuildBoostEffects(e, art, boost, *player.ninja);
+
+  GameObject& canvas = Obj(e, "Canvas");
+  canvas.AddComponent<Canvas>(10);
+  Hud hud;
+  BuildScore(e, canvas, art, e.PlayerPrefs(), hud);
+  BuildTopper(e, canvas, art, ui, hud);
+  BuildBoostMeter(e, canvas, art, hud);
+  BuildCountdown(e, canvas, art, hud);
+  BuildPausePanel(e, canvas, art, ui, hud);
+  gm.CountDownText = hud.countdown;
+  gm.ScoreText = hud.score;
+  ui.PausePanel = hud.pausePanel;
+  ui.ShieldObj = hud.shield;
+  boost.SquirrelParent = hud.pips[0];
+  boost.BirdParent = hud.pips[1];
+  boost.SpikeParent = hud.pips[2];
+  boost.BombParent = hud.pips[3];
+
+  if (content.autoplay) AddAutoPlayer(e);
+}
+
+}  // namespace tw

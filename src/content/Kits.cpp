@@ -1,0 +1,15 @@
+#include "content/Kits.h"
+
+namespace tw {
+
+const art::ArtKit& ArtOf(const Content& content) {
+  static const art::ArtKit kNone{};
+  return content.art ? *content.art : kNone;
+}
+
+const sound::SoundKit& SoundOf(const Content& content) {
+  static const sound::SoundKit kNone{};
+  return content.sound ? *content.sound : kNone;
+}
+
+}  // namespace tw

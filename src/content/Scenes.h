@@ -1,0 +1,34 @@
+// The scene build list. RegisterScenes adds every scene of the game to an
+// engine, in build order, each built from the content it is handed:
+//   Content content{.autoplay = opts.autoplay};
+//   RegisterScenes(engine, content);  engine.Scenes().LoadScene("0.Boot");
+// The content must outlive the engine's use of the scenes.
+#pragma once
+#include <string>
+
+namespace tw {
+
+class Engine;
+
+namespace art {
+struct ArtKit;
+}
+namespace sound {
+struct SoundKit;
+}
+
+// What the scene builders are made from, and the run's settings they need.
+struct Content {
+  const art::ArtKit* art = nullptr;      // painted once at start-up; none: scenes without pictures
+  const sound::SoundKit* sound = nullptr;  // synthesised once at start-up; none: silent scenes
+  bool autoplay = false;                 // a built-in player taps (--autoplay)
+  std::string remoteConfig;              // URL or file; empty: the bundled document
+  std::string adsSandbox;                // stand-in ad networks' behaviour; empty: their defaults
+};
+
+// The boot scene, where every run starts unless told otherwise.
+inline constexpr const char* kBootScene = "0.Boot";
+
+void RegisterScenes(Engine& engine, const Content& content);
+
+}  // namespace tw

@@ -1,0 +1,501 @@
+#include "content/sound/Synth.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <numbers>
+
+namespace tw::sound {
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+void Grow(Buffer& buffer, size_t size) {
+  if (buffer.size() < size) buffer.resize(size, 0.0f);
+}
+
+// Smooths the step of a naive saw or square at each wrap of the phase.
+float PolyBlep(double t, double dt) {
+  if (t < dt) {
+    t /= dt;
+    return static_cast<float>(t + t - t * t - 1);
+  }
+  if (t > 1 - dt) {
+    t = (t - 1) / dt;
+    return static_cast<float>(t * t + t + t + 1);
+  }
+  return 0;
+}
+
+// Walks an envelope sample by sample: attack, decay towards sustain, and from
+// `hold` on the release from wherever the level had got to.
+class EnvelopeWalker {
+ public:
+  EnvelopeWalker(const Adsr& env, float hold)
+      : attack_(env.attack),
+        decayEnd_(env.attack + env.decay),
+        invAttack_(env.attack > 0 ? 1 / env.attack : 0),
+        invDecay_(env.decay > 0 ? 1 / env.decay : 0),
+        invRelease_(env.release > 0 ? 1 / env.release : 0),
+        sustain_(env.sustain),
+        hold_(hold),
+        releaseLevel_(Held(hold)) {}
+
+  float At(float t) const {
+    if (t <= 0) return 0;
+    if (t < hold_) return Held(t);
+    float r = invRelease_ > 0 ? (t - hold_) * invRelease_ : 1;
+    if (r >= 1) return 0;
+    float k = 1 - r;
+    return releaseLevel_ * k * k;
+  }
+
+ private:
+  float Held(float t) const {
+    if (t < attack_) return t * invAttack_;
+    if (t >= decayEnd_) return sustain_;
+    float k = 1 - (t - attack_) * invDecay_;
+    return sustain_ + (1 - sustain_) * k * k * k;
+  }
+
+  float attack_, decayEnd_, invAttack_, invDecay_, invRelease_, sustain_, hold_, releaseLevel_;
+};
+
+constexpr double kInvRate = 1.0 / kRate;
+
+// Cheap 2^(x/12) for the small vibrato excursions (|x| about a semitone).
+float SemitoneRatio(float semitones) { return 1.0f + semitones * 0.0577623f; }
+
+}  // namespace
+
+size_t SampleCount(float seconds) {
+  if (!(seconds > 0)) return 0;
+  return static_cast<size_t>(std::llround(static_cast<double>(seconds) * kRate));
+}
+
+float MidiHz(float midi) { return 440.0f * std::exp2((midi - 69.0f) / 12.0f); }
+
+float SineTurns(double turns) {
+  constexpr int kSize = 4096;
+  static const std::array<float, kSize + 1> table = [] {
+    std::array<float, kSize + 1> t{};
+    for (int i = 0; i <= kSize; ++i) t[i] = static_cast<float>(std::sin(kTwoPi * i / kSize));
+    return t;
+  }();
+  double frac = turns - std::floor(turns);
+  double pos = frac * kSize;
+  int i = static_cast<int>(pos);
+  if (i >= kSize) i = kSize - 1;
+  float f = static_cast<float>(pos - i);
+  return table[i] + f * (table[i + 1] - table[i]);
+}
+
+float Oscillator::Next(float hz) {
+  double dt = std::clamp(static_cast<double>(hz) * kInvRate, 0.0, 0.5);
+  double p = phase_;
+  float v = 0;
+  switch (wave_) {
+    case Wave::Sine:
+      v = SineTurns(p);
+      break;
+    case Wave::Saw:
+      v = static_cast<float>(2 * p - 1) - PolyBlep(p, dt);
+      break;
+    case Wave::Square: {
+      double q = p + 0.5;
+      if (q >= 1) q -= 1;
+      v = (p < 0.5 ? 1.0f : -1.0f) + PolyBlep(p, dt) - PolyBlep(q, dt);
+      break;
+    }
+    case Wave::Triangle: {
+      // Odd harmonics falling as 1/n^2: soft enough without band-limiting.
+      double q = p + 0.25;
+      if (q >= 1) q -= 1;
+      v = static_cast<float>(1 - 4 * std::abs(q - 0.5));
+      break;
+    }
+  }
+  phase_ += dt;
+  if (phase_ >= 1) phase_ -= 1;
+  return v;
+}
+
+float AdsrLevel(const Adsr& env, float t, float hold) { return EnvelopeWalker(env, hold).At(t); }
+
+// ---------------------------------------------------------------------------
+// Filters
+
+OnePole OnePole::LowPass(float hz) {
+  OnePole f;
+  f.a_ = 1.0f - std::exp(static_cast<float>(-kTwoPi) * hz / kRate);
+  return f;
+}
+
+OnePole OnePole::HighPass(float hz) {
+  OnePole f = LowPass(hz);
+  f.high_ = true;
+  return f;
+}
+
+float OnePole::Process(float x) {
+  z_ += a_ * (x - z_);
+  return high_ ? x - z_ : z_;
+}
+
+namespace {
+
+struct BiquadParts {
+  float cosw, alpha;
+};
+
+BiquadParts Parts(float hz, float q) {
+  float nyquistSafe = std::clamp(hz, 5.0f, kRate * 0.49f);
+  float w = static_cast<float>(kTwoPi) * nyquistSafe / kRate;
+  return {std::cos(w), std::sin(w) / (2 * q)};
+}
+
+}  // namespace
+
+Biquad Biquad::LowPass(float hz, float q) {
+  auto [c, alpha] = Parts(hz, q);
+  float a0 = 1 + alpha;
+  Biquad f;
+  f.b0_ = (1 - c) / 2 / a0;
+  f.b1_ = (1 - c) / a0;
+  f.b2_ = f.b0_;
+  f.a1_ = -2 * c / a0;
+  f.a2_ = (1 - alpha) / a0;
+  return f;
+}
+
+Biquad Biquad::HighPass(float hz, float q) {
+  auto [c, alpha] = Parts(hz, q);
+  float a0 = 1 + alpha;
+  Biquad f;
+  f.b0_ = (1 + c) / 2 / a0;
+  f.b1_ = -(1 + c) / a0;
+  f.b2_ = f.b0_;
+  f.a1_ = -2 * c / a0;
+  f.a2_ = (1 - alpha) / a0;
+  return f;
+}
+
+Biquad Biquad::BandPass(float hz, float q) {
+  auto [c, alpha] = Parts(hz, q);
+  float a0 = 1 + alpha;
+  Biquad f;
+  f.b0_ = alpha / a0;  // 0 dB peak gain
+  f.b1_ = 0;
+  f.b2_ = -alpha / a0;
+  f.a1_ = -2 * c / a0;
+  f.a2_ = (1 - alpha) / a0;
+  return f;
+}
+
+void Biquad::Retune(const Biquad& other) {
+  b0_ = other.b0_;
+  b1_ = other.b1_;
+  b2_ = other.b2_;
+  a1_ = other.a1_;
+  a2_ = other.a2_;
+}
+
+float Biquad::Process(float x) {
+  float y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+  x2_ = x1_;
+  x1_ = x;
+  y2_ = y1_;
+  y1_ = y;
+  return y;
+}
+
+namespace {
+
+void RunFilter(Buffer& buffer, Biquad f, bool loop) {
+  if (loop)
+    for (float x : buffer) f.Process(x);  // warm up on one turn of the loop
+  for (float& x : buffer) x = f.Process(x);
+}
+
+}  // namespace
+
+void LowPass(Buffer& buffer, float hz, float q) {
+  RunFilter(buffer, Biquad::LowPass(hz, q), false);
+}
+void HighPass(Buffer& buffer, float hz, float q) {
+  RunFilter(buffer, Biquad::HighPass(hz, q), false);
+}
+void LowPassLoop(Buffer& buffer, float hz, float q) {
+  RunFilter(buffer, Biquad::LowPass(hz, q), true);
+}
+void HighPassLoop(Buffer& buffer, float hz, float q) {
+  RunFilter(buffer, Biquad::HighPass(hz, q), true);
+}
+
+// ---------------------------------------------------------------------------
+// Voices
+
+void AddTone(Buffer& out, float at, const Tone& tone) {
+  const float total = tone.hold + tone.env.release;
+  const size_t start = SampleCount(at);
+  const size_t n = SampleCount(total);
+  Grow(out, start + n);
+  Oscillator osc(tone.wave);
+  EnvelopeWalker env(tone.env, tone.hold);
+  const double endHz = tone.endHz > 0 ? tone.endHz : tone.hz;
+  const size_t sweepSamples = std::max<size_t>(1, SampleCount(tone.sweep > 0 ? tone.sweep : total));
+  const double ratio = std::pow(endHz / tone.hz, 1.0 / static_cast<double>(sweepSamples));
+  const bool filtered = tone.lowPassHz > 0;
+  Biquad lp = Biquad::LowPass(filtered ? tone.lowPassHz : 1000.0f);
+  double hz = tone.hz;
+  double vibPhase = 0;
+  const double vibStep = tone.vibratoHz / kRate;
+  const bool sweeping = ratio != 1.0;
+  for (size_t i = 0; i < n; ++i) {
+    float t = static_cast<float>(static_cast<double>(i) * kInvRate);
+    float f = static_cast<float>(hz);
+    if (tone.vibratoDepth > 0) {
+      f *= SemitoneRatio(tone.vibratoDepth * SineTurns(vibPhase));
+      vibPhase += vibStep;
+    }
+    float v = osc.Next(f);
+    if (filtered) v = lp.Process(v);
+    out[start + i] += v * env.At(t) * tone.gain;
+    if (sweeping && i < sweepSamples) hz *= ratio;
+  }
+}
+
+void AddNoise(Buffer& out, float at, const NoiseBurst& burst) {
+  const float total = burst.hold + burst.env.release;
+  const size_t start = SampleCount(at);
+  const size_t n = SampleCount(total);
+  Grow(out, start + n);
+  Random rng(burst.seed);
+  EnvelopeWalker env(burst.env, burst.hold);
+  const bool band = burst.bandHz > 0;
+  const bool low = !band && burst.lowHz > 0;
+  const bool high = !band && burst.highHz > 0;
+  const float lowEnd = burst.lowEndHz > 0 ? burst.lowEndHz : burst.lowHz;
+  const bool sweeping = low && lowEnd != burst.lowHz;
+  Biquad lp = Biquad::LowPass(low ? burst.lowHz : 1000.0f);
+  Biquad hp = Biquad::HighPass(high ? burst.highHz : 1000.0f);
+  Biquad bp = Biquad::BandPass(band ? burst.bandHz : 1000.0f, burst.bandQ);
+  constexpr size_t kRetune = 32;  // samples between cutoff updates of a sweep
+  for (size_t i = 0; i < n; ++i) {
+    if (sweeping && i % kRetune == 0) {
+      float k = static_cast<float>(i) / static_cast<float>(n);
+      lp.Retune(Biquad::LowPass(burst.lowHz * std::pow(lowEnd / burst.lowHz, k)));
+    }
+    float v = rng.Range(-1.0f, 1.0f);
+    if (band) v = bp.Process(v) * 1.6f;  // a narrow band loses level; give some back
+    if (low) v = lp.Process(v);
+    if (high) v = hp.Process(v);
+    out[start + i] +=
+        v * env.At(static_cast<float>(static_cast<double>(i) * kInvRate)) * burst.gain;
+  }
+}
+
+void AddPluck(Buffer& out, float at, const Pluck& pluck) {
+  const size_t n = SampleCount(pluck.seconds);
+  if (n == 0) return;
+  Buffer y(n, 0.0f);
+  Random rng(pluck.seed);
+  const double period = kRate / std::max(pluck.hz, 20.0f);
+  // The two-tap average adds half a sample of delay; the rest is read between
+  // samples so the string is in tune at any pitch.
+  const double delay = period - 0.5;
+  const size_t whole = static_cast<size_t>(delay);
+  const float frac = static_cast<float>(delay - static_cast<double>(whole));
+  const size_t excite = std::min(n, static_cast<size_t>(std::ceil(period)));
+  // Two gentle poles: a bright pick without a hiss of raw noise.
+  const float pickHz = 600.0f + pluck.brightness * 9000.0f;
+  OnePole pick = OnePole::LowPass(pickHz), pick2 = OnePole::LowPass(pickHz);
+  float mean = 0;
+  for (size_t i = 0; i < excite; ++i) {
+    y[i] = pick2.Process(pick.Process(rng.Range(-1.0f, 1.0f)));
+    mean += y[i];
+  }
+  mean /= static_cast<float>(excite);
+  // The string's first shape starts and ends at rest, so the repeats that
+  // follow have no step at each period's seam.
+  for (size_t i = 0; i < excite; ++i)
+    y[i] = (y[i] - mean) * SineTurns(0.5 * static_cast<double>(i) / static_cast<double>(excite));
+  const float loss = pluck.damping * 0.5f;
+  for (size_t i = whole + 2; i < n; ++i) {
+    float d0 = (1 - frac) * y[i - whole] + frac * y[i - whole - 1];
+    float d1 = (1 - frac) * y[i - whole - 1] + frac * y[i - whole - 2];
+    y[i] += loss * (d0 + d1);
+  }
+  FadeEnds(y, 0, std::min(0.03f, pluck.seconds * 0.3f));
+  AddAt(out, y, at, pluck.gain * 3.0f);
+}
+
+void AddBell(Buffer& out, float at, const Bell& bell) {
+  const size_t start = SampleCount(at);
+  const size_t n = SampleCount(bell.seconds);
+  Grow(out, start + n);
+  const size_t attack = SampleCount(0.002f);
+  for (size_t k = 0; k < bell.ratios.size(); ++k) {
+    if (bell.levels[k] <= 0) continue;
+    double step = bell.hz * bell.ratios[k] / kRate;
+    if (step >= 0.5) continue;
+    // Higher partials die sooner; the fundamental reaches -60 dB at the end.
+    double tau = bell.seconds / (1.0 + 1.2 * static_cast<double>(k));
+    float decay = static_cast<float>(std::exp(-6.9 / (tau * kRate)));
+    float level = bell.levels[k] * bell.gain;
+    double phase = 0;
+    for (size_t i = 0; i < n; ++i) {
+      float a = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
+      out[start + i] += SineTurns(phase) * level * a;
+      phase += step;
+      level *= decay;
+    }
+  }
+  // End exactly at silence even though the partials decay exponentially.
+  const size_t fade = std::min(n, SampleCount(0.02f));
+  for (size_t i = 0; i < fade; ++i)
+    out[start + n - fade + i] *= 1.0f - static_cast<float>(i + 1) / static_cast<float>(fade);
+}
+
+// ---------------------------------------------------------------------------
+// Buffer helpers
+
+void AddAt(Buffer& dst, const Buffer& src, float at, float gain) {
+  const size_t start = SampleCount(at);
+  Grow(dst, start + src.size());
+  for (size_t i = 0; i < src.size(); ++i) dst[start + i] += src[i] * gain;
+}
+
+float Peak(const Buffer& buffer) {
+  float peak = 0;
+  for (float x : buffer) peak = std::max(peak, std::abs(x));
+  return peak;
+}
+
+void Normalise(Buffer& buffer, float peak) {
+  float current = Peak(buffer);
+  if (current <= 0) return;
+  float k = peak / current;
+  for (float& x : buffer) x *= k;
+}
+
+void FadeEnds(Buffer& buffer, float inSeconds, float outSeconds) {
+  const size_t n = buffer.size();
+  const size_t in = std::min(n, SampleCount(inSeconds));
+  const size_t out = std::min(n, SampleCount(outSeconds));
+  for (size_t i = 0; i < in; ++i) buffer[i] *= static_cast<float>(i) / static_cast<float>(in);
+  for (size_t i = 0; i < out; ++i)
+    buffer[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
+}
+
+void Saturate(Buffer& buffer, float drive) {
+  assert(drive > 0 && "saturation needs a positive drive");
+  const float norm = 1.0f / std::tanh(drive);
+  for (float& x : buffer) x = std::tanh(x * drive) * norm;
+}
+
+ClipRef MakeClip(std::string name, Buffer samples) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  clip->samples = std::move(samples);
+  return clip;
+}
+
+// ---------------------------------------------------------------------------
+// Step sequencer
+
+float StepSeconds(const Song& song) {
+  assert(song.bpm > 0 && song.stepsPerBeat > 0 && "a song needs a tempo");
+  return 60.0f / song.bpm / static_cast<float>(song.stepsPerBeat);
+}
+
+namespace {
+
+bool IsNote(char c) { return (c >= '0' && c <= '9') || c == 'x' || c == 'o'; }
+
+std::string Steps(const std::string& pattern) {
+  std::string steps;
+  for (char c : pattern)
+    if (c != '|') steps += c;
+  return steps;
+}
+
+// Adds the echoes of `send` into `loop`: each repeat `delay` samples after the
+// last, the delay line running round the loop until it settles.
+void EchoLoop(Buffer& loop, const Buffer& send, size_t delay, float feedback, float mix) {
+  const size_t n = loop.size();
+  if (delay == 0 || delay >= n) return;
+  Buffer wet(n, 0.0f);
+  for (int pass = 0; pass < 3; ++pass) {
+    for (size_t i = 0; i < delay; ++i) wet[i] = send[i + n - delay] + feedback * wet[i + n - delay];
+    for (size_t i = delay; i < n; ++i) wet[i] = send[i - delay] + feedback * wet[i - delay];
+  }
+  for (size_t i = 0; i < n; ++i) loop[i] += mix * wet[i];
+}
+
+// One turn of a loop out of a longer render: what rang past the end is added
+// back at the start.
+Buffer Wrap(const Buffer& wide, size_t length) {
+  Buffer loop(wide.begin(),
+              wide.begin() + static_cast<std::ptrdiff_t>(std::min(length, wide.size())));
+  loop.resize(length, 0.0f);
+  for (size_t i = length, j = 0; i < wide.size(); ++i, ++j) {
+    if (j == length) j = 0;
+    loop[j] += wide[i];
+  }
+  return loop;
+}
+
+}  // namespace
+
+Buffer RenderLoop(const Song& song) {
+  assert(song.steps > 0 && "a song needs at least one step");
+  const double step = StepSeconds(song);
+  const size_t loopLength = SampleCount(static_cast<float>(step * song.steps));
+  assert(loopLength > 0 && "a loop must last at least one sample");
+  Buffer wide(loopLength + SampleCount(song.tailSeconds), 0.0f);
+  Buffer send(wide.size(), 0.0f);
+  bool echo = song.echoSeconds > 0;
+  Random rng(song.seed);
+  Buffer part;
+  for (const Track& track : song.tracks) {
+    assert(track.instrument && "every track needs an instrument");
+    const std::string steps = Steps(track.pattern);
+    assert(!steps.empty() && "every track needs a pattern");
+    const size_t len = steps.size();
+    part.assign(wide.size(), 0.0f);
+    for (int s = 0; s < song.steps; ++s) {
+      char c = steps[static_cast<size_t>(s) % len];
+      if (!IsNote(c)) continue;
+      int held = 1;
+      while (held < song.steps && steps[static_cast<size_t>(s + held) % len] == '-') ++held;
+      int degree = (c == 'x' || c == 'o') ? 0 : c - '0';
+      int size = static_cast<int>(track.scale.size());
+      int semis = 12 * (degree / size) + track.scale[static_cast<size_t>(degree % size)];
+      NoteOn note;
+      note.hz = MidiHz(static_cast<float>(track.rootMidi + semis));
+      note.seconds = static_cast<float>(step * held);
+      float base = c == 'o' ? track.softVelocity : 1.0f;
+      note.velocity = std::clamp(base * (1 + track.humanise * rng.Range(-1.0f, 1.0f)), 0.0f, 1.0f);
+      double at = step * s + ((s % 2 == 1) ? song.swing * step : 0.0);
+      track.instrument(part, static_cast<float>(at), note, rng);
+    }
+    Grow(wide, part.size());
+    for (size_t i = 0; i < part.size(); ++i) wide[i] += part[i] * track.gain;
+    if (echo && track.echoSend > 0) {
+      Grow(send, part.size());
+      for (size_t i = 0; i < part.size(); ++i) send[i] += part[i] * track.gain * track.echoSend;
+    }
+  }
+  Buffer loop = Wrap(wide, loopLength);
+  if (echo)
+    EchoLoop(loop, Wrap(send, loopLength), SampleCount(song.echoSeconds), song.echoFeedback,
+             song.echoMix);
+  if (song.lowPassHz > 0) LowPassLoop(loop, song.lowPassHz);
+  if (song.highPassHz > 0) HighPassLoop(loop, song.highPassHz);
+  Normalise(loop, song.peak);
+  return loop;
+}
+
+}  // namespace tw::sound

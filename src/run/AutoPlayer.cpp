@@ -1,0 +1,270 @@
+#include "run/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "hazards/BoostController.h"
+#include "run/GameManager.h"
+#include "run/PlayerCollider.h"
+#include "run/PlayerController.h"
+#include "screens/UIManager.h"
+#ifdef TW_AUTOPLAY_DEBUG
+#include <cstdio>
+#define TW_TRACE(...) std::fprintf(stderr, __VA_ARGS__)
+#else
+#define TW_TRACE(...) (void)0
+#endif
+
+namespace tw {
+
+namespace {
+
+// How the hazards move, as far as the player can see it.
+constexpr float kSquirrelTurn = 1.65f;   // squirrels run between these wall points
+constexpr float kSquirrelSpeed = 15;     // assumed before a squirrel has been seen moving
+constexpr float kRunnerTurn = 1.75f;     // the running ninja turns (and pauses) here
+constexpr float kStuck = 2.3f;           // thrown spikes and bombs stick in the walls here
+constexpr float kBirdTurn = 1.75f;       // a diving bird turns along the wall here...
+constexpr float kBirdSweep = 8;          // ...and sweeps across at this speed
+constexpr float kTeleport = 25;          // faster than this is a jump (a lift), not motion
+constexpr float kTapLatency = 0.03f;     // a tap moves the ninja about a frame and a step later
+constexpr float kLanding = 0.07f;        // this close to landing counts as on the wall
+constexpr float kMargin = 0.04f;         // extra room kept from what kills
+
+bool Overlaps(Vec3 a, float aw, float ah, Vec3 b, float bw, float bh, float r) {
+  if (r > 0) {
+    float nx = std::clamp(b.x, a.x - aw, a.x + aw), ny = std::clamp(b.y, a.y - ah, a.y + ah);
+    float dx = b.x - nx, dy = b.y - ny;
+    return dx * dx + dy * dy <= r * r;
+  }
+  return std::fabs(a.x - b.x) <= aw + bw && std::fabs(a.y - b.y) <= ah + bh;
+}
+
+// Position on a path that bounces between -limit and +limit.
+float Bounce(float x, float vx, float t, float limit) {
+  const float span = 2 * limit;
+  float s = std::fmod(x + limit + vx * t, 2 * span);
+  if (s < 0) s += 2 * span;
+  return (s <= span ? s : 2 * span - s) - limit;
+}
+
+}  // namespace
+
+void AutoPlayer::Awake() {
+  Instance = this;
+  volumes_.reserve(64);
+  seen_.reserve(64);
+  seenNext_.reserve(64);
+  gone_.reserve(64);
+}
+
+void AddAutoPlayer(Engine& engine) {
+  if (AutoPlayer::Instance) return;
+  GameObject& go = engine.Create("AutoPlayer");
+  go.AddComponent<AutoPlayer>();
+  engine.DontDestroyOnLoad(go);
+}
+
+void AutoPlayer::Track(Transform& t) {
+  for (int i = 0; i < t.ChildCount(); ++i) {
+    Transform& child = *t.GetChild(i);
+    GameObject& go = child.GetGameObject();
+    if (!go.ActiveInHierarchy()) continue;
+    Collider2D* col = go.GetComponent<Collider2D>();
+    if (col && col->Enabled()) {
+      Kind kind;
+      bool known = true;
+      if (go.CompareTag("Squirrel")) kind = Kind::Squirrel;
+      else if (go.CompareTag("Bird")) kind = Kind::Bird;
+      else if (go.CompareTag("Spikes")) kind = Kind::Spikes;
+      else if (go.CompareTag("Roof")) kind = Kind::Roof;
+      else if (go.CompareTag("RunningNinja")) kind = Kind::Runner;
+      else if (go.CompareTag("Shield")) kind = Kind::Shield;
+      else known = false;
+      if (known) {
+        Collider2D::Bounds b = col->WorldBounds();
+        Volume v{col->Id(), kind, {b.cx, b.cy}, {}, (b.maxX - b.minX) / 2, (b.maxY - b.minY) / 2,
+                 b.circle ? b.r : 0};
+        // Squirrels move in physics steps, everything else with its animation,
+        // once a frame; a frame without a step says nothing about a squirrel.
+        const float dt = kind == Kind::Squirrel ? stepTime_ : Time().DeltaTime();
+        for (const Seen& s : seen_)
+          if (s.id == v.id) {
+            v.velocity = s.velocity;
+            if (dt > 0) {
+              Vec3 moved = (v.centre - s.centre) / dt;
+              if (moved.Magnitude() < kTeleport) v.velocity = moved;
+            }
+            break;
+          }
+        if (seenNext_.size() < seenNext_.capacity()) seenNext_.push_back({v.id, v.centre, v.velocity});
+        if (volumes_.size() < volumes_.capacity()) volumes_.push_back(v);
+      }
+    }
+    Track(child);
+  }
+}
+
+Vec3 AutoPlayer::Predict(const Volume& v, float t) const {
+  const Vec3 c = v.centre, vel = v.velocity;
+  switch (v.kind) {
+    case Kind::Squirrel: {
+      float vx = vel.x;
+      if (std::fabs(vx) < 0.5f) vx = c.x > 0 ? -kSquirrelSpeed : kSquirrelSpeed;
+      return {Bounce(c.x, vx, t, kSquirrelTurn), c.y};
+    }
+    case Kind::Runner:
+      return {std::clamp(c.x + vel.x * t, -kRunnerTurn, kRunnerTurn), c.y};
+    case Kind::Spikes: {
+      Vec3 p = c + vel * t;
+      if (std::fabs(p.x) > kStuck && std::fabs(vel.x) > 0.01f && std::fabs(c.x) < kStuck) {
+        float wall = p.x > 0 ? kStuck : -kStuck;
+        float ts = (wall - c.x) / vel.x;
+        return c + vel * std::max(0.0f, ts);
+      }
+      return p;
+    }
+    case Kind::Bird: {
+      Vec3 p = c + vel * t;
+      if (std::fabs(p.x) > kBirdTurn && std::fabs(vel.x) > 0.5f && std::fabs(c.x) <= kBirdTurn) {
+        float wall = p.x > 0 ? kBirdTurn : -kBirdTurn;
+        float ts = (wall - c.x) / vel.x;
+        Vec3 turn = c + vel * ts;
+        float climb = PlayerController::Instance ? PlayerController::Instance->UpwardSpeed : 0;
+        float back = wall > 0 ? -1.0f : 1.0f;
+        return {std::clamp(wall + back * kBirdSweep * (t - ts), -kBirdTurn, kBirdTurn), turn.y + climb * (t - ts)};
+      }
+      return p;
+    }
+    case Kind::Roof:
+    case Kind::Shield:
+      break;
+  }
+  return c;
+}
+
+AutoPlayer::Outcome AutoPlayer::PlayOut(Plan plan) const {
+  Outcome out;
+  PlayerController& pc = *PlayerController::Instance;
+  GameObject& ninja = *pc.PlayerObj;
+  Collider2D* body = ninja.GetComponent<Collider2D>();
+  if (!body) return out;
+  const Collider2D::Bounds b = body->WorldBounds();
+  const Vec3 origin = ninja.GetTransform().Position();
+  const float halfW = (b.maxX - b.minX) / 2, halfH = (b.maxY - b.minY) / 2;
+  const float lean = std::fabs(b.cx - origin.x);  // the body sits this far towards its wall
+  const float base = pc.GetTransform().Position().x;
+  const float climb = pc.UpwardSpeed, leap = pc.SwitchSpeed;
+
+  float x = origin.x, target = base + pc.TargetPos.x;
+  bool shield = PlayerCollider::Instance && PlayerCollider::Instance->IsShilded;
+  bool first = false, second = false;
+  gone_.assign(volumes_.size(), 0);
+  for (float t = 0; t <= kHorizon; t += kSimStep) {
+    if (plan.first >= 0 && !first && t >= plan.first) {
+      first = true;
+      target = 2 * base - target;
+    }
+    if (plan.second >= 0 && first && !second && t >= plan.second) {
+      second = true;
+      target = 2 * base - target;
+    }
+    x = MoveTowards(x, target, leap * kSimStep);
+    const bool inAir = std::fabs(target - x) > leap * kLanding;
+    const float side = target < base ? -1.0f : 1.0f;
+    const Vec3 me{x + side * lean, b.cy + climb * (t + kSimStep)};
+    for (size_t i = 0; i < volumes_.size(); ++i) {
+      if (gone_[i]) continue;
+      const Volume& v = volumes_[i];
+      const Vec3 at = Predict(v, t + kSimStep);
+      const bool beatable = v.kind == Kind::Squirrel || v.kind == Kind::Bird || v.kind == Kind::Spikes;
+      const bool harmless = v.kind == Kind::Shield || (beatable && inAir);
+      const float m = harmless ? 0 : kMargin;
+      if (!Overlaps(me, halfW + m, halfH + m, at, v.halfW, v.halfH, v.radius > 0 ? v.radius + m : 0)) continue;
+      gone_[i] = 1;
+      if (harmless) {
+        ++out.beaten;
+      } else if (shield) {
+        shield = false;  // spent on this contact
+      } else {
+        out.dies = true;
+        out.when = t;
+        return out;
+      }
+    }
+  }
+  return out;
+}
+
+void AutoPlayer::Tap() {
+  TW_TRACE("TAP at %.2f\n", Time().Time());
+  InputEvent tap{};
+  tap.kind = InputEvent::Kind::Tap;
+  Input().Push(tap);
+  ++taps_;
+  tapFrame_ = Time().FrameCount();
+}
+
+// The fail screen's retry, pressed like a finger would, a moment after it shows.
+void AutoPlayer::PressRetry() {
+  GameObject* retry = Find("Retry");
+  Button* button = retry ? retry->GetComponent<Button>() : nullptr;
+  if (!button || !button->interactable) return;
+  Vec3 at = retry->GetTransform().Position();
+  InputEvent down{}, up{};
+  down.kind = InputEvent::Kind::PointerDown;
+  up.kind = InputEvent::Kind::PointerUp;
+  down.x = up.x = at.x;
+  down.y = up.y = at.y;
+  Input().Push(down);
+  Input().Push(up);
+  failedFor_ = -1000;  // once per fall
+}
+
+void AutoPlayer::Update() {
+  GameManager* gm = GameManager::Instance.Get();
+  PlayerController* pc = PlayerController::Instance.Get();
+  volumes_.clear();
+  seenNext_.clear();
+  stepTime_ = static_cast<float>(Time().FixedTime() - lastFixedTime_);
+  lastFixedTime_ = Time().FixedTime();
+  if (!obstacles_) obstacles_ = Find("ObstacleParent");
+  if (obstacles_) Track(obstacles_->GetTransform());
+  seen_.swap(seenNext_);
+  if (!gm || !pc || !pc->PlayerObj) return;
+
+  if (pc->IsLevelFailed) {
+    failedFor_ += Time().UnscaledDeltaTime();
+    if (failedFor_ > kRetryDelay) PressRetry();
+    return;
+  }
+  failedFor_ = 0;
+
+  const BoostController* boost = BoostController::Instance.Get();
+  const UIManager* ui = UIManager::Instance.Get();
+  const bool paused = ui && ui->PausePanel && ui->PausePanel->ActiveInHierarchy();
+  if (!gm->IsGameStarted || !gm->CanJump || paused || (boost && boost->IsBoosted)) return;
+  if (Time().FrameCount() - tapFrame_ < 3) return;  // the last tap is still on its way
+  // A tap counts only near the wall the ninja clings to or is about to reach.
+  if (Vec3::Distance(pc->PlayerObj->GetTransform().LocalPosition(), pc->TargetPos) >= PlayerController::kTapWindow)
+    return;
+
+  const float back = (2 * PlayerController::kWallX - PlayerController::kTapWindow) / pc->SwitchSpeed + kTapLatency;
+  const Outcome stay = PlayOut({-1, -1});
+  const Outcome leap = PlayOut({kTapLatency, -1});
+  if (!stay.dies) {
+    if (!leap.dies && leap.beaten > stay.beaten) Tap();  // a free point
+    return;
+  }
+  if (!leap.dies) return Tap();
+  TW_TRACE("t=%.2f y=%.2f x=%.2f stay dies %.2f leap %d %.2f vols %zu\n", Time().Time(),
+           pc->GetTransform().Position().y, pc->PlayerObj->GetTransform().Position().x, stay.when, leap.dies,
+           leap.when, volumes_.size());
+  const Outcome zigzag = PlayOut({kTapLatency, kTapLatency + back});
+  if (!zigzag.dies) return Tap();
+  // Nothing clears it from here: leap only when that buys time and waiting
+  // would not, since a later leap may still come right.
+  if (stay.when < 0.15f && std::max(leap.when, zigzag.when) > stay.when) Tap();
+}
+
+}  // namespace tw

@@ -1,0 +1,13 @@
+#include "run/CountDownAnim.h"
+
+#include "run/GameManager.h"
+
+namespace tw {
+
+CountDownAnim::CountDownAnim() { Expose("SwitchText", &CountDownAnim::SwitchText); }
+
+void CountDownAnim::SwitchText() {
+  if (auto* gm = GameManager::Instance.Get()) gm->CountWait();
+}
+
+}  // namespace tw

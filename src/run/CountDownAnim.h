@@ -1,0 +1,15 @@
+// Sits beside the countdown's animation and relays each beat of it to the run
+// controller: the animation calls the operation "SwitchText" once per beat.
+#pragma once
+#include "platform/engine.h"
+
+namespace tw {
+
+class CountDownAnim : public Behaviour {
+ public:
+  CountDownAnim();
+  // Calls GameManager::Instance->CountWait(); nothing when there is none.
+  void SwitchText();
+};
+
+}  // namespace tw

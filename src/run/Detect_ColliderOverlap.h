@@ -1,0 +1,28 @@
+// On hazard templates: one second after activation, lifts the hazard (the
+// grandparent of this object) by 3 for each other collider found at this
+// object's position, so that a freshly placed hazard does not sit on another.
+#pragma once
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace tw {
+
+class Detect_ColliderOverlap : public Behaviour {
+ public:
+  static constexpr float kCheckDelay = 1;
+  static constexpr float kLift = 3;
+
+  Detect_ColliderOverlap();
+
+  Ref<Collider2D> myCollider;  // this object's collider, taken when the check runs
+
+  void CheckCollider();  // "CheckCollider"
+
+  void OnEnable() override;
+
+ private:
+  std::vector<Collider2D*> found_;  // scratch for the overlap query
+};
+
+}  // namespace tw

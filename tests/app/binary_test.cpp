@@ -1,0 +1,239 @@
+// The executable as a user of the command line runs it.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteAll(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream s(text);
+  for (std::string l; std::getline(s, l);) lines.push_back(l);
+  return lines;
+}
+
+int CountPrefix(const std::string& text, const std::string& prefix) {
+  int n = 0;
+  for (const std::string& l : Lines(text)) n += l.rfind(prefix, 0) == 0;
+  return n;
+}
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+// Each test gets its own folder, which is also the per-user data folder, so
+// no run touches the real preferences.
+struct Binary : ::testing::Test {
+  fs::path dir;
+
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::path(::testing::TempDir()) / (std::string("twinwalls_") + info->name() + "_" +
+                                            std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Outcome Run(const std::vector<std::string>& args) {
+    const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
+    std::vector<std::string> env = {"XDG_DATA_HOME=" + dir.string(), "HOME=" + dir.string(),
+                                    "PATH=/usr/bin:/bin", "SDL_VIDEODRIVER=dummy-none"};
+    std::vector<char*> argv, envp;
+    std::string binary = TW_BINARY;
+    argv.push_back(binary.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    Outcome o;
+    int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+      ADD_FAILURE() << "cannot start " << binary;
+      return o;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    o.out = ReadAll(out);
+    o.err = ReadAll(err);
+    return o;
+  }
+
+  std::string File(const std::string& name) { return (dir / name).string(); }
+};
+
+TEST_F(Binary, AShortHeadlessRunEndsCleanly) {
+  Outcome o = Run({"--headless", "--seconds", "2"});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out.find("[error]"), std::string::npos) << o.out;
+  EXPECT_EQ(o.err, "");
+}
+
+TEST_F(Binary, TheHelpMentionsEveryOption) {
+  Outcome o = Run({"--help"});
+  EXPECT_EQ(o.code, 0);
+  for (const char* option : {"--headless", "--fps", "--seconds", "--seed", "--prefs", "--offline",
+                             "--remote-config", "--ads-sandbox", "--scene", "--script", "--autoplay",
+                             "--screenshot", "--log", "--record-audio", "--help", "--version"})
+    EXPECT_NE(o.out.find(option), std::string::npos) << option;
+  EXPECT_NE(o.out.find("at SECONDS command"), std::string::npos) << "and the script format";
+  EXPECT_EQ(o.err, "");
+}
+
+TEST_F(Binary, TheVersionIsOneLine) {
+  Outcome o = Run({"--version"});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.out, "twinwalls 1.0.0\n");
+}
+
+TEST_F(Binary, BadUsageExitsTwoWithOneLineAndTheHint) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"--fps", "abc"}, "twinwalls: --fps needs a whole number from 1 to 1000, got 'abc'"},
+      {{"--headless", "--fly"}, "twinwalls: unknown option '--fly'"},
+      {{"--headless", "--seconds"}, "twinwalls: --seconds needs a value"},
+      {{"--record-audio", "a.wav"},
+       "twinwalls: --record-audio only works with --headless (a window plays its sound instead)"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = Run(c.args);
+    EXPECT_EQ(o.code, 2) << c.line;
+    EXPECT_EQ(o.err, std::string(c.line) + "\nrun 'twinwalls --help' for usage\n");
+    EXPECT_EQ(o.out, "") << c.line;
+  }
+}
+
+TEST_F(Binary, AnUnknownSceneExitsTwoListingTheScenes) {
+  Outcome o = Run({"--headless", "--seconds", "1", "--scene", "9.Moon"});
+  EXPECT_EQ(o.code, 2);
+  EXPECT_NE(o.err.find("twinwalls: no scene named '9.Moon'; the scenes are: 0.Boot"), std::string::npos)
+      << o.err;
+  EXPECT_FALSE(fs::exists(dir / "twinwalls" / "prefs.json")) << "nothing ran";
+}
+
+TEST_F(Binary, AScriptWithABadLineExitsTwoNamingTheLine) {
+  WriteAll(File("script.txt"), "# warm up\nat 0.1 tap\n\nat 0.2 jump\n");
+  Outcome o = Run({"--headless", "--seconds", "1", "--script", File("script.txt")});
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.err, "twinwalls: " + File("script.txt") + ":4: unknown command 'jump'\n");
+  EXPECT_EQ(o.out, "") << "the game never started";
+}
+
+TEST_F(Binary, AScriptThatQuitsStopsTheRunEarly) {
+  WriteAll(File("script.txt"), "at 0.5 quit\n");
+  Outcome o = Run({"--headless", "--seconds", "30", "--script", File("script.txt"), "--prefs",
+                   File("prefs.json")});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out.find("[error]"), std::string::npos) << o.out;
+}
+
+TEST_F(Binary, PressingAMissingButtonFailsTheRun) {
+  WriteAll(File("script.txt"), "at 0.1 press NoSuchButton\n");
+  Outcome o = Run({"--headless", "--seconds", "1", "--script", File("script.txt")});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(CountPrefix(o.out, "[error] script " + File("script.txt") + ":1: press NoSuchButton"), 1)
+      << o.out;
+}
+
+TEST_F(Binary, ADamagedPreferencesFileIsOneErrorAndIsKeptAside) {
+  const std::string garbage = "{\"int\": {\"BestScore\": 12,,, \x01\x02 not json";
+  WriteAll(File("prefs.json"), garbage);
+  Outcome o = Run({"--headless", "--seconds", "1", "--prefs", File("prefs.json")});
+  EXPECT_EQ(o.code, 0) << o.err;
+  std::vector<std::string> errors;
+  for (const std::string& l : Lines(o.out))
+    if (l.rfind("[error]", 0) == 0) errors.push_back(l);
+  ASSERT_EQ(errors.size(), 1u) << o.out;
+  EXPECT_NE(errors[0].find(File("prefs.json")), std::string::npos) << errors[0];
+
+  int kept = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("prefs.json.damaged-", 0) == 0) {
+      ++kept;
+      EXPECT_EQ(ReadAll(entry.path()), garbage) << "kept byte for byte";
+    }
+  }
+  EXPECT_EQ(kept, 1);
+}
+
+TEST_F(Binary, TheLogFileHoldsWhatStandardOutputShows) {
+  WriteAll(File("prefs.json"), "garbage");
+  Outcome o = Run({"--headless", "--seconds", "0.5", "--prefs", File("prefs.json"), "--log", File("run.log")});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_FALSE(o.out.empty());
+  EXPECT_EQ(ReadAll(File("run.log")), o.out);
+}
+
+TEST_F(Binary, TwoRunsWithTheSameFlagsPrintTheSameLog) {
+  WriteAll(File("script.txt"), "at 0.2 tap\nat 0.4 tap 360 640\nat 0.6 offline\nat 0.8 background\n"
+                               "at 1 foreground\nat 1.2 online\n");
+  std::vector<std::string> args = {"--headless", "--seconds", "2", "--seed", "7", "--fps", "30",
+                                   "--script", File("script.txt"), "--prefs", File("prefs.json")};
+  Outcome first = Run(args);
+  fs::remove(File("prefs.json"));
+  Outcome second = Run(args);
+  EXPECT_EQ(first.code, 0);
+  EXPECT_EQ(second.code, 0);
+  EXPECT_EQ(first.out, second.out);
+}
+
+TEST_F(Binary, AHeadlessRecordingIsAsLongAsTheRun) {
+  Outcome o = Run({"--headless", "--seconds", "1.5", "--fps", "7", "--record-audio", File("run.wav")});
+  EXPECT_EQ(o.code, 0) << o.err;
+  ASSERT_TRUE(fs::exists(File("run.wav"))) << o.out;
+  // 44-byte header, then 16-bit stereo: 1.5 s at 48 kHz, rounded down to whole
+  // sound frames at the end of the eleventh frame (11 / 7 s).
+  const long long frames = 11LL * 48000 / 7;
+  EXPECT_EQ(static_cast<long long>(fs::file_size(File("run.wav"))), 44 + frames * 4);
+}
+
+TEST_F(Binary, AWindowWithoutADisplayAsksForHeadless) {
+  Outcome o = Run({"--seconds", "1"});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(Lines(o.err).size(), 1u) << o.err;
+  EXPECT_EQ(o.err.rfind("twinwalls: ", 0), 0u) << o.err;
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,147 @@
+#include "backend/headless/HeadlessLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace tw {
+namespace {
+
+HeadlessLoop::Config Frames(int fps, double seconds) {
+  HeadlessLoop::Config c;
+  c.fps = fps;
+  c.seconds = seconds;
+  return c;
+}
+
+struct HeadlessLoopTest : ::testing::Test {
+  Engine e;
+  void SetUp() override {
+    e.Logger().SetStdout(false);
+    e.Logger().KeepLines(true);
+  }
+};
+
+TEST_F(HeadlessLoopTest, TwoSecondsAtSixtyAreAHundredAndTwentyFramesOfExactlyOneSixtieth) {
+  HeadlessLoop loop(e, Frames(60, 2));
+  EXPECT_EQ(loop.Run(), 0);
+  EXPECT_EQ(loop.Frames(), 120);
+  EXPECT_EQ(e.Time().FrameCount(), 120);
+  EXPECT_NEAR(e.Time().UnscaledTime(), 2.0, 1e-6) << "the engine counts in float steps";
+  EXPECT_FLOAT_EQ(e.Time().UnscaledDeltaTime(), 1.0f / 60);
+  EXPECT_NEAR(loop.Now(), 2.0, 1e-9);
+}
+
+TEST_F(HeadlessLoopTest, ARunThatIsNotAWholeNumberOfFramesEndsAfterItsTime) {
+  HeadlessLoop loop(e, Frames(10, 0.25));
+  loop.Run();
+  EXPECT_EQ(loop.Frames(), 3) << "frames start at 0, 0.1 and 0.2";
+}
+
+TEST_F(HeadlessLoopTest, BeforeFrameSeesEachFramesStartAndCanStopTheRun) {
+  std::vector<double> starts;
+  HeadlessLoop::Config c = Frames(4, 0);
+  c.beforeFrame = [&](HeadlessLoop& l, double now) {
+    starts.push_back(now);
+    if (now >= 1) l.Stop(3);
+  };
+  HeadlessLoop loop(e, c);
+  EXPECT_EQ(loop.Run(), 3);
+  EXPECT_EQ(starts, (std::vector<double>{0, 0.25, 0.5, 0.75, 1}));
+  EXPECT_EQ(e.Time().FrameCount(), 4) << "no frame runs after the stop";
+}
+
+TEST_F(HeadlessLoopTest, TheRecordingIsExactlyAsLongAsTheRunWhateverTheFrameRate) {
+  for (int fps : {60, 7, 1000}) {
+    Engine engine;
+    engine.Logger().SetStdout(false);
+    long long total = 0;
+    int calls = 0;
+    HeadlessLoop::Config c = Frames(fps, 1);
+    c.mixAudio = [&](int n) {
+      total += n;
+      ++calls;
+      EXPECT_LE(std::abs(n - 48000 / fps), 1) << fps;
+    };
+    HeadlessLoop loop(engine, c);
+    loop.Run();
+    EXPECT_EQ(total, 48000) << fps;
+    EXPECT_EQ(calls, fps) << fps;
+  }
+}
+
+TEST_F(HeadlessLoopTest, ScreenshotsComeAfterTheFirstFrameAtOrAfterTheirTimeAndAtTheEnd) {
+  std::vector<std::pair<std::string, long>> taken;  // file, frames run when taken
+  HeadlessLoop::Config c = Frames(10, 1);
+  c.screenshots = {{1, "end.png"}, {0, "first.png"}, {0.45, "half.png"}, {2, "never.png"}};
+  c.screenshot = [&](const std::string& f, std::string*) {
+    taken.push_back({f, e.Time().FrameCount()});
+    return true;
+  };
+  c.beforeFrame = [](HeadlessLoop& l, double now) {
+    if (now > 0.69 && now < 0.71) l.RequestScreenshot("asked.png");
+  };
+  HeadlessLoop loop(e, c);
+  loop.Run();
+  using Shot = std::pair<std::string, long>;
+  EXPECT_EQ(taken, (std::vector<Shot>{{"first.png", 1}, {"half.png", 6}, {"asked.png", 8}, {"end.png", 10}}));
+  EXPECT_TRUE(e.Logger().Contains(
+      "[warning] the screenshot never.png at 2 s was not taken: the run ended at 1 s"));
+}
+
+TEST_F(HeadlessLoopTest, AFailedScreenshotIsAnErrorNamingTheFile) {
+  HeadlessLoop::Config c = Frames(10, 0.5);
+  c.screenshots = {{0, "shots/a.png"}};
+  c.screenshot = [](const std::string&, std::string* error) {
+    *error = "no such folder";
+    return false;
+  };
+  HeadlessLoop loop(e, c);
+  EXPECT_EQ(loop.Run(), 0) << "a failed screenshot does not fail the run";
+  EXPECT_TRUE(e.Logger().Contains("[error] cannot save the screenshot shots/a.png: no such folder"));
+}
+
+TEST_F(HeadlessLoopTest, WithoutAScreenshotHookOneWarningSaysSo) {
+  HeadlessLoop::Config c = Frames(10, 0.5);
+  c.screenshots = {{0, "a.png"}, {0.2, "b.png"}};
+  HeadlessLoop(e, c).Run();
+  int warnings = 0;
+  for (const std::string& l : e.Logger().Lines()) warnings += l.rfind("[warning]", 0) == 0;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_TRUE(e.Logger().Contains("[warning] screenshots are not available in this build"));
+}
+
+TEST_F(HeadlessLoopTest, NoFramesRunInTheBackgroundAndTheFirstOneBackGetsTheWholeInterval) {
+  HeadlessLoop::Config c = Frames(10, 1);
+  c.beforeFrame = [&](HeadlessLoop&, double now) {
+    if (now > 0.19 && now < 0.21) e.SetBackground(true);
+    if (now > 0.49 && now < 0.51) e.SetBackground(false);
+  };
+  HeadlessLoop loop(e, c);
+  loop.Run();
+  EXPECT_EQ(loop.Frames(), 10);
+  EXPECT_EQ(e.Time().FrameCount(), 7) << "the frames at 0.2, 0.3 and 0.4 were paused";
+  EXPECT_NEAR(e.Time().UnscaledTime(), 1.0, 1e-6) << "real time went on all the same";
+}
+
+TEST_F(HeadlessLoopTest, TheEndOfTheRunSavesThePreferences) {
+  const std::string path = ::testing::TempDir() + "/headless_loop_prefs.json";
+  std::filesystem::remove(path);
+  e.PlayerPrefs().Open(path, e.Logger());
+  e.PlayerPrefs().SetInt("BestScore", 42);
+  HeadlessLoop(e, Frames(60, 0.05)).Run();
+  Log quiet;
+  quiet.SetStdout(false);
+  Prefs reread;
+  reread.Open(path, quiet);
+  EXPECT_EQ(reread.GetInt("BestScore"), 42);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace tw

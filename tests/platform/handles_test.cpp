@@ -1,0 +1,124 @@
+// Handles that read as absent once their target is destroyed, static
+// singletons across scene loads, and calls through absent handles.
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "engine_fixture.h"
+
+namespace tw {
+namespace {
+
+using test::Journal;
+using test::QuietEngine;
+using test::Recorder;
+
+constexpr double kFrame = 1 / 60.0;
+
+// A scene-wide behaviour that publishes itself on creation, as the game's managers do.
+class Manager : public Behaviour {
+ public:
+  static inline Ref<Manager> Instance;
+  void Awake() override { Instance = this; }
+  int value = 7;
+};
+
+TEST(Handles, ARefToADestroyedObjectOrComponentReadsPresentUntilTheEndOfTheFrameAndAbsentAfter) {
+  Journal j;
+  QuietEngine e;
+  GameObject* go = nullptr;
+  e.Build([&] {
+    go = &e.Create("Bird");
+    go->AddComponent<Recorder>(j, "Bird");
+  });
+  Ref<GameObject> object = go;
+  Ref<Recorder> behaviour = go->GetComponent<Recorder>();
+  Ref<Behaviour> asBase = behaviour;
+  bool presentDuringTheFrame = false;
+  go->GetComponent<Recorder>()->onUpdate = [&] {
+    e.Destroy(*go);
+    presentDuringTheFrame = object && behaviour && asBase;
+  };
+  e.Frame(kFrame);
+  EXPECT_TRUE(presentDuringTheFrame);
+  EXPECT_FALSE(object);
+  EXPECT_FALSE(behaviour);
+  EXPECT_FALSE(asBase);
+  EXPECT_EQ(object.Get(), nullptr);
+  EXPECT_TRUE(object == nullptr);
+}
+
+TEST(Handles, DestroyingAParentMakesRefsToItsChildrenAndTheirComponentsAbsent) {
+  Journal j;
+  QuietEngine e;
+  GameObject *parent = nullptr, *child = nullptr;
+  e.Build([&] {
+    parent = &e.Create("Roof");
+    child = &e.Create("Piece", parent);
+    child->AddComponent<Recorder>(j, "Piece");
+  });
+  Ref<GameObject> childRef = child;
+  Ref<Recorder> childBehaviour = child->GetComponent<Recorder>();
+  e.Destroy(*parent);
+  EXPECT_TRUE(childRef);
+  e.Frame(kFrame);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(childBehaviour);
+}
+
+TEST(Handles, DestroyWithADelayRemovesTheObjectOnlyOnceThatMuchGameTimeHasPassed) {
+  QuietEngine e;
+  GameObject* go = nullptr;
+  e.Build([&] { go = &e.Create("InitHomes"); });
+  Ref<GameObject> ref = go;
+  e.Destroy(*go, 0.1f);
+  e.Time().SetTimeScale(0.5f);
+  for (int i = 0; i < 12; ++i) e.Frame(1 / 64.0);  // 0.09375 s of game time
+  EXPECT_TRUE(ref);
+  e.Frame(1 / 64.0);  // 0.1015625 s
+  EXPECT_FALSE(ref);
+}
+
+TEST(Handles, AStaticSingletonReadsAbsentAfterItsSceneIsUnloaded) {
+  Manager::Instance.Reset();
+  QuietEngine e;
+  e.Scenes().Add("2.Home", [](Engine& en) { en.Create("Manager").AddComponent<Manager>(); });
+  e.Scenes().Add("3.GamePlay", [](Engine& en) { en.Create("Ground"); });
+  e.Scenes().LoadScene("2.Home");
+  e.Frame(kFrame);
+  ASSERT_TRUE(Manager::Instance);
+  EXPECT_EQ(Manager::Instance->value, 7);
+  e.Scenes().LoadScene("3.GamePlay");
+  e.Frame(kFrame);
+  EXPECT_FALSE(Manager::Instance);
+}
+
+TEST(Handles, AStaticSingletonReadsAbsentOnceItsEngineIsGone) {
+  Manager::Instance.Reset();
+  {
+    QuietEngine e;
+    e.Build([&] { e.Create("Manager").AddComponent<Manager>(); });
+    ASSERT_TRUE(Manager::Instance);
+  }
+  EXPECT_FALSE(Manager::Instance);
+}
+
+TEST(HandlesDeathTest, CallingThroughARefThatWasNeverSetStopsWithAMessage) {
+  Ref<GameObject> none;
+  EXPECT_DEATH((void)none->Name(), "call through an absent reference");
+}
+
+TEST(HandlesDeathTest, CallingThroughARefToADestroyedBehaviourStopsWithAMessage) {
+  EXPECT_DEATH(
+      {
+        QuietEngine e;
+        Ref<Manager> m;
+        e.Build([&] { m = &e.Create("Manager").AddComponent<Manager>(); });
+        e.Destroy(m->GetGameObject());
+        e.Frame(kFrame);
+        m->value = 3;
+      },
+      "call through an absent reference");
+}
+
+}  // namespace
+}  // namespace tw
