@@ -61,12 +61,12 @@ Log lines go to standard output as "[info] text", "[warning] text" and
 Exit codes: 0 a finished run, 1 a failed run or no window, 2 bad usage.
 )";
 
-struct Spec {
+struct OptionInfo {
   std::string_view name;
   bool takesValue;
 };
 
-constexpr Spec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {"--headless", false},     {"--fps", true},          {"--seconds", true},
     {"--seed", true},          {"--prefs", true},        {"--offline", false},
     {"--remote-config", true}, {"--ads-sandbox", true},  {"--scene", true},
@@ -115,12 +115,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       value = arg.substr(eq + 1);
       inlineValue = true;
     }
-    const Spec* spec = nullptr;
-    for (const Spec& s : kOptions)
-      if (s.name == name) spec = &s;
-    if (!spec) return fail("unknown option '" + std::string(name) + "'");
+    const OptionInfo* info = nullptr;
+    for (const OptionInfo& s : kOptions)
+      if (s.name == name) info = &s;
+    if (!info) return fail("unknown option '" + std::string(name) + "'");
 
-    if (!spec->takesValue) {
+    if (!info->takesValue) {
       if (inlineValue) return fail(std::string(name) + " takes no value" + got(value));
     } else if (!inlineValue) {
       // "--log --headless" is a forgotten value, not a log file named "--headless".

@@ -11,7 +11,7 @@
 // Objects are made by Create (inside a Build, or alone) and by Instantiate of
 // a template, a function that builds an object tree. Their lifecycle starts
 // when the outermost build ends: Awake/OnEnable for every active object, all
-// before any Start.
+// before any Start; finds inside those hooks already see the whole new tree.
 #pragma once
 #include <functional>
 #include <memory>

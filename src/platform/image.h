@@ -24,7 +24,9 @@ struct Sprite {
   std::string name;
   std::shared_ptr<const Image> image;
   float pixelsPerUnit = 100;
-  float pivotX = 0.5f, pivotY = 0.5f;  // 0..1 from the left and the bottom
+  // The point the object's position stands for, as a fraction of the picture
+  // from the left and the bottom; outside 0..1 when it lies off the picture.
+  float pivotX = 0.5f, pivotY = 0.5f;
   uint32_t id = 0;
 
   float WidthUnits() const { return image ? image->width / pixelsPerUnit : 0; }

@@ -17,7 +17,7 @@ struct InputEvent {
   Kind kind;
   float x = 0, y = 0;  // canvas units
   Key key = Key::None;
-  std::string text;
+  std::string text = {};
 };
 
 inline constexpr float kCanvasWidth = 720, kCanvasHeight = 1280;

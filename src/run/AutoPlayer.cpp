@@ -23,6 +23,8 @@ namespace {
 constexpr float kSquirrelTurn = 1.65f;   // squirrels run between these wall points
 constexpr float kSquirrelSpeed = 15;     // assumed before a squirrel has been seen moving
 constexpr float kRunnerTurn = 1.75f;     // the running ninja turns (and pauses) here
+constexpr float kRunnerSpeed = 3.9f;     // its usual speed between the walls
+constexpr float kRunnerPause = 0.33f;    // its pause at a wall, as a share of one run
 constexpr float kStuck = 2.3f;           // thrown spikes and bombs stick in the walls here
 constexpr float kBirdTurn = 1.75f;       // a diving bird turns along the wall here...
 constexpr float kBirdSweep = 8;          // ...and sweeps across at this speed
@@ -30,6 +32,7 @@ constexpr float kTeleport = 25;          // faster than this is a jump (a lift),
 constexpr float kTapLatency = 0.03f;     // a tap moves the ninja about a frame and a step later
 constexpr float kLanding = 0.07f;        // this close to landing counts as on the wall
 constexpr float kMargin = 0.04f;         // extra room kept from what kills
+constexpr float kTiming = 0.015f;         // seconds of doubt about when a step moves things
 
 bool Overlaps(Vec3 a, float aw, float ah, Vec3 b, float bw, float bh, float r) {
   if (r > 0) {
@@ -46,6 +49,46 @@ float Bounce(float x, float vx, float t, float limit) {
   float s = std::fmod(x + limit + vx * t, 2 * span);
   if (s < 0) s += 2 * span;
   return (s <= span ? s : 2 * span - s) - limit;
+}
+
+// The running ninja runs from wall to wall and back, pausing at each wall for
+// a third of its run. Seen standing at a wall, its pause may end at any
+// moment: it is taken to be everywhere between staying and leaving now.
+struct Span {
+  float lo, hi;
+};
+
+float RunnerPath(float x, float vx, float t) {
+  const float u = std::fabs(vx), run = 2 * kRunnerTurn / u, pause = kRunnerPause * run;
+  float dir = vx > 0 ? 1.0f : -1.0f;
+  float left = (dir * kRunnerTurn - x) / vx;  // until it reaches the wall ahead
+  if (t <= left) return x + vx * t;
+  t -= left;
+  x = dir * kRunnerTurn;
+  const float cycle = 2 * (pause + run);
+  t = std::fmod(t, cycle);
+  for (int leg = 0; leg < 2; ++leg) {
+    if (t <= pause) return x;
+    t -= pause;
+    if (t <= run) return x - dir * u * t;
+    t -= run;
+    x = -x;
+    dir = -dir;
+  }
+  return x;
+}
+
+Span RunnerSpan(float x, float vx, float t) {
+  if (std::fabs(vx) > 1) {
+    float p = RunnerPath(x, vx, t);
+    return {p, p};
+  }
+  // Standing: at the nearer wall, about to run to the other one.
+  const float wall = x > 0 ? kRunnerTurn : -kRunnerTurn;
+  const float away = wall > 0 ? -kRunnerSpeed : kRunnerSpeed;
+  const float pause = kRunnerPause * 2 * kRunnerTurn / kRunnerSpeed;
+  float now = RunnerPath(wall, away, t), late = t > pause ? RunnerPath(wall, away, t - pause) : wall;
+  return {std::min(now, late), std::max(now, late)};
 }
 
 }  // namespace
@@ -105,16 +148,20 @@ void AutoPlayer::Track(Transform& t) {
   }
 }
 
-Vec3 AutoPlayer::Predict(const Volume& v, float t) const {
+Vec3 AutoPlayer::Predict(const Volume& v, float t, float& spread) const {
   const Vec3 c = v.centre, vel = v.velocity;
+  spread = 0;
   switch (v.kind) {
     case Kind::Squirrel: {
       float vx = vel.x;
       if (std::fabs(vx) < 0.5f) vx = c.x > 0 ? -kSquirrelSpeed : kSquirrelSpeed;
       return {Bounce(c.x, vx, t, kSquirrelTurn), c.y};
     }
-    case Kind::Runner:
-      return {std::clamp(c.x + vel.x * t, -kRunnerTurn, kRunnerTurn), c.y};
+    case Kind::Runner: {
+      Span s = RunnerSpan(c.x, vel.x, t);
+      spread = (s.hi - s.lo) / 2;
+      return {(s.lo + s.hi) / 2, c.y};
+    }
     case Kind::Spikes: {
       Vec3 p = c + vel * t;
       if (std::fabs(p.x) > kStuck && std::fabs(vel.x) > 0.01f && std::fabs(c.x) < kStuck) {
@@ -176,11 +223,16 @@ AutoPlayer::Outcome AutoPlayer::PlayOut(Plan plan) const {
     for (size_t i = 0; i < volumes_.size(); ++i) {
       if (gone_[i]) continue;
       const Volume& v = volumes_[i];
-      const Vec3 at = Predict(v, t + kSimStep);
+      float spread = 0;
+      const Vec3 at = Predict(v, t + kSimStep, spread);
       const bool beatable = v.kind == Kind::Squirrel || v.kind == Kind::Bird || v.kind == Kind::Spikes;
       const bool harmless = v.kind == Kind::Shield || (beatable && inAir);
-      const float m = harmless ? 0 : kMargin;
-      if (!Overlaps(me, halfW + m, halfH + m, at, v.halfW, v.halfH, v.radius > 0 ? v.radius + m : 0)) continue;
+      // Room from what kills: the step the motion really comes in is not known.
+      const bool solid = v.kind == Kind::Roof || v.kind == Kind::Runner;
+      const float mx = harmless ? 0 : kMargin + (solid && inAir ? leap * kTiming : 0);
+      const float my = harmless ? 0 : kMargin + (solid ? climb * kTiming : 0);
+      if (!Overlaps(me, halfW + mx, halfH + my, at, v.halfW + spread, v.halfH, v.radius > 0 ? v.radius + my : 0))
+        continue;
       gone_[i] = 1;
       if (harmless) {
         ++out.beaten;
@@ -252,6 +304,9 @@ void AutoPlayer::Update() {
   const float back = (2 * PlayerController::kWallX - PlayerController::kTapWindow) / pc->SwitchSpeed + kTapLatency;
   const Outcome stay = PlayOut({-1, -1});
   const Outcome leap = PlayOut({kTapLatency, -1});
+  TW_TRACE("  decide t=%.2f stay %d %.2f %d leap %d %.2f %d\n", Time().Time(), stay.dies, stay.when, stay.beaten,
+           leap.dies, leap.when, leap.beaten);
+  for (auto& v : volumes_) TW_TRACE("     vol %d (%.2f,%.2f) v(%.2f,%.2f) %.2f %.2f r%.2f\n", int(v.kind), v.centre.x, v.centre.y, v.velocity.x, v.velocity.y, v.halfW, v.halfH, v.radius);
   if (!stay.dies) {
     if (!leap.dies && leap.beaten > stay.beaten) Tap();  // a free point
     return;

@@ -51,7 +51,8 @@ class AutoPlayer : public Behaviour {
 
   void Track(Transform& t);
   Outcome PlayOut(Plan plan) const;
-  Vec3 Predict(const Volume& v, float t) const;
+  // Where a volume will be in `t` seconds; `spread` widens it where that is uncertain.
+  Vec3 Predict(const Volume& v, float t, float& spread) const;
   void Tap();
   void PressRetry();
 

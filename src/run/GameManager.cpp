@@ -112,6 +112,10 @@ void GameManager::StartCountDown() {
   CountDownInt = 3;
   IsGameStarted = false;
   if (CountDownText) CountDownText->SetText("3");
+  // A revive comes back here with the start label of the last countdown still
+  // showing; the "3" must show instead.
+  if (Text* start = StartLabel(CountDownText)) start->SetEnabled(false);
+  if (CountDownText) CountDownText->SetEnabled(true);
   Beep();
 }
 

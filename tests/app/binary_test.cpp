@@ -228,11 +228,14 @@ TEST_F(Binary, AHeadlessRecordingIsAsLongAsTheRun) {
   EXPECT_EQ(static_cast<long long>(fs::file_size(File("run.wav"))), 44 + frames * 4);
 }
 
+// SDL is told to use a video driver that does not exist, as on a machine
+// without any display.
 TEST_F(Binary, AWindowWithoutADisplayAsksForHeadless) {
   Outcome o = Run({"--seconds", "1"});
   EXPECT_EQ(o.code, 1);
-  EXPECT_EQ(Lines(o.err).size(), 1u) << o.err;
-  EXPECT_EQ(o.err.rfind("twinwalls: ", 0), 0u) << o.err;
+  ASSERT_EQ(Lines(o.err).size(), 1u) << o.err;
+  EXPECT_EQ(o.err.rfind("twinwalls: cannot open a window: ", 0), 0u) << o.err;
+  EXPECT_NE(o.err.find("; try --headless\n"), std::string::npos) << o.err;
 }
 
 }  // namespace

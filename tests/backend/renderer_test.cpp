@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 
 #include "backend/Backend.h"
 #include "platform/engine.h"
@@ -210,6 +211,7 @@ struct MirrorCase {
   bool parentTurned;  // the parent is turned 180 degrees about y
   bool swapped;       // the left half shows on the right
 };
+void PrintTo(const MirrorCase& c, std::ostream* os) { *os << c.name; }
 
 class RendererMirrorTest : public RendererTest, public ::testing::WithParamInterface<MirrorCase> {};
 
@@ -298,6 +300,7 @@ struct OrderCase {
   int firstOrder, secondOrder;
   Rgb onTop;
 };
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 class RendererOrderTest : public RendererTest, public ::testing::WithParamInterface<OrderCase> {};
 
@@ -364,6 +367,7 @@ struct FillCase {
   float amount;
   std::vector<std::pair<int, int>> filled, empty;  // offsets from the centre, in pixels (y down)
 };
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class RendererFillTest : public RendererTest, public ::testing::WithParamInterface<FillCase> {};
 
@@ -529,6 +533,7 @@ struct AlignCase {
   Text::Align align;
   double minX, maxX;  // where the ink's mean x must fall
 };
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.name; }
 
 class RendererTextTest : public RendererTest, public ::testing::WithParamInterface<AlignCase> {};
 

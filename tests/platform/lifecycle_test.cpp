@@ -39,7 +39,7 @@ TEST(Lifecycle, StartRunsOnceBeforeTheFirstPhysicsStepAndTheFirstUpdate) {
   e.Frame(0.05);  // long enough for two physics steps in the first frame
   e.Frame(0.05);
   e.Frame(0.05);
-  ASSERT_FALSE(j.empty());
+  ASSERT_GE(j.size(), 7u);
   EXPECT_EQ(Count(j, "A.Start"), 1);
   EXPECT_LT(IndexOf(j, "A.Start"), IndexOf(j, "A.FixedUpdate"));
   EXPECT_LT(IndexOf(j, "A.Start"), IndexOf(j, "A.Update"));
@@ -217,6 +217,43 @@ TEST(Lifecycle, TeardownDisablesChildrenBeforeParentsAndDestroysParentsBeforeChi
   EXPECT_EQ(j, (Journal{"Grandchild.OnDisable", "Child.OnDisable", "Root.OnDisable",
                         "Root.OnDestroy", "Child.OnDestroy", "Grandchild.OnDestroy"}));
   EXPECT_EQ(e.ObjectCount(), 0u);
+}
+
+TEST(Lifecycle, AnObjectDestroyedFromAnOnDestroyGoesInTheSamePass) {
+  Journal j;
+  QuietEngine e;
+  GameObject *bird = nullptr, *effect = nullptr;
+  e.Build([&] {
+    bird = &e.Create("Bird");
+    effect = &e.Create("Effect");
+    effect->AddComponent<Recorder>(j, "Effect");
+    bird->AddComponent<Recorder>(j, "Bird").onDestroy = [&] { e.Destroy(*effect); };
+  });
+  Ref<GameObject> effectRef = effect;
+  e.Destroy(*bird);
+  e.Frame(kFrame);
+  EXPECT_FALSE(effectRef);
+  EXPECT_EQ(Count(j, "Effect.OnDestroy"), 1);
+}
+
+TEST(Lifecycle, AnObjectInstantiatedUnderAnInactiveParentWaitsForItsActivation) {
+  Journal j;
+  QuietEngine e;
+  GameObject* panel = nullptr;
+  e.Build([&] {
+    panel = &e.Create("Panel");
+    panel->SetActive(false);
+  });
+  Template t = [&](Engine& en) -> GameObject& {
+    auto& go = en.Create("Row");
+    go.AddComponent<Recorder>(j, "Row");
+    return go;
+  };
+  GameObject& row = e.Instantiate(t, panel);
+  EXPECT_EQ(row.GetTransform().Parent(), &panel->GetTransform());
+  EXPECT_TRUE(j.empty());
+  panel->SetActive(true);
+  EXPECT_EQ(j, (Journal{"Row.Awake", "Row.OnEnable"}));
 }
 
 TEST(Lifecycle, AnObjectThatWasNeverActiveGetsNoOnDestroy) {

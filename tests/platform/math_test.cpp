@@ -127,8 +127,6 @@ TEST(Random, AFloatRangeIncludesBothBounds) {
   EXPECT_LT(lo, 0.5001f);
   EXPECT_GT(hi, 1.4999f);
   EXPECT_EQ(r.Range(2.0f, 2.0f), 2.0f);
-  // Value() spans 0..1 with both ends reachable: the largest draw maps to 1 exactly.
-  EXPECT_EQ(static_cast<float>((1ull << 24) - 1) / static_cast<float>((1u << 24) - 1), 1.0f);
 }
 
 TEST(Random, TheSameSeedGivesTheSameSequenceAndAnotherSeedAnother) {

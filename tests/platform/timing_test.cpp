@@ -10,7 +10,6 @@
 namespace tw {
 namespace {
 
-using test::IndexOf;
 using test::Journal;
 using test::QuietEngine;
 using test::Recorder;

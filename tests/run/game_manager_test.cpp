@@ -264,10 +264,13 @@ TEST(GameManager, AReviveCountdownShowsThreeAgainAndKeepsTapsAllowed) {
   ASSERT_TRUE(s.gm->IsGameStarted);
   ASSERT_TRUE(s.gm->CanJump);
   ASSERT_FALSE(s.panel->ActiveSelf());
+  ASSERT_TRUE(s.startLabel->Enabled());  // the last countdown ended on the start label
 
   s.gm->StartCountDown();
   EXPECT_TRUE(s.panel->ActiveSelf());
   EXPECT_EQ(s.countText->Value(), "3");
+  EXPECT_TRUE(s.countText->Enabled()) << "the 3 shows again";
+  EXPECT_FALSE(s.startLabel->Enabled());
   EXPECT_EQ(s.gm->CountDownInt, 3);
   EXPECT_FALSE(s.gm->IsGameStarted);
   EXPECT_TRUE(s.gm->CanJump);

@@ -69,6 +69,10 @@ class DesktopFrontEnd final : public FrontEnd {
   bool Start(Engine& engine, std::string* error) override {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail(error);
     video_ = true;
+    if (!ShowsOnScreen()) {
+      SDL_SetError("No available video device");
+      return Fail(error);
+    }
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWindowW, kWindowH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return Fail(error);
@@ -191,6 +195,17 @@ class DesktopFrontEnd final : public FrontEnd {
 
  private:
   enum class Source { None, Mouse, Finger };
+
+  // With no display SDL falls back to drivers that draw nowhere; a window
+  // nobody sees is only wanted when asked for by name (SDL_VIDEODRIVER).
+  static bool ShowsOnScreen() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked && *asked) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    for (const char* blind : {"offscreen", "dummy", "evdev"})
+      if (driver && SDL_strcmp(driver, blind) == 0) return false;
+    return true;
+  }
 
   bool Fail(std::string* error) {
     if (error) *error = SDL_GetError();
