@@ -45,8 +45,7 @@ void BirdController::Update() {
 
   pos.y = playerY + kHoverHeight;
   self.SetPosition(pos);
-  BoostController* boost = BoostController::Instance.Get();
-  bool boosted = boost && boost->IsBoosted;
+  const bool boosted = BoostController::Boosting();
   RandomFollowWait -= boosted ? 2 : 1;  // counted in frames
 
   Animator* attack = GetGameObject().GetComponent<Animator>();

@@ -23,6 +23,12 @@ class BoostController : public Behaviour {
 
   BoostController();
 
+  // A boost is running in the live scene (false without a controller).
+  static bool Boosting() {
+    BoostController* b = Instance.Get();
+    return b && b->IsBoosted;
+  }
+
   // One take-out of a kind; ignored while the run has not started.
   void Squirrel_Add();
   void Bird_Add();

@@ -18,10 +18,7 @@ bool LeftBehind(const Ref<GameObject>& player, const Transform& self) {
   return playerY > selfY && playerY - selfY > kDespawnDistance;
 }
 
-bool RunPaused() {
-  UIManager* ui = UIManager::Instance.Get();
-  return ui && ui->PausePanel && ui->PausePanel->ActiveInHierarchy();
-}
+bool RunPaused() { return UIManager::PausePanelShowing(); }
 
 bool CountdownShowing() {
   GameManager* gm = GameManager::Instance.Get();

@@ -6,15 +6,6 @@
 
 namespace tw {
 
-namespace {
-
-bool Paused() {
-  auto* ui = UIManager::Instance.Get();
-  return ui && ui->PausePanel && ui->PausePanel->ActiveInHierarchy();
-}
-
-}  // namespace
-
 ObstacleGenerator::ObstacleGenerator() {
   Expose("ShildSpawnWait", &ObstacleGenerator::ShildSpawnWait);
   Expose("DestroyAllObstacle", &ObstacleGenerator::DestroyAllObstacle);
@@ -31,8 +22,7 @@ void ObstacleGenerator::FixedUpdate() {
   auto* gm = GameManager::Instance.Get();
   if (!gm || !gm->IsGameStarted) return;
   if (IncreasingInt > TargetInt) SpawnNewObstacle();
-  auto* boost = BoostController::Instance.Get();
-  IncreasingInt += boost && boost->IsBoosted ? 3 : 1;
+  IncreasingInt += BoostController::Boosting() ? 3 : 1;
 }
 
 void ObstacleGenerator::SpawnNewObstacle() {
@@ -50,7 +40,7 @@ int ObstacleGenerator::EligibleCount(float s) {
 }
 
 bool ObstacleGenerator::CanPlace() const {
-  if (Paused() || !ObjToFollow) return false;
+  if (UIManager::PausePanelShowing() || !ObjToFollow) return false;
   auto* gm = GameManager::Instance.Get();
   return !(gm && gm->CountDownText && gm->CountDownText->GetGameObject().ActiveInHierarchy());
 }

@@ -15,16 +15,6 @@ namespace tw {
 
 namespace {
 
-bool Boosted() {
-  auto* b = BoostController::Instance.Get();
-  return b && b->IsBoosted;
-}
-
-bool Paused() {
-  auto* ui = UIManager::Instance.Get();
-  return ui && ui->PausePanel && ui->PausePanel->ActiveInHierarchy();
-}
-
 void Fall() {
   if (auto* p = PlayerController::Instance.Get()) p->FallDownPlayer();
 }
@@ -66,9 +56,9 @@ void PlayerCollider::SwitchPartiColor(Color clr) {
 }
 
 void PlayerCollider::OnTriggerEnter(Collider2D& other) {
-  if (Paused()) return;  // a paused contact does nothing; the hazard stays harmful
+  if (UIManager::PausePanelShowing()) return;  // a paused contact does nothing; the hazard stays harmful
   GameObject& obj = other.GetGameObject();
-  const bool boosted = Boosted();
+  const bool boosted = BoostController::Boosting();
   auto* player = PlayerController::Instance.Get();
   const bool inAir = player && player->IsInAir;
   auto* boost = BoostController::Instance.Get();
@@ -164,7 +154,7 @@ void PlayerCollider::Update() {
     };
     if (IsShilded && showing) {
       if (bubble->GetTransform().ChildCount() > 0)
-        bubble->GetTransform().GetChild(0)->SetLocalScale(Boosted() ? Vec3{2, 2, 2} : Vec3{1, 1, 1});
+        bubble->GetTransform().GetChild(0)->SetLocalScale(BoostController::Boosting() ? Vec3{2, 2, 2} : Vec3{1, 1, 1});
     } else if (IsShilded) {
       if (auto* s = GamePlaySoundManager::Instance.Get()) s->OnCollectShield();
       SetShieldButton(false);

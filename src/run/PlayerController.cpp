@@ -11,16 +11,6 @@ namespace tw {
 
 namespace {
 
-bool Boosted() {
-  auto* b = BoostController::Instance.Get();
-  return b && b->IsBoosted;
-}
-
-bool Paused() {
-  auto* ui = UIManager::Instance.Get();
-  return ui && ui->PausePanel && ui->PausePanel->ActiveInHierarchy();
-}
-
 void SetChildActive(Transform& parent, int index, bool on) {
   if (index < parent.ChildCount()) parent.GetChild(index)->GetGameObject().SetActive(on);
 }
@@ -47,7 +37,7 @@ void PlayerController::Update() {
   GameObject* obj = PlayerObj.Get();
   if (!obj) return;
   auto* sprite = obj->GetComponent<SpriteRenderer>();
-  if (Boosted()) {
+  if (BoostController::Boosting()) {
     if (sprite) sprite->SetEnabled(false);
     return;
   }
@@ -66,7 +56,7 @@ void PlayerController::Update() {
 }
 
 void PlayerController::FixedUpdate() {
-  if (Paused()) return;
+  if (UIManager::PausePanelShowing()) return;
   GameObject* obj = PlayerObj.Get();
   if (!obj) return;
   Transform& visual = obj->GetTransform();
@@ -91,7 +81,7 @@ void PlayerController::FixedUpdate() {
 
   visual.SetLocalEulerAngles({0, IsLeftSide ? 0.0f : 180.0f, 0});
 
-  if (Boosted()) {
+  if (BoostController::Boosting()) {
     TargetPos = {IsLeftSide ? -kBoostedWallX : kBoostedWallX, 0, 0};
     if (visual.LocalPosition() == TargetPos) {
       IsInAir = false;

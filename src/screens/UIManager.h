@@ -19,6 +19,13 @@ class UIManager : public Behaviour {
 
   UIManager();
 
+  // The run is paused: the pause panel of the live screens is showing. No
+  // screens (a fixture without them) means not paused.
+  static bool PausePanelShowing() {
+    UIManager* ui = Instance.Get();
+    return ui && ui->PausePanel && ui->PausePanel->ActiveInHierarchy();
+  }
+
   // Schedules "EnableRevive" 1 second of game time later.
   void AskForRevive();
   // The scheduled call "EnableRevive".
