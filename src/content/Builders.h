@@ -21,7 +21,7 @@ inline constexpr int kDecor = 1;
 inline constexpr int kGround = 2;
 inline constexpr int kRope = 3;
 inline constexpr int kRoof = 4;
-inline constexpr int kCritter = 6;     // squirrel, running ninja
+inline constexpr int kCritter = 6;  // squirrel, running ninja
 inline constexpr int kBird = 7;
 inline constexpr int kProjectile = 8;
 inline constexpr int kPickup = 9;
@@ -40,21 +40,23 @@ inline GameObject& Obj(Engine& e, std::string name, GameObject* parent = nullptr
 }
 
 inline SpriteRenderer& AddSprite(GameObject& go, const SpriteRef& sprite, int sortingOrder,
-                              Color tint = Color::White()) {
+                                 Color tint = Color::White()) {
   auto& r = go.AddComponent<SpriteRenderer>(sprite, sortingOrder);
   r.color = tint;
   return r;
 }
 
 // A plain rectangle of `size` world units from the 1x1-unit white sprite.
-inline SpriteRenderer& Rect(GameObject& go, const SpriteRef& white, Vec3 size, int sortingOrder, Color tint) {
+inline SpriteRenderer& Rect(GameObject& go, const SpriteRef& white, Vec3 size, int sortingOrder,
+                            Color tint) {
   auto& r = AddSprite(go, white, sortingOrder, tint);
   r.size = size;
   return r;
 }
 
 inline Collider2D& Box(GameObject& go, Vec3 size, Vec3 offset = {}) {
-  return go.AddComponent<Collider2D>(Collider2D::Def{.shape = Collider2D::Shape::Box, .size = size, .offset = offset});
+  return go.AddComponent<Collider2D>(
+      Collider2D::Def{.shape = Collider2D::Shape::Box, .size = size, .offset = offset});
 }
 
 inline Collider2D& Circle(GameObject& go, float radius, Vec3 offset = {}) {
@@ -63,7 +65,8 @@ inline Collider2D& Circle(GameObject& go, float radius, Vec3 offset = {}) {
 }
 
 inline std::shared_ptr<AnimClip> Clip(std::string name, float length, bool loop) {
-  return std::make_shared<AnimClip>(AnimClip{.name = std::move(name), .length = length, .loop = loop});
+  return std::make_shared<AnimClip>(
+      AnimClip{.name = std::move(name), .length = length, .loop = loop});
 }
 
 inline Animator& Animate(GameObject& go, std::vector<ClipPtr> states, bool enabled = true) {
@@ -82,7 +85,8 @@ inline Text& Label(GameObject& go, std::string text, float fontSize, Color color
   return t;
 }
 
-inline UiImage& AddImage(GameObject& go, const SpriteRef& sprite, Vec3 size, Color tint = Color::White()) {
+inline UiImage& AddImage(GameObject& go, const SpriteRef& sprite, Vec3 size,
+                         Color tint = Color::White()) {
   auto& img = go.AddComponent<UiImage>();
   img.sprite = sprite;
   img.size = size;

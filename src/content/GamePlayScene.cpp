@@ -53,26 +53,29 @@ using namespace build;
 namespace {
 
 constexpr Color kInk = Color::Hex(0x1A1530);
-constexpr Color kPlate{0.08f, 0.06f, 0.16f, 0.38f};  // dark glass behind labels over the sky
+// Dark glass behind labels over the sky; it tints the pill-shaped button picture.
+constexpr Color kPlate{0.1f, 0.08f, 0.2f, 0.5f};
 constexpr Color kWhite = Color::White();
 
 // The beat of the countdown label: "3" pops in, then three beats each call
 // "SwitchText" (to "2", "1" and the start label) and pop the new text. The
-// label's and the start label's visibility are keyed to the same beats, so a
-// countdown shown again after a revive starts from "3" whatever the last one
-// left switched off.
+// animator restarts whenever the countdown panel is shown again; the labels'
+// visibility is keyed to the same beats, so a countdown shown again after a
+// revive starts from "3" whatever the last one left switched off.
 ClipPtr CountdownClip() {
   const float b = tuning::kCountdownBeat;
   auto c = Clip("Beat", 3 * b + 1.0f, false);
   std::vector<AnimKey> pop;
   for (int i = 0; i < 3; ++i) {
     float t = static_cast<float>(i) * b;
-    pop.insert(pop.end(), {{t, 1.7f}, {t + 0.16f, 0.95f}, {t + 0.26f, 1.0f}, {t + b - 0.02f, 1.0f}});
+    pop.insert(pop.end(),
+               {{t, 1.7f}, {t + 0.16f, 0.95f}, {t + 0.26f, 1.0f}, {t + b - 0.02f, 1.0f}});
   }
   c->Track("", AnimProp::ScaleUniform, std::move(pop));
   c->Track("", AnimProp::GraphicEnabled, {{0, 1}, {3 * b, 0}}, true);
   c->Track("StartText", AnimProp::GraphicEnabled, {{0, 0}, {3 * b, 1}}, true);
-  c->Track("StartText", AnimProp::ScaleUniform, {{3 * b, 0.4f}, {3 * b + 0.18f, 1.2f}, {3 * b + 0.3f, 1.0f}});
+  c->Track("StartText", AnimProp::ScaleUniform,
+           {{3 * b, 0.4f}, {3 * b + 0.18f, 1.2f}, {3 * b + 0.3f, 1.0f}});
   for (int i = 1; i <= 3; ++i) c->Event(static_cast<float>(i) * b, "SwitchText");
   return c;
 }
@@ -99,8 +102,8 @@ ClipPtr Flash(float from, float to, float seconds, float alpha) {
 
 // A button whose object is named after the operation it calls, bound when the
 // in-run screens offer that operation.
-Button& ActionButton(Engine& e, const char* op, GameObject& parent, Vec3 pos, const SpriteRef& sprite, Vec3 size,
-                     UIManager& ui) {
+Button& ActionButton(Engine& e, const char* op, GameObject& parent, Vec3 pos,
+                     const SpriteRef& sprite, Vec3 size, UIManager& ui) {
   GameObject& go = Obj(e, op, &parent, pos);
   AddImage(go, sprite, size);
   auto& b = go.AddComponent<Button>();
@@ -124,18 +127,40 @@ GameObject& BuildCamera(Engine& e) {
 // among its siblings as its lag.
 void BuildBackdrop(Engine& e, GameManager& gm, const art::ArtKit& art) {
   GameObject& backdrop = Obj(e, "Backdrop");
-  Ref<SpriteRenderer>* layers[] = {&gm.Sprite1, &gm.Sprite2, &gm.Sprite3, &gm.Sprite4, &gm.Sprite5, &gm.Sprite6};
+  Ref<SpriteRenderer>* layers[] = {&gm.Sprite1, &gm.Sprite2, &gm.Sprite3,
+                                   &gm.Sprite4, &gm.Sprite5, &gm.Sprite6};
   std::vector<SpriteRef>* pictures[] = {&gm.Bg1, &gm.Bg2, &gm.Bg3, &gm.Bg4, &gm.Bg5, &gm.Bg6};
   for (int k = 0; k < art::kLayerCount; ++k) {
-    GameObject& layer = Obj(e, "Layer" + std::to_string(k + 1), &backdrop, {0, tuning::kPlayerStartY + 1.2f});
+    GameObject& layer =
+        Obj(e, "Layer" + std::to_string(k + 1), &backdrop, {0, tuning::kPlayerStartY + 1.2f});
     *layers[k] = &AddSprite(layer, nullptr, order::kBackdrop + k);
     layer.AddComponent<ParallaxBG>();
-    for (const art::Background& bg : art.backgrounds) pictures[k]->push_back(bg.layers[static_cast<size_t>(k)]);
+    for (const art::Background& bg : art.backgrounds)
+      pictures[k]->push_back(bg.layers[static_cast<size_t>(k)]);
   }
   for (const art::Background& bg : art.backgrounds) {
     gm.SkyColor.push_back(bg.sky);
     gm.FootColor.push_back(bg.ground);
   }
+}
+
+// Below the ground strip, down to the bottom of the first view: plain earth
+// in the colour of the strip's lower edge under the chosen background's tint
+// (the run controller tints only the strip itself).
+void BuildDeepGround(Engine& e, GameObject& ground, const art::ArtKit& art, Prefs& prefs) {
+  int n = 1;
+  if (!ParseInt(prefs.GetString(keys::CurrentSelectedBG), n) || n < 1 || n > art::kBackgroundCount)
+    n = 1;
+  Color tint = art.backgrounds[static_cast<size_t>(n - 1)].ground;
+  if (art.ground && art.ground->image) {
+    const Image& img = *art.ground->image;
+    const uint8_t* px = img.At(img.width / 2, img.height - 1);
+    tint = {tint.r * px[0] / 255.f, tint.g * px[1] / 255.f, tint.b * px[2] / 255.f, 1};
+  }
+  const float below = art.ground ? art.ground->HeightUnits() * art.ground->pivotY : 0;
+  const float depth = 8;
+  Rect(Obj(e, "Deep", &ground, {0, -below - depth / 2 + 0.02f}), art.white, {12, depth},
+       order::kGround, tint);
 }
 
 // The player: the controller's object climbs (and carries the "Player" tag:
@@ -156,7 +181,9 @@ PlayerParts BuildPlayer(Engine& e, const art::ArtKit& art) {
   GameObject& ninja = Obj(e, "PlayerObj", &root, {-PlayerController::kWallX, 0});
   AddSprite(ninja, art.ninjaWall, order::kPlayer);
   // A climbing pulse, switched on when play opens and off when the ninja falls.
-  Animate(ninja, {Loop("Climb", AnimProp::ScaleY, {{0, 1}, {0.1f, 0.93f}, {0.2f, 1}, {0.3f, 0.96f}, {0.4f, 1}})},
+  Animate(ninja,
+          {Loop("Climb", AnimProp::ScaleY,
+                {{0, 1}, {0.1f, 0.93f}, {0.2f, 1}, {0.3f, 0.96f}, {0.4f, 1}})},
           false);
   // The figure's body lies 0.2 towards its wall from the sprite's centre.
   Box(ninja, {0.6f, 0.95f}, {-0.2f, 0});
@@ -180,13 +207,15 @@ PlayerParts BuildPlayer(Engine& e, const art::ArtKit& art) {
   loss.SetActive(false);
   GameObject& bubble = Obj(e, "ShildObj", &ninja, {-0.2f, 0});
   Animate(bubble, {Loop("Breathe", AnimProp::ScaleUniform, {{0, 1}, {0.6f, 1.07f}, {1.2f, 1}})});
-  AddSprite(Obj(e, "Bubble", &bubble), art.shieldBubble, order::kBubble);  // grows to 2 during a boost
+  AddSprite(Obj(e, "Bubble", &bubble), art.shieldBubble,
+            order::kBubble);  // grows to 2 during a boost
   bubble.SetActive(false);
 
   // The controller's second child, put out by the first fall: a soft light
   // around the climb.
   GameObject& light = Obj(e, "Glow", &root);
-  Rect(light, art.footDust, {5.5f, 5.5f}, order::kBackdrop + art::kLayerCount, Color{1, 0.96f, 0.85f, 0.16f});
+  Rect(light, art.footDust, {5.5f, 5.5f}, order::kBackdrop + art::kLayerCount,
+       Color{1, 0.96f, 0.85f, 0.16f});
   return {&root, &ninja};
 }
 
@@ -194,16 +223,35 @@ PlayerParts BuildPlayer(Engine& e, const art::ArtKit& art) {
 // effect of sparks on its first child.
 GameObject& BuildFootEffect(Engine& e, const art::ArtKit& art) {
   GameObject& foot = Obj(e, "FootParti");
-  auto& dust = foot.AddComponent<ParticleSystem>(ParticleSystem::Def{
-      .duration = 1, .loop = true, .playOnAwake = false, .rate = 36, .lifetimeMin = 0.25f, .lifetimeMax = 0.55f,
-      .speedMin = 0.6f, .speedMax = 1.6f, .sizeMin = 0.12f, .sizeMax = 0.26f, .spreadDegrees = 80,
-      .direction = {0, -1, 0}, .gravity = {0, -2.5f, 0}, .sortingOrder = order::kFoot});
+  auto& dust = foot.AddComponent<ParticleSystem>(ParticleSystem::Def{.duration = 1,
+                                                                     .loop = true,
+                                                                     .playOnAwake = false,
+                                                                     .rate = 36,
+                                                                     .lifetimeMin = 0.25f,
+                                                                     .lifetimeMax = 0.55f,
+                                                                     .speedMin = 0.6f,
+                                                                     .speedMax = 1.6f,
+                                                                     .sizeMin = 0.12f,
+                                                                     .sizeMax = 0.26f,
+                                                                     .spreadDegrees = 80,
+                                                                     .direction = {0, -1, 0},
+                                                                     .gravity = {0, -2.5f, 0},
+                                                                     .sortingOrder = order::kFoot});
   dust.sprite = art.footDust;
   GameObject& sparks = Obj(e, "Sparks", &foot);
-  auto& glitter = sparks.AddComponent<ParticleSystem>(ParticleSystem::Def{
-      .duration = 1, .loop = true, .playOnAwake = true, .rate = 6, .lifetimeMin = 0.3f, .lifetimeMax = 0.6f,
-      .speedMin = 0.2f, .speedMax = 0.6f, .sizeMin = 0.05f, .sizeMax = 0.1f, .direction = {0, -1, 0},
-      .sortingOrder = order::kFoot});
+  auto& glitter =
+      sparks.AddComponent<ParticleSystem>(ParticleSystem::Def{.duration = 1,
+                                                              .loop = true,
+                                                              .playOnAwake = true,
+                                                              .rate = 6,
+                                                              .lifetimeMin = 0.3f,
+                                                              .lifetimeMax = 0.6f,
+                                                              .speedMin = 0.2f,
+                                                              .speedMax = 0.6f,
+                                                              .sizeMin = 0.05f,
+                                                              .sizeMax = 0.1f,
+                                                              .direction = {0, -1, 0},
+                                                              .sortingOrder = order::kFoot});
   glitter.sprite = art.footDust;
   return foot;
 }
@@ -220,24 +268,26 @@ struct Hud {
 
 void BuildCountdown(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud& hud) {
   GameObject& panel = Obj(e, "CountDownPanel", &canvas);
-  GameObject& label = Obj(e, "CountDownText", &panel, {0, 170});
+  GameObject& label = Obj(e, "CountDownText", &panel, {0, 270});
   hud.countdown = &Label(label, "3", 240, kWhite, {400, 260});
   Animate(label, {CountdownClip()});
   label.AddComponent<CountDownAnim>();
   GameObject& start = Obj(e, "StartText", &label);
-  Label(start, "CLIMB!", 130, Color::Hex(0xFFD54A), {640, 160}).SetEnabled(false);
+  Label(start, "CLIMB!", 112, Color::Hex(0xFFD54A), {640, 140}).SetEnabled(false);
 
-  AddImage(Obj(e, "HintPlate", &panel, {0, -95}), art.white, {620, 150}, kPlate);
-  Label(Obj(e, "Hint", &panel, {0, -65}), "Tap to leap to the other wall", 38, kWhite, {600, 50});
-  Label(Obj(e, "Hint2", &panel, {0, -120}), "Hit critters and spikes in mid-leap", 30, Color{1, 1, 1, 0.8f},
-        {600, 40});
+  // Above the ninja, who waits at the foot of the left wall.
+  AddImage(Obj(e, "HintPlate", &panel, {0, 55}), art.buttonAlt, {640, 150}, kPlate);
+  Label(Obj(e, "Hint", &panel, {0, 80}), "Tap to leap to the other wall", 38, kWhite, {600, 50});
+  Label(Obj(e, "Hint2", &panel, {0, 28}), "Hit critters and spikes in mid-leap", 30,
+        Color{1, 1, 1, 0.8f}, {600, 40});
 }
 
 void BuildScore(Engine& e, GameObject& canvas, const art::ArtKit& art, Prefs& prefs, Hud& hud) {
-  AddImage(Obj(e, "ScorePlate", &canvas, {0, 548}), art.white, {250, 132}, kPlate);
+  AddImage(Obj(e, "ScorePlate", &canvas, {0, 548}), art.buttonAlt, {290, 140}, kPlate);
   hud.score = &Label(Obj(e, "ScoreText", &canvas, {0, 560}), "0", 92, kWhite, {250, 100});
-  Label(Obj(e, "BestText", &canvas, {0, 500}), "BEST " + std::to_string(prefs.GetInt(keys::HighScore, 0)), 26,
-        Color{1, 1, 1, 0.8f}, {250, 30});
+  Label(Obj(e, "BestText", &canvas, {0, 500}),
+        "BEST " + std::to_string(prefs.GetInt(keys::HighScore, 0)), 26, Color{1, 1, 1, 0.8f},
+        {250, 30});
 }
 
 // The in-run overlay: pause on the left, the shield-by-advert button on the
@@ -257,27 +307,32 @@ void BuildTopper(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManage
 // own pips in them (only one kind counts at a time).
 void BuildBoostMeter(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud& hud) {
   GameObject& meter = Obj(e, "BoostMeter", &canvas, {0, -568});
-  AddImage(Obj(e, "MeterPlate", &meter), art.white, {250, 84}, kPlate);
+  AddImage(Obj(e, "MeterPlate", &meter), art.buttonAlt, {270, 96}, kPlate);
   const float xs[] = {-72, 0, 72};
-  for (float x : xs) AddImage(Obj(e, "Slot", &meter, {x, 0}), art.footDust, {40, 40}, Color{1, 1, 1, 0.35f});
+  for (float x : xs)
+    AddImage(Obj(e, "Slot", &meter, {x, 0}), art.footDust, {40, 40}, Color{1, 1, 1, 0.35f});
   const char* groups[] = {"SquirrelPips", "BirdPips", "SpikePips", "BombPips"};
   for (int k = 0; k < art::kBoostKinds; ++k) {
     GameObject& group = Obj(e, groups[k], &meter);
     for (int i = 0; i < 3; ++i)
-      AddImage(Obj(e, "Pip" + std::to_string(i), &group, {xs[i], 0}), art.boostPip[static_cast<size_t>(k)], {62, 62});
+      AddImage(Obj(e, "Pip" + std::to_string(i), &group, {xs[i], 0}),
+               art.boostPip[static_cast<size_t>(k)], {62, 62});
     hud.pips[k] = &group;
   }
 }
 
 // The pause panel, hidden at the start (its being active is the pause): the
 // four boost-level bars and the way back into the run.
-void BuildPausePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManager& ui, Hud& hud) {
+void BuildPausePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManager& ui,
+                     Hud& hud) {
   GameObject& panel = Obj(e, "PausePanel", &canvas);
-  AddImage(Obj(e, "Dim", &panel), art.white, {720, 1280}, Color{0.04f, 0.03f, 0.1f, 0.62f}).raycastTarget = true;
+  AddImage(Obj(e, "Dim", &panel), art.white, {720, 1280}, Color{0.04f, 0.03f, 0.1f, 0.62f})
+      .raycastTarget = true;
   GameObject& card = Obj(e, "Card", &panel, {0, 30});
   AddImage(card, art.panel, {560, 760});
   Label(Obj(e, "Title", &card, {0, 300}), "PAUSED", 64, kInk, {500, 80});
-  Label(Obj(e, "LevelsTitle", &card, {0, 222}), "BOOST LEVELS", 28, Color{kInk.r, kInk.g, kInk.b, 0.7f}, {500, 36});
+  Label(Obj(e, "LevelsTitle", &card, {0, 222}), "BOOST LEVELS", 28,
+        Color{kInk.r, kInk.g, kInk.b, 0.7f}, {500, 36});
   const char* bars[] = {keys::SquirrelLevel, keys::BirdLevel, keys::SpikeLevel, keys::BombLevel};
   for (int k = 0; k < art::kBoostKinds; ++k) {
     GameObject& bar = Obj(e, bars[k], &card, {0, 150 - 80.0f * static_cast<float>(k)});
@@ -285,16 +340,16 @@ void BuildPausePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIMa
     AddImage(Obj(e, "Icon", &bar, {-205, 0}), art.boostPip[static_cast<size_t>(k)], {58, 58});
     AddImage(Obj(e, "Frame", &bar, {0, 0}), art.progressFrame, {300, 40});
     UiImage& fill = AddImage(Obj(e, "Fill", &bar, {0, 0}), art.progressFill, {282, 24},
-                          art.boostColors[static_cast<size_t>(k)]);
+                             art.boostColors[static_cast<size_t>(k)]);
     fill.fill = UiImage::Fill::Horizontal;
     fill.SetFillAmount(0);
     levels.FillImg = &fill;
     Label(Obj(e, "LvTag", &bar, {180, 0}), "LV", 20, kInk, {40, 30});
     levels.lvText = &Label(Obj(e, "Lv", &bar, {216, 0}), "1", 36, kInk, {50, 44});
   }
-  ActionButton(e, "Continue", card, {0, -215}, art.button, {300, 113}, ui);
-  Label(Obj(e, "ContinueText", &card, {0, -210}), "CONTINUE", 40, kWhite, {280, 60});
-  ActionButton(e, "OnHome", card, {0, -320}, art.iconHome, {92, 95}, ui);
+  ActionButton(e, "Continue", card, {0, -185}, art.button, {300, 113}, ui);
+  Label(Obj(e, "ContinueText", &card, {0, -180}), "CONTINUE", 40, kWhite, {280, 60});
+  ActionButton(e, "OnHome", card, {0, -292}, art.iconHome, {92, 95}, ui);
   panel.SetActive(false);
   hud.pausePanel = &panel;
 }
@@ -327,7 +382,8 @@ void BuildSoundManager(Engine& e, const sound::SoundKit& s) {
 
 // The four boost effects: auras that take the ninja's place while a boost
 // runs, kept on the ninja by a follower on its object.
-void BuildBoostEffects(Engine& e, const art::ArtKit& art, BoostController& boost, GameObject& ninja) {
+void BuildBoostEffects(Engine& e, const art::ArtKit& art, BoostController& boost,
+                       GameObject& ninja) {
   GameObject& fx = Obj(e, "BoostFx");
   ninja.AddComponent<MyFollower>().TargetObj = &fx;
   const char* names[] = {"SqBoost", "BrdBoost", "SpkBoost", "BmBoost"};
@@ -358,6 +414,7 @@ void BuildGamePlay(Engine& e, const Content& content) {
 
   GameObject& ground = Obj(e, "Ground", nullptr, {0, shaft::kGroundY});
   gm.BottomSprite = &AddSprite(ground, art.ground, order::kGround);
+  BuildDeepGround(e, ground, art, e.PlayerPrefs());
   // The sections stand on the ground, their walls tucked 0.3 under its surface.
   Obj(e, "Ramp", nullptr, {0, shaft::kGroundY - 0.3f + shaft::kSectionHeight / 2});
 
@@ -382,10 +439,22 @@ void BuildGamePlay(Engine& e, const Content& content) {
 
   // Petals for the way home; the in-run screens stop them when they wake.
   GameObject& petals = Obj(e, "FlowerDrops", &camera, {0, tuning::kCameraHalfHeight + 0.5f, 10});
-  auto& drops = petals.AddComponent<ParticleSystem>(ParticleSystem::Def{
-      .duration = 2, .loop = true, .playOnAwake = false, .rate = 14, .lifetimeMin = 3, .lifetimeMax = 4.5f,
-      .speedMin = 2, .speedMax = 4, .sizeMin = 0.12f, .sizeMax = 0.22f, .spreadDegrees = 70,
-      .direction = {0, -1, 0}, .fade = false, .maxParticles = 80, .sortingOrder = order::kAura + 1});
+  auto& drops =
+      petals.AddComponent<ParticleSystem>(ParticleSystem::Def{.duration = 2,
+                                                              .loop = true,
+                                                              .playOnAwake = false,
+                                                              .rate = 14,
+                                                              .lifetimeMin = 3,
+                                                              .lifetimeMax = 4.5f,
+                                                              .speedMin = 2,
+                                                              .speedMax = 4,
+                                                              .sizeMin = 0.12f,
+                                                              .sizeMax = 0.22f,
+                                                              .spreadDegrees = 70,
+                                                              .direction = {0, -1, 0},
+                                                              .fade = false,
+                                                              .maxParticles = 80,
+                                                              .sortingOrder = order::kAura + 1});
   drops.sprite = art.footDust;
   drops.SetStartColor(Color::Hex(0xFFB7D0));
 

@@ -12,13 +12,14 @@ class Engine;
 // The scene's own values that shape how a run plays (see GamePlayScene.cpp
 // for why each was chosen).
 namespace tuning {
-inline constexpr float kStartClimbSpeed = 4.0f;   // PlayerController.UpwardSpeed at the start
-inline constexpr float kStartLeapSpeed = 12.5f;   // PlayerController.SwitchSpeed at the start
-inline constexpr int kFirstHazardCount = -40;     // ObstacleGenerator.IncreasingInt at the start
-inline constexpr int kFirstHazardTarget = 100;    // ObstacleGenerator.TargetInt at the start
-inline constexpr float kCountdownBeat = 0.8f;     // seconds between "3", "2", "1" and the start label
-inline constexpr float kPlayerStartY = -2.0f;     // the height the high-score marker assumes
-inline constexpr float kCameraHalfHeight = 8.9f;  // the view is 10 x 17.8 units, as the backgrounds are painted
+inline constexpr float kStartClimbSpeed = 4.0f;  // PlayerController.UpwardSpeed at the start
+inline constexpr float kStartLeapSpeed = 12.5f;  // PlayerController.SwitchSpeed at the start
+inline constexpr int kFirstHazardCount = -40;    // ObstacleGenerator.IncreasingInt at the start
+inline constexpr int kFirstHazardTarget = 100;   // ObstacleGenerator.TargetInt at the start
+inline constexpr float kCountdownBeat = 0.8f;  // seconds between "3", "2", "1" and the start label
+inline constexpr float kPlayerStartY = -2.0f;  // the height the high-score marker assumes
+inline constexpr float kCameraHalfHeight =
+    8.9f;  // the view is 10 x 17.8 units, as the backgrounds are painted
 }  // namespace tuning
 
 void BuildGamePlay(Engine& engine, const Content& content);

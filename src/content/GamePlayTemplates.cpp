@@ -49,8 +49,10 @@ ClipPtr PopClip() {
 // mirrored bird dives at the right wall first).
 ClipPtr SwoopClip() {
   auto c = Clip("Swoop", 2.2f, false);
-  c->Track("Body", AnimProp::PosX, {{0, 1.1f}, {0.4f, 1.75f}, {0.85f, -1.75f}, {1.3f, 1.75f}, {2.2f, 6.0f}});
-  c->Track("Body", AnimProp::PosY, {{0, 0}, {0.4f, 0.8f}, {0.85f, -3.75f}, {1.3f, -3.75f}, {2.2f, 1.5f}});
+  c->Track("Body", AnimProp::PosX,
+           {{0, 1.1f}, {0.4f, 1.75f}, {0.85f, -1.75f}, {1.3f, 1.75f}, {2.2f, 6.0f}});
+  c->Track("Body", AnimProp::PosY,
+           {{0, 0}, {0.4f, 0.8f}, {0.85f, -3.75f}, {1.3f, -3.75f}, {2.2f, 1.5f}});
   c->Track("Body", AnimProp::RotY, {{0, 180}, {0.85f, 0}}, true);
   return c;
 }
@@ -63,7 +65,8 @@ ClipPtr FlapClip() {
 }
 
 // Points of a lob from `from` to `to` rising `lift` above the straight line.
-std::vector<std::pair<float, Vec3>> Arc(Vec3 from, Vec3 to, float lift, float t0, float t1, int n = 6) {
+std::vector<std::pair<float, Vec3>> Arc(Vec3 from, Vec3 to, float lift, float t0, float t1,
+                                        int n = 6) {
   std::vector<std::pair<float, Vec3>> pts;
   for (int i = 0; i <= n; ++i) {
     float f = static_cast<float>(i) / static_cast<float>(n);
@@ -76,7 +79,8 @@ std::vector<std::pair<float, Vec3>> Arc(Vec3 from, Vec3 to, float lift, float t0
 
 // A projectile's flight: hidden (scale 0) in the thrower's hand until `release`,
 // then along `path`, then held where the path ends (stuck in a wall).
-void Throw(AnimClip& c, const std::string& path, float release, std::vector<std::pair<float, Vec3>> flight) {
+void Throw(AnimClip& c, const std::string& path, float release,
+           std::vector<std::pair<float, Vec3>> flight) {
   std::vector<AnimKey> xs{{0, kHand.x}}, ys{{0, kHand.y}};
   for (auto& [t, p] : flight) {
     xs.push_back({t, p.x});
@@ -102,7 +106,8 @@ ClipPtr SpikeThrowClip() {
 // Bombs are lobbed, stick to the walls and slide slowly down towards the ninja.
 ClipPtr BombThrowClip() {
   auto c = Clip("Lob", 3.0f, false);
-  auto lob = [&](const char* path, float release, Vec3 land, float lift, float landAt, float slideTo) {
+  auto lob = [&](const char* path, float release, Vec3 land, float lift, float landAt,
+                 float slideTo) {
     auto pts = Arc(kHand, land, lift, release, landAt);
     pts.push_back({3.0f, {land.x, slideTo}});
     Throw(*c, path, release, std::move(pts));
@@ -120,8 +125,20 @@ ClipPtr RunClip() {
   auto c = Clip("Run", 2.4f, true);
   c->Track("Runner", AnimProp::PosX, {{0, -x}, {0.3f, -x}, {1.2f, x}, {1.5f, x}, {2.4f, -x}});
   c->Track("Runner", AnimProp::PosY,
-           {{0.3f, 0.1f}, {0.45f, 0.22f}, {0.6f, 0.1f}, {0.75f, 0.22f}, {0.9f, 0.1f}, {1.05f, 0.22f}, {1.2f, 0.1f},
-            {1.5f, 0.1f}, {1.65f, 0.22f}, {1.8f, 0.1f}, {1.95f, 0.22f}, {2.1f, 0.1f}, {2.25f, 0.22f}, {2.4f, 0.1f}});
+           {{0.3f, 0.1f},
+            {0.45f, 0.22f},
+            {0.6f, 0.1f},
+            {0.75f, 0.22f},
+            {0.9f, 0.1f},
+            {1.05f, 0.22f},
+            {1.2f, 0.1f},
+            {1.5f, 0.1f},
+            {1.65f, 0.22f},
+            {1.8f, 0.1f},
+            {1.95f, 0.22f},
+            {2.1f, 0.1f},
+            {2.25f, 0.22f},
+            {2.4f, 0.1f}});
   c->Track("Runner", AnimProp::RotY, {{0, 0}, {1.35f, 180}}, true);
   return c;
 }
@@ -152,8 +169,8 @@ struct Clips {
 };
 
 // A hit effect: hidden until the hit shows it, then it bursts and fades.
-GameObject& HitEffect(Engine& e, const Clips& clips, std::string name, GameObject& parent, const SpriteRef& sprite,
-                      Vec3 pos = {}) {
+GameObject& HitEffect(Engine& e, const Clips& clips, std::string name, GameObject& parent,
+                      const SpriteRef& sprite, Vec3 pos = {}) {
   GameObject& hit = Obj(e, std::move(name), &parent, pos);
   AddSprite(hit, sprite, order::kHit);
   Animate(hit, {clips.pop});
@@ -197,7 +214,8 @@ GameObject& BuildSquirrel(Engine& e, const art::ArtKit& art, const Clips& clips)
   AddSprite(body, art.squirrel, order::kCritter);
   Box(body, {0.85f, 0.55f}, {0, -0.12f});
   HitEffect(e, clips, "SquirrelHit", root, art.squirrelHit, {0, 0.42f});
-  Rect(Obj(e, "Rope", &root, {0, -0.02f}), art.white, {2 * shaft::kWallFace, 0.06f}, order::kRope, kRopeColor);
+  Rect(Obj(e, "Rope", &root, {0, -0.02f}), art.white, {2 * shaft::kWallFace, 0.06f}, order::kRope,
+       kRopeColor);
   return root;
 }
 
@@ -253,7 +271,8 @@ GameObject& BuildThrower(Engine& e, const art::ArtKit& art, const Clips& clips, 
 
   GameObject& parent = Obj(e, bombs ? "BombParent" : "SpikeParent", &root);
   Animate(parent, {bombs ? clips.bombThrow : clips.spikeThrow}, false);
-  const char* names[] = {bombs ? "BombA" : "SpikeA", bombs ? "BombX" : "SpikeX", bombs ? "BombB" : "SpikeB"};
+  const char* names[] = {bombs ? "BombA" : "SpikeA", bombs ? "BombX" : "SpikeX",
+                         bombs ? "BombB" : "SpikeB"};
   for (const char* name : names) {
     GameObject& p = Obj(e, name, &parent, kHand);
     p.GetTransform().SetLocalScale({0, 0, 0});  // in the hand until thrown
@@ -286,7 +305,8 @@ GameObject& BuildRunningNinja(Engine& e, const art::ArtKit& art, const Clips& cl
   runner.SetTag("RunningNinja");
   AddSprite(runner, art.runningNinja, order::kCritter);
   Box(runner, {0.6f, 1.0f});
-  Rect(Obj(e, "Beam", &root, {0, -0.55f}), art.white, {2 * shaft::kWallFace, 0.14f}, order::kRope, kBeamColor);
+  Rect(Obj(e, "Beam", &root, {0, -0.55f}), art.white, {2 * shaft::kWallFace, 0.14f}, order::kRope,
+       kBeamColor);
   return root;
 }
 

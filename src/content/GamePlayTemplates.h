@@ -16,11 +16,11 @@ namespace tw {
 // sprite's centre); its back sits 0.6 further out, so the walls' inner faces
 // stand there and the ninja's feet touch them.
 namespace shaft {
-inline constexpr float kWallFace = 2.5f;    // inner face of each wall, +-x
-inline constexpr float kWallWidth = 0.8f;   // the wall sprite's width
+inline constexpr float kWallFace = 2.5f;   // inner face of each wall, +-x
+inline constexpr float kWallWidth = 0.8f;  // the wall sprite's width
 inline constexpr float kWallCentre = kWallFace + kWallWidth / 2;
 inline constexpr float kSectionHeight = 13.4f;
-inline constexpr float kGroundY = -2.75f;   // the ground's surface line; the player starts at -2
+inline constexpr float kGroundY = -2.75f;  // the ground's surface line; the player starts at -2
 }  // namespace shaft
 
 struct GamePlayTemplates {

@@ -8,31 +8,25 @@
 #include "run/PlayerCollider.h"
 #include "run/PlayerController.h"
 #include "screens/UIManager.h"
-#ifdef TW_AUTOPLAY_DEBUG
-#include <cstdio>
-#define TW_TRACE(...) std::fprintf(stderr, __VA_ARGS__)
-#else
-#define TW_TRACE(...) (void)0
-#endif
 
 namespace tw {
 
 namespace {
 
 // How the hazards move, as far as the player can see it.
-constexpr float kSquirrelTurn = 1.65f;   // squirrels run between these wall points
-constexpr float kSquirrelSpeed = 15;     // assumed before a squirrel has been seen moving
-constexpr float kRunnerTurn = 1.75f;     // the running ninja turns (and pauses) here
-constexpr float kRunnerSpeed = 3.9f;     // its usual speed between the walls
-constexpr float kRunnerPause = 0.33f;    // its pause at a wall, as a share of one run
-constexpr float kStuck = 2.3f;           // thrown spikes and bombs stick in the walls here
-constexpr float kBirdTurn = 1.75f;       // a diving bird turns along the wall here...
-constexpr float kBirdSweep = 8;          // ...and sweeps across at this speed
-constexpr float kTeleport = 25;          // faster than this is a jump (a lift), not motion
-constexpr float kTapLatency = 0.03f;     // a tap moves the ninja about a frame and a step later
-constexpr float kLanding = 0.07f;        // this close to landing counts as on the wall
-constexpr float kMargin = 0.04f;         // extra room kept from what kills
-constexpr float kTiming = 0.015f;         // seconds of doubt about when a step moves things
+constexpr float kSquirrelTurn = 1.65f;  // squirrels run between these wall points
+constexpr float kSquirrelSpeed = 15;    // assumed before a squirrel has been seen moving
+constexpr float kRunnerTurn = 1.75f;    // the running ninja turns (and pauses) here
+constexpr float kRunnerSpeed = 3.9f;    // its usual speed between the walls
+constexpr float kRunnerPause = 0.33f;   // its pause at a wall, as a share of one run
+constexpr float kStuck = 2.3f;          // thrown spikes and bombs stick in the walls here
+constexpr float kBirdTurn = 1.75f;      // a diving bird turns along the wall here...
+constexpr float kBirdSweep = 8;         // ...and sweeps across at this speed
+constexpr float kTeleport = 25;         // faster than this is a jump (a lift), not motion
+constexpr float kTapLatency = 0.03f;    // a tap moves the ninja about a frame and a step later
+constexpr float kLanding = 0.07f;       // this close to landing counts as on the wall
+constexpr float kMargin = 0.04f;        // extra room kept from what kills
+constexpr float kTiming = 0.015f;       // seconds of doubt about when a step moves things
 
 bool Overlaps(Vec3 a, float aw, float ah, Vec3 b, float bw, float bh, float r) {
   if (r > 0) {
@@ -87,7 +81,8 @@ Span RunnerSpan(float x, float vx, float t) {
   const float wall = x > 0 ? kRunnerTurn : -kRunnerTurn;
   const float away = wall > 0 ? -kRunnerSpeed : kRunnerSpeed;
   const float pause = kRunnerPause * 2 * kRunnerTurn / kRunnerSpeed;
-  float now = RunnerPath(wall, away, t), late = t > pause ? RunnerPath(wall, away, t - pause) : wall;
+  float now = RunnerPath(wall, away, t),
+        late = t > pause ? RunnerPath(wall, away, t - pause) : wall;
   return {std::min(now, late), std::max(now, late)};
 }
 
@@ -117,17 +112,25 @@ void AutoPlayer::Track(Transform& t) {
     if (col && col->Enabled()) {
       Kind kind;
       bool known = true;
-      if (go.CompareTag("Squirrel")) kind = Kind::Squirrel;
-      else if (go.CompareTag("Bird")) kind = Kind::Bird;
-      else if (go.CompareTag("Spikes")) kind = Kind::Spikes;
-      else if (go.CompareTag("Roof")) kind = Kind::Roof;
-      else if (go.CompareTag("RunningNinja")) kind = Kind::Runner;
-      else if (go.CompareTag("Shield")) kind = Kind::Shield;
-      else known = false;
+      if (go.CompareTag("Squirrel"))
+        kind = Kind::Squirrel;
+      else if (go.CompareTag("Bird"))
+        kind = Kind::Bird;
+      else if (go.CompareTag("Spikes"))
+        kind = Kind::Spikes;
+      else if (go.CompareTag("Roof"))
+        kind = Kind::Roof;
+      else if (go.CompareTag("RunningNinja"))
+        kind = Kind::Runner;
+      else if (go.CompareTag("Shield"))
+        kind = Kind::Shield;
+      else
+        known = false;
       if (known) {
         Collider2D::Bounds b = col->WorldBounds();
-        Volume v{col->Id(), kind, {b.cx, b.cy}, {}, (b.maxX - b.minX) / 2, (b.maxY - b.minY) / 2,
-                 b.circle ? b.r : 0};
+        Volume v{
+            col->Id(),         kind, {b.cx, b.cy}, {}, (b.maxX - b.minX) / 2, (b.maxY - b.minY) / 2,
+            b.circle ? b.r : 0};
         // Squirrels move in physics steps, everything else with its animation,
         // once a frame; a frame without a step says nothing about a squirrel.
         const float dt = kind == Kind::Squirrel ? stepTime_ : Time().DeltaTime();
@@ -140,7 +143,8 @@ void AutoPlayer::Track(Transform& t) {
             }
             break;
           }
-        if (seenNext_.size() < seenNext_.capacity()) seenNext_.push_back({v.id, v.centre, v.velocity});
+        if (seenNext_.size() < seenNext_.capacity())
+          seenNext_.push_back({v.id, v.centre, v.velocity});
         if (volumes_.size() < volumes_.capacity()) volumes_.push_back(v);
       }
     }
@@ -179,7 +183,8 @@ Vec3 AutoPlayer::Predict(const Volume& v, float t, float& spread) const {
         Vec3 turn = c + vel * ts;
         float climb = PlayerController::Instance ? PlayerController::Instance->UpwardSpeed : 0;
         float back = wall > 0 ? -1.0f : 1.0f;
-        return {std::clamp(wall + back * kBirdSweep * (t - ts), -kBirdTurn, kBirdTurn), turn.y + climb * (t - ts)};
+        return {std::clamp(wall + back * kBirdSweep * (t - ts), -kBirdTurn, kBirdTurn),
+                turn.y + climb * (t - ts)};
       }
       return p;
     }
@@ -225,13 +230,15 @@ AutoPlayer::Outcome AutoPlayer::PlayOut(Plan plan) const {
       const Volume& v = volumes_[i];
       float spread = 0;
       const Vec3 at = Predict(v, t + kSimStep, spread);
-      const bool beatable = v.kind == Kind::Squirrel || v.kind == Kind::Bird || v.kind == Kind::Spikes;
+      const bool beatable =
+          v.kind == Kind::Squirrel || v.kind == Kind::Bird || v.kind == Kind::Spikes;
       const bool harmless = v.kind == Kind::Shield || (beatable && inAir);
       // Room from what kills: the step the motion really comes in is not known.
       const bool solid = v.kind == Kind::Roof || v.kind == Kind::Runner;
       const float mx = harmless ? 0 : kMargin + (solid && inAir ? leap * kTiming : 0);
       const float my = harmless ? 0 : kMargin + (solid ? climb * kTiming : 0);
-      if (!Overlaps(me, halfW + mx, halfH + my, at, v.halfW + spread, v.halfH, v.radius > 0 ? v.radius + my : 0))
+      if (!Overlaps(me, halfW + mx, halfH + my, at, v.halfW + spread, v.halfH,
+                    v.radius > 0 ? v.radius + my : 0))
         continue;
       gone_[i] = 1;
       if (harmless) {
@@ -249,7 +256,6 @@ AutoPlayer::Outcome AutoPlayer::PlayOut(Plan plan) const {
 }
 
 void AutoPlayer::Tap() {
-  TW_TRACE("TAP at %.2f\n", Time().Time());
   InputEvent tap{};
   tap.kind = InputEvent::Kind::Tap;
   Input().Push(tap);
@@ -298,23 +304,19 @@ void AutoPlayer::Update() {
   if (!gm->IsGameStarted || !gm->CanJump || paused || (boost && boost->IsBoosted)) return;
   if (Time().FrameCount() - tapFrame_ < 3) return;  // the last tap is still on its way
   // A tap counts only near the wall the ninja clings to or is about to reach.
-  if (Vec3::Distance(pc->PlayerObj->GetTransform().LocalPosition(), pc->TargetPos) >= PlayerController::kTapWindow)
+  if (Vec3::Distance(pc->PlayerObj->GetTransform().LocalPosition(), pc->TargetPos) >=
+      PlayerController::kTapWindow)
     return;
 
-  const float back = (2 * PlayerController::kWallX - PlayerController::kTapWindow) / pc->SwitchSpeed + kTapLatency;
+  const float back =
+      (2 * PlayerController::kWallX - PlayerController::kTapWindow) / pc->SwitchSpeed + kTapLatency;
   const Outcome stay = PlayOut({-1, -1});
   const Outcome leap = PlayOut({kTapLatency, -1});
-  TW_TRACE("  decide t=%.2f stay %d %.2f %d leap %d %.2f %d\n", Time().Time(), stay.dies, stay.when, stay.beaten,
-           leap.dies, leap.when, leap.beaten);
-  for (auto& v : volumes_) TW_TRACE("     vol %d (%.2f,%.2f) v(%.2f,%.2f) %.2f %.2f r%.2f\n", int(v.kind), v.centre.x, v.centre.y, v.velocity.x, v.velocity.y, v.halfW, v.halfH, v.radius);
   if (!stay.dies) {
     if (!leap.dies && leap.beaten > stay.beaten) Tap();  // a free point
     return;
   }
   if (!leap.dies) return Tap();
-  TW_TRACE("t=%.2f y=%.2f x=%.2f stay dies %.2f leap %d %.2f vols %zu\n", Time().Time(),
-           pc->GetTransform().Position().y, pc->PlayerObj->GetTransform().Position().x, stay.when, leap.dies,
-           leap.when, volumes_.size());
   const Outcome zigzag = PlayOut({kTapLatency, kTapLatency + back});
   if (!zigzag.dies) return Tap();
   // Nothing clears it from here: leap only when that buys time and waiting

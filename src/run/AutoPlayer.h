@@ -18,9 +18,9 @@ class AutoPlayer : public Behaviour {
  public:
   static inline Ref<AutoPlayer> Instance;
 
-  static constexpr float kHorizon = 1.0f;      // seconds played out ahead
-  static constexpr float kSimStep = 0.01f;     // seconds per step of that play-out
-  static constexpr float kRetryDelay = 1.5f;   // real seconds before pressing "Retry"
+  static constexpr float kHorizon = 1.0f;     // seconds played out ahead
+  static constexpr float kSimStep = 0.01f;    // seconds per step of that play-out
+  static constexpr float kRetryDelay = 1.5f;  // real seconds before pressing "Retry"
 
   int TapCount() const { return taps_; }
 
@@ -64,7 +64,7 @@ class AutoPlayer : public Behaviour {
   long tapFrame_ = -100;  // frame of the last tap, which the engine applies next frame
   float failedFor_ = 0;   // real seconds since the current fall began
   double lastFixedTime_ = 0;
-  float stepTime_ = 0;    // physics time run since the last frame
+  float stepTime_ = 0;  // physics time run since the last frame
 };
 
 // Creates the surviving object that carries the AutoPlayer; nothing when one

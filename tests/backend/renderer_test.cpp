@@ -267,16 +267,21 @@ TEST_F(RendererTest, AMirroredSpriteSwingsToTheOtherSideOfItsPivot) {
   }
 }
 
-TEST_F(RendererTest, ASpriteTurnedAQuarterAboutZStandsUpright) {
+TEST_F(RendererTest, TurnedSpritesKeepTheirShapeAndLeaveTheRestOfTheirBoxAlone) {
   e.Build([&] {
     AddCamera(ToColor(kBlue));
     AddSprite(Solid(200, 20, kRed)).GetTransform().SetLocalEulerAngles({0, 0, 90});
+    AddSprite(Solid(100, 100, kGreen), {0, 4, 0}).GetTransform().SetLocalEulerAngles({0, 0, 45});
   });
   for (const auto& [path, img] : Shots()) {
     SCOPED_TRACE(path);
-    EXPECT_TRUE(PixelIs(img, 360, 560, kRed));
+    EXPECT_TRUE(PixelIs(img, 360, 560, kRed));  // a quarter turn stands the bar upright
     EXPECT_TRUE(PixelIs(img, 360, 720, kRed));
     EXPECT_TRUE(PixelIs(img, 440, 640, kBlue));
+    EXPECT_TRUE(PixelIs(img, 360, 240 - 65, kGreen));  // the square on its corner: a diamond
+    EXPECT_TRUE(PixelIs(img, 360 + 65, 240, kGreen));
+    EXPECT_TRUE(PixelIs(img, 360 + 45, 240 - 45, kBlue));
+    EXPECT_TRUE(PixelIs(img, 360 - 45, 240 + 45, kBlue));
   }
 }
 
@@ -561,6 +566,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, RendererTextTest,
                          ::testing::Values(AlignCase{"Left", Text::Align::Left, 110, 200},
                                            AlignCase{"Center", Text::Align::Center, 345, 375},
                                            AlignCase{"Right", Text::Align::Right, 520, 610}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct OverflowCase {
+  const char* name;
+  float rectHeight;
+  bool wraps;  // else it shrinks onto one line
+};
+void PrintTo(const OverflowCase& c, std::ostream* os) { *os << c.name; }
+
+class RendererOverflowTest : public RendererTest, public ::testing::WithParamInterface<OverflowCase> {};
+
+TEST_P(RendererOverflowTest, ALabelTooWideForItsRectWrapsWhenTheLinesFitElseShrinks) {
+  const OverflowCase& c = GetParam();
+  e.Build([&] {
+    AddCamera(ToColor(kBlack));
+    Text& t = AddWidget<Text>(AddCanvas(), {}, {300, c.rectHeight, 0});
+    t.fontSize = 40;
+    t.SetText("Tap to leap to the other wall");
+  });
+  Image img = Shot();
+  EXPECT_EQ(InkIn(img, 0, 0, 208, 1280).count + InkIn(img, 512, 0, 720, 1280).count, 0);
+  // Rows with ink: about one line of 40-pixel letters, or two or more.
+  int rows = 0;
+  for (int y = 0; y < 1280; ++y) rows += InkIn(img, 210, y, 510, y + 1).count > 0;
+  if (c.wraps) {
+    EXPECT_GT(rows, 60);
+  } else {
+    EXPECT_LT(rows, 40);
+    EXPECT_GT(rows, 8);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RendererOverflowTest,
+                         ::testing::Values(OverflowCase{"TallRectWraps", 200, true},
+                                           OverflowCase{"ShortRectShrinks", 50, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RendererTest, ALabelIsRedrawnOnlyWhenItsTextChangesAndForgottenWithItsObject) {

@@ -57,7 +57,8 @@ struct SpriteTexture {
 struct LabelTexture {
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;  // pixels, at the renderer's text scale
-  int fontPx = 0, wrapPx = 0;
+  int fontPx = 0, wrapPx = 0, heightPx = 0;
+  float fit = 1;  // drawn at this share of its size: the last bit of shrinking to fit its rect
   bool bold = true;
 };
 
@@ -557,26 +558,47 @@ struct Renderer::Impl {
     fonts.clear();
   }
 
-  // Rasterises `s` white. Text wider than `wrapPx` (when positive) that has
-  // somewhere to break is wrapped at word boundaries.
-  bool MakeLabel(LabelTexture& l, const std::string& s, int fontPx, bool bold, int wrapPx, int align) {
+  SDL_Surface* Rasterise(const std::string& s, int fontPx, bool bold, int wrapPx, int align) {
+    TTF_Font* font = Font(fontPx, bold);
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, align);
+    return TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), SDL_Color{255, 255, 255, 255},
+                                          static_cast<Uint32>(std::max(0, wrapPx)));
+  }
+
+  // Rasterises `s` white. Text wider than `wrapPx` (when positive) is wrapped
+  // at word boundaries if the lines fit in `heightPx`, else drawn smaller on
+  // one line so that it fits the width.
+  bool MakeLabel(LabelTexture& l, const std::string& s, int fontPx, bool bold, int wrapPx, int heightPx,
+                 int align) {
     if (l.tex) SDL_DestroyTexture(l.tex);
     l.tex = nullptr;
     l.w = l.h = 0;
+    l.fit = 1;
     l.fontPx = fontPx;
     l.wrapPx = wrapPx;
+    l.heightPx = heightPx;
     l.bold = bold;
-    if (s.empty()) return false;
-    TTF_Font* font = Font(fontPx, bold);
-    if (!font) return false;
-    TTF_SetFontWrappedAlign(font, align);
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surf = TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, 0);
-    if (surf && wrapPx > 0 && surf->w > wrapPx && s.find(' ') != std::string::npos) {
-      SDL_FreeSurface(surf);
-      surf = TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, static_cast<Uint32>(wrapPx));
+    if (s.empty() || noFont) return false;
+    SDL_Surface* surf = Rasterise(s, fontPx, bold, 0, align);
+    if (surf && wrapPx > 0 && surf->w > wrapPx) {
+      SDL_Surface* wrapped =
+          s.find(' ') != std::string::npos ? Rasterise(s, fontPx, bold, wrapPx, align) : nullptr;
+      if (wrapped && wrapped->w <= wrapPx && wrapped->h <= heightPx) {
+        SDL_FreeSurface(surf);
+        surf = wrapped;
+      } else {
+        if (wrapped) SDL_FreeSurface(wrapped);
+        int smaller = std::max(4, fontPx * wrapPx / surf->w);
+        if (SDL_Surface* shrunk = Rasterise(s, smaller, bold, 0, align)) {
+          SDL_FreeSurface(surf);
+          surf = shrunk;
+        }
+        if (surf->w > wrapPx) l.fit = static_cast<float>(wrapPx) / static_cast<float>(surf->w);
+      }
     }
     if (!surf) {
+      if (noFont) return false;
       Log(std::string("cannot draw the text \"") + s + "\": " + TTF_GetError());
       return false;
     }
@@ -601,21 +623,22 @@ struct Renderer::Impl {
     if (c.a <= 0) return;
     int fontPx = FontPx(t.fontSize);
     int wrapPx = std::max(0, static_cast<int>(std::lround(t.size.x * textScale)));
+    int heightPx = std::max(0, static_cast<int>(std::lround(t.size.y * textScale)));
     TextLabel& l = texts[&t];
     if (l.text.Get() != &t || l.revision != t.Revision() || l.fontPx != fontPx || l.wrapPx != wrapPx ||
-        l.bold != t.bold || l.align != t.align) {
+        l.heightPx != heightPx || l.bold != t.bold || l.align != t.align) {
       l.text = &t;
       l.revision = t.Revision();
       l.align = t.align;
       int align = t.align == Text::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                   : t.align == Text::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                   : TTF_WRAPPED_ALIGN_CENTER;
-      MakeLabel(l, t.Value(), fontPx, t.bold, wrapPx, align);
+      MakeLabel(l, t.Value(), fontPx, t.bold, wrapPx, heightPx, align);
     }
     if (!l.tex) return;
     Vec3 scale = t.GetTransform().LossyScale();
     SDL_FRect d = ScreenRect(t.CanvasRect());
-    float w = l.w / textScale * std::fabs(scale.x), h = l.h / textScale * std::fabs(scale.y);
+    float w = l.w * l.fit / textScale * std::fabs(scale.x), h = l.h * l.fit / textScale * std::fabs(scale.y);
     float x = t.align == Text::Align::Left    ? d.x
               : t.align == Text::Align::Right ? d.x + d.w - w
                                               : d.x + (d.w - w) * 0.5f;
@@ -640,7 +663,7 @@ struct Renderer::Impl {
         l.field = &f;
         l.shown = shown;
         l.placeholder = placeholder;
-        MakeLabel(l, shown, fontPx, false, 0, TTF_WRAPPED_ALIGN_LEFT);
+        MakeLabel(l, shown, fontPx, false, 0, 0, TTF_WRAPPED_ALIGN_LEFT);
       }
       if (l.tex) {
         float w = l.w / textScale * std::fabs(scale.x), h = l.h / textScale * std::fabs(scale.y);

@@ -14,8 +14,9 @@
 //     matrix, or flipX) come from the object; particles are their sprite or a soft
 //     dot, shrinking by endSizeFactor and fading when the effect says so;
 //   - UI canvases on top, in UiSystem::CollectWidgets order: Text (DejaVu Sans,
-//     bold or regular, wrapped at word boundaries when wider than its rect,
-//     centred vertically), UiImage (sprite or solid colour, tint, Horizontal,
+//     bold or regular, centred vertically; wider than its rect, it wraps at word
+//     boundaries if the lines fit the rect's height, else shrinks onto one line
+//     to fit the width), UiImage (sprite or solid colour, tint, Horizontal,
 //     Vertical and Radial360 fills), a Button's own graphics darkened while
 //     pressed and greyed when not interactable, InputField text or placeholder
 //     with a blinking caret (unscaled time) while focused, Scrollbar handles,

@@ -1,0 +1,114 @@
+// The gameplay scene under load: one frame mid-run with every hazard kind alive
+// and a boost running (logic alone, and logic plus drawing on the software
+// path), and a ten-minute autoplay run simulated as fast as it goes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "backend/sdl/Renderer.h"
+#include "content/Scenes.h"
+#include "content/art/ArtKit.h"
+#include "content/sound/SoundKit.h"
+#include "hazards/BoostController.h"
+#include "run/GameManager.h"
+#include "run/ObstacleGenerator.h"
+#include "run/PlayerController.h"
+
+namespace tw {
+namespace {
+
+const art::ArtKit& Art() {
+  static const art::ArtKit kit = art::MakeArtKit();
+  return kit;
+}
+const sound::SoundKit& Sound() {
+  static const sound::SoundKit kit = sound::MakeSoundKit();
+  return kit;
+}
+
+constexpr double kFrame = 1.0 / 60;
+
+struct Run {
+  Engine e{1};
+  Content content;
+
+  explicit Run(bool autoplay) {
+    e.Logger().SetStdout(false);
+    content.art = &Art();
+    content.sound = &Sound();
+    content.autoplay = autoplay;
+    e.App().SetReachability(Reachability::NotReachable);  // play opens without the offer
+    e.PlayerPrefs().SetString("CurrentSelectedBG", "1");
+    e.PlayerPrefs().SetInt("SoundPref", 1);
+    e.PlayerPrefs().SetInt("MusicPref", 1);
+    RegisterScenes(e, content);
+    e.Scenes().LoadScene("3.GamePlay");
+    for (int i = 0; i < 6 * 60; ++i) e.Frame(kFrame);  // through the countdown
+  }
+
+  // Keeps one of each hazard kind just above the player and a boost running.
+  void KeepBusy() {
+    auto* gen = e.FindObjectOfType<ObstacleGenerator>();
+    auto* boost = BoostController::Instance.Get();
+    auto* player = PlayerController::Instance.Get();
+    if (!gen || !gen->ObstacleParent || !player) return;
+    if (boost && !boost->IsBoosted) boost->Boost_SQ();
+    Transform& parent = gen->ObstacleParent->GetTransform();
+    if (parent.ChildCount() >= static_cast<int>(gen->ObjectList.size())) return;
+    float y = player->GetTransform().Position().y;
+    for (size_t k = 0; k < gen->ObjectList.size(); ++k) {
+      GameObject& h = e.Instantiate(gen->ObjectList[k], gen->ObstacleParent.Get());
+      h.GetTransform().SetPosition({0, y + 4 + static_cast<float>(k), 0});
+    }
+  }
+};
+
+void BM_GameplayFrameLogic(benchmark::State& state) {
+  Run run(false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    run.KeepBusy();
+    state.ResumeTiming();
+    run.e.Frame(kFrame);
+  }
+  state.counters["objects"] = static_cast<double>(run.e.ObjectCount());
+}
+BENCHMARK(BM_GameplayFrameLogic)->Unit(benchmark::kMicrosecond);
+
+void BM_GameplayFrameLogicAndDrawing(benchmark::State& state) {
+  Run run(false);
+  std::string error;
+  auto renderer = Renderer::MakeOffscreen(&error);
+  if (!renderer) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  run.e.SetRenderer([&] { renderer->Draw(run.e); });
+  for (auto _ : state) {
+    state.PauseTiming();
+    run.KeepBusy();
+    state.ResumeTiming();
+    run.e.Frame(kFrame);
+  }
+}
+BENCHMARK(BM_GameplayFrameLogicAndDrawing)->Unit(benchmark::kMillisecond);
+
+// Ten simulated minutes of autoplay at 60 fps; retries are left to the player
+// policy, so a fall simply ends in a frozen camera for the rest of the time.
+void BM_AutoplayTenMinutes(benchmark::State& state) {
+  double simulated = 0, real = 0;
+  for (auto _ : state) {
+    Run run(true);
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10 * 60 * 60; ++i) run.e.Frame(kFrame);
+    real += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    simulated += 600;
+  }
+  state.counters["sim_s_per_real_s"] = simulated / real;
+}
+BENCHMARK(BM_AutoplayTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+}  // namespace tw
+
+BENCHMARK_MAIN();
