@@ -117,14 +117,21 @@ int App::RunHeadless(ScriptRunner* runner) {
     };
   }
 
+  // No motor here: the presets are kept, as a test on this engine can read them.
+  RecordingHaptics haptics;
+  e.SetHaptics(&haptics);
+
   HeadlessLoop headless(e, std::move(config));
   loop = &headless;
   int code = headless.Run();
   e.SetAudio(nullptr);
+  e.SetHaptics(nullptr);
   if (!options_.recordAudio.empty()) {
     std::string error;
-    if (!recorder.Save(options_.recordAudio, &error))
-      e.Logger().Error("cannot write the sound recording " + options_.recordAudio + ": " + error);
+    if (!recorder.Save(options_.recordAudio, &error)) {
+      e.Logger().Error("cannot write the sound recording: " + error);
+      if (code == 0) code = 1;  // what was asked for did not happen
+    }
   }
   return code;
 }

@@ -298,10 +298,9 @@ void AutoPlayer::Update() {
   }
   failedFor_ = 0;
 
-  const BoostController* boost = BoostController::Instance.Get();
-  const UIManager* ui = UIManager::Instance.Get();
-  const bool paused = ui && ui->PausePanel && ui->PausePanel->ActiveInHierarchy();
-  if (!gm->IsGameStarted || !gm->CanJump || paused || (boost && boost->IsBoosted)) return;
+  if (!gm->IsGameStarted || !gm->CanJump || UIManager::PausePanelShowing() ||
+      BoostController::Boosting())
+    return;
   if (Time().FrameCount() - tapFrame_ < 3) return;  // the last tap is still on its way
   // A tap counts only near the wall the ninja clings to or is about to reach.
   if (Vec3::Distance(pc->PlayerObj->GetTransform().LocalPosition(), pc->TargetPos) >=

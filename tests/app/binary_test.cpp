@@ -228,6 +228,12 @@ TEST_F(Binary, AHeadlessRecordingIsAsLongAsTheRun) {
   EXPECT_EQ(static_cast<long long>(fs::file_size(File("run.wav"))), 44 + frames * 4);
 }
 
+TEST_F(Binary, ARecordingThatCannotBeWrittenIsAnErrorAndAFailedRun) {
+  Outcome o = Run({"--headless", "--seconds", "0.5", "--record-audio", File("no/such/folder/run.wav")});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.out.find("[error] cannot write the sound recording: "), std::string::npos) << o.out;
+}
+
 // SDL is told to use a video driver that does not exist, as on a machine
 // without any display.
 TEST_F(Binary, AWindowWithoutADisplayAsksForHeadless) {
