@@ -71,7 +71,7 @@ TEST(DesktopFrontEnd, AWindowThatCannotOpenSaysWhyAndLeavesTheEngineAlone) {
 TEST(DesktopFrontEnd, OnTheOffscreenDriverItRunsFramesSavesScreenshotsAndUnhooksOnStop) {
   ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-  SystemLibraryAllocations ignored;
+  [[maybe_unused]] SystemLibraryAllocations ignored;
   QuietEngine e;
   e.Build([&] { e.Create("Main Camera").AddComponent<Camera>().clearColor = {0, 0, 1, 1}; });
   std::unique_ptr<FrontEnd> fe = MakeDesktopFrontEnd({});
