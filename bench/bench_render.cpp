@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "backend/sdl/Renderer.h"
+#include "content/Scenes.h"
+#include "content/art/ArtKit.h"
+#include "content/sound/SoundKit.h"
 #include "platform/engine.h"
 #include "platform/mixer.h"
 
@@ -115,6 +118,31 @@ void BM_DrawFrameSoftwareScoreChanging(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawFrameSoftwareScoreChanging)->Unit(benchmark::kMillisecond);
+
+// The gallery: every sprite of the art kit on one screen, 92 pictures and
+// their 92 name labels.
+void BM_DrawGallerySoftware(benchmark::State& state) {
+  static const art::ArtKit kit = art::MakeArtKit();
+  Engine e;
+  e.Logger().SetStdout(false);
+  Content content;
+  content.art = &kit;
+  RegisterScenes(e, content);
+  e.Scenes().LoadScene("Gallery");
+  e.Frame(1.0 / 60);
+  std::string error;
+  auto r = Renderer::MakeOffscreen(&error);
+  if (!r) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  r->Draw(e);
+  r->Draw(e);  // the second frame makes the pre-sized copies
+  for (auto _ : state) r->Draw(e);
+  state.counters["quads"] = r->GetStats().quads;
+  state.counters["labels"] = r->GetStats().labels;
+}
+BENCHMARK(BM_DrawGallerySoftware)->Unit(benchmark::kMillisecond);
 
 // One second of sound in the audio device's 512-frame buffers, 16 voices.
 void BM_MixOneSecondSixteenVoices(benchmark::State& state) {
