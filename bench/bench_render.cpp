@@ -86,14 +86,18 @@ std::unique_ptr<Scene> MakeScene() {
   return s;
 }
 
-void BM_DrawFrameSoftware(benchmark::State& state) {
-  auto scene = MakeScene();
+// The software renderer, or the benchmark marked as skipped when there is none.
+std::unique_ptr<Renderer> OffscreenOrSkip(benchmark::State& state) {
   std::string error;
   auto r = Renderer::MakeOffscreen(&error);
-  if (!r) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!r) state.SkipWithError(error.c_str());
+  return r;
+}
+
+void BM_DrawFrameSoftware(benchmark::State& state) {
+  auto scene = MakeScene();
+  auto r = OffscreenOrSkip(state);
+  if (!r) return;
   r->Draw(scene->engine);  // uploads the textures and draws the labels once
   for (auto _ : state) r->Draw(scene->engine);
   state.counters["quads"] = r->GetStats().quads;
@@ -104,12 +108,8 @@ BENCHMARK(BM_DrawFrameSoftware)->Unit(benchmark::kMillisecond);
 // As above, with the score label changing every frame (a run in progress).
 void BM_DrawFrameSoftwareScoreChanging(benchmark::State& state) {
   auto scene = MakeScene();
-  std::string error;
-  auto r = Renderer::MakeOffscreen(&error);
-  if (!r) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto r = OffscreenOrSkip(state);
+  if (!r) return;
   r->Draw(scene->engine);
   int score = 1234;
   for (auto _ : state) {
@@ -130,12 +130,8 @@ void BM_DrawGallerySoftware(benchmark::State& state) {
   RegisterScenes(e, content);
   e.Scenes().LoadScene("Gallery");
   e.Frame(1.0 / 60);
-  std::string error;
-  auto r = Renderer::MakeOffscreen(&error);
-  if (!r) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto r = OffscreenOrSkip(state);
+  if (!r) return;
   r->Draw(e);
   r->Draw(e);  // the second frame makes the pre-sized copies
   for (auto _ : state) r->Draw(e);
