@@ -3,6 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <thread>
+
 #include "platform/log.h"
 
 extern char** environ;
@@ -29,9 +31,12 @@ bool OpenWithDesktop(const std::string& url) {
   std::string prog = "xdg-open";
   char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-  // Reap it without blocking the frame: xdg-open returns at once.
-  int status;
-  waitpid(pid, &status, WNOHANG);
+  // Reaped off the main thread, so that the frame never waits for it and it
+  // never lingers as a zombie.
+  std::thread([pid] {
+    int status;
+    waitpid(pid, &status, 0);
+  }).detach();
   return true;
 }
 

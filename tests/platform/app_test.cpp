@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/engine.h"
+
+namespace tw {
+namespace {
+
+struct LinkCase {
+  const char* url;
+  bool web;
+};
+
+class Links : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(Links, OnlyHttpAndHttpsLinksWithAHostAndNoControlCharactersAreWebLinks) {
+  EXPECT_EQ(IsWebLink(GetParam().url), GetParam().web) << GetParam().url;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Links,
+                         ::testing::Values(LinkCase{"https://example.org/privacy", true},
+                                           LinkCase{"http://example.org", true},
+                                           LinkCase{"https://", false},
+                                           LinkCase{"https:///etc/passwd", false},
+                                           LinkCase{"file:///etc/passwd", false},
+                                           LinkCase{"javascript:alert(1)", false},
+                                           LinkCase{"ftp://example.org", false},
+                                           LinkCase{"HTTPS://example.org", false},
+                                           LinkCase{"https://example.org/a b", false},
+                                           LinkCase{"https://example.org/\n--flag", false},
+                                           LinkCase{"-https://example.org", false},
+                                           LinkCase{"", false}));
+
+struct Quiet {
+  Engine e;
+  Quiet() {
+    e.Logger().SetStdout(false);
+    e.Logger().KeepLines(true);
+  }
+};
+
+TEST(AppServices, AHeadlessRunLogsTheLinkItWouldOpen) {
+  Quiet q;
+  EXPECT_TRUE(q.e.App().OpenLink("https://example.org/privacy"));
+  EXPECT_TRUE(q.e.Logger().Contains("[info] open link: https://example.org/privacy"));
+}
+
+TEST(AppServices, ALinkThatIsNotHttpIsRefusedWithAWarningAndNeverReachesTheOpener) {
+  Quiet q;
+  int opened = 0;
+  q.e.App().SetLinkOpener([&](const std::string&) { return ++opened > 0; });
+  EXPECT_FALSE(q.e.App().OpenLink("file:///etc/passwd"));
+  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(q.e.Logger().Contains(
+      "[warning] refused to open a link that is not http or https: file:///etc/passwd"));
+  EXPECT_TRUE(q.e.App().OpenLink("https://example.org"));
+  EXPECT_EQ(opened, 1);
+}
+
+TEST(AppServices, ReachabilityIsSettableAndOnlyNotReachableIsOffline) {
+  Quiet q;
+  EXPECT_TRUE(q.e.App().Online());
+  q.e.App().SetReachability(Reachability::CarrierData);
+  EXPECT_TRUE(q.e.App().Online());
+  q.e.App().SetReachability(Reachability::NotReachable);
+  EXPECT_FALSE(q.e.App().Online());
+}
+
+TEST(Dispatcher, WorkPostedFromOtherThreadsRunsOnTheNextFrameInOrder) {
+  Quiet q;
+  std::vector<int> ran;
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) q.e.MainThread().Post([&ran, i] { ran.push_back(i); });
+  });
+  worker.join();
+  EXPECT_TRUE(ran.empty()) << "nothing runs before the frame drains it";
+  q.e.Frame(1.0 / 60);
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+  // Work posted while draining waits for the next frame.
+  q.e.MainThread().Post([&] { q.e.MainThread().Post([&] { ran.push_back(9); }); });
+  q.e.Frame(1.0 / 60);
+  EXPECT_EQ(ran.size(), 3u);
+  q.e.Frame(1.0 / 60);
+  EXPECT_EQ(ran.back(), 9);
+}
+
+}  // namespace
+}  // namespace tw
