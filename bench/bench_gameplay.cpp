@@ -1,9 +1,14 @@
 // The gameplay scene under load: one frame mid-run with every hazard kind alive
 // and a boost running (logic alone, and logic plus drawing on the software
-// path), and a ten-minute autoplay run simulated as fast as it goes.
+// path), and a ten-minute autoplay run simulated as fast as it goes, counting
+// the frames that allocate on the heap (only those that place or remove
+// something should).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 
 #include "backend/sdl/Renderer.h"
 #include "content/Scenes.h"
@@ -13,6 +18,26 @@
 #include "run/GameManager.h"
 #include "run/ObstacleGenerator.h"
 #include "run/PlayerController.h"
+
+namespace {
+std::atomic<long> allocations{0};  // every allocation of this program
+}  // namespace
+
+// GCC takes free() on a pointer from operator new for a mismatch, even here
+// where operator new is malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace tw {
 namespace {
@@ -97,14 +122,21 @@ BENCHMARK(BM_GameplayFrameLogicAndDrawing)->Unit(benchmark::kMillisecond);
 // policy, so a fall simply ends in a frozen camera for the rest of the time.
 void BM_AutoplayTenMinutes(benchmark::State& state) {
   double simulated = 0, real = 0;
+  long frames = 0, allocating = 0;
   for (auto _ : state) {
     Run run(true);
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10 * 60 * 60; ++i) run.e.Frame(kFrame);
+    for (int i = 0; i < 10 * 60 * 60; ++i) {
+      long before = allocations.load(std::memory_order_relaxed);
+      run.e.Frame(kFrame);
+      allocating += allocations.load(std::memory_order_relaxed) != before;
+      ++frames;
+    }
     real += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     simulated += 600;
   }
   state.counters["sim_s_per_real_s"] = simulated / real;
+  state.counters["allocating_frames_pct"] = 100.0 * static_cast<double>(allocating) / static_cast<double>(frames);
 }
 BENCHMARK(BM_AutoplayTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(2);
 
