@@ -4,40 +4,15 @@
 // per behaviour per frame, and a steady frame should not touch the heap.
 //
 // Counters: `per_behaviour` is the frame time divided by the behaviours;
-// `allocs_per_frame` counts heap allocations in the timed frames (this file
-// replaces the global operator new to count them). BM_MovesAlone is the same
-// moves without the engine: the difference is the engine's overhead.
+// `allocs_per_frame` counts heap allocations in the timed frames (through
+// alloc_counter.h). BM_MovesAlone is the same moves without the engine: the
+// difference is the engine's overhead.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "platform/engine.h"
-
-namespace {
-
-// Every allocation in this benchmark program; read around the timed loops.
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// GCC takes free() on a pointer from operator new for a mismatch, even here
-// where operator new is malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -70,9 +45,9 @@ void BM_FrameOfMovingBehaviours(benchmark::State& state) {
     }
   });
   for (int i = 0; i < 120; ++i) e.Frame(kFrame);  // past Start and into steady play
-  long before = allocations.load(std::memory_order_relaxed);
+  long before = tw::bench::AllocationCount();
   for (auto _ : state) e.Frame(kFrame);
-  long allocs = allocations.load(std::memory_order_relaxed) - before;
+  long allocs = tw::bench::AllocationCount() - before;
   Counters(state, n, allocs);
 }
 BENCHMARK(BM_FrameOfMovingBehaviours)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -92,9 +67,9 @@ void BM_FrameOfMovingChildren(benchmark::State& state) {
     }
   });
   for (int i = 0; i < 120; ++i) e.Frame(kFrame);
-  long before = allocations.load(std::memory_order_relaxed);
+  long before = tw::bench::AllocationCount();
   for (auto _ : state) e.Frame(kFrame);
-  long allocs = allocations.load(std::memory_order_relaxed) - before;
+  long allocs = tw::bench::AllocationCount() - before;
   Counters(state, n, allocs);
 }
 BENCHMARK(BM_FrameOfMovingChildren)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -5,11 +5,9 @@
 // something should).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
+#include "alloc_counter.h"
 #include "backend/sdl/Renderer.h"
 #include "content/Scenes.h"
 #include "content/art/ArtKit.h"
@@ -18,26 +16,6 @@
 #include "run/GameManager.h"
 #include "run/ObstacleGenerator.h"
 #include "run/PlayerController.h"
-
-namespace {
-std::atomic<long> allocations{0};  // every allocation of this program
-}  // namespace
-
-// GCC takes free() on a pointer from operator new for a mismatch, even here
-// where operator new is malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace tw {
 namespace {
@@ -127,9 +105,9 @@ void BM_AutoplayTenMinutes(benchmark::State& state) {
     Run run(true);
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 10 * 60 * 60; ++i) {
-      long before = allocations.load(std::memory_order_relaxed);
+      long before = bench::AllocationCount();
       run.e.Frame(kFrame);
-      allocating += allocations.load(std::memory_order_relaxed) != before;
+      allocating += bench::AllocationCount() != before;
       ++frames;
     }
     real += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
