@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <thread>
 
 #include "platform/log.h"
@@ -55,6 +56,30 @@ bool AppServices::OpenLink(const std::string& url) {
 void Dispatcher::Post(std::function<void()> f) {
   std::lock_guard lock(mu_);
   pending_.push_back(std::move(f));
+}
+
+void Dispatcher::Hold() {
+  std::lock_guard lock(mu_);
+  ++holds_;
+}
+
+void Dispatcher::Release() {
+  {
+    std::lock_guard lock(mu_);
+    if (holds_ > 0) --holds_;
+  }
+  released_.notify_all();
+}
+
+bool Dispatcher::WaitForHolds(double maxSeconds) {
+  std::unique_lock lock(mu_);
+  return released_.wait_for(lock, std::chrono::duration<double>(maxSeconds),
+                            [this] { return holds_ == 0; });
+}
+
+int Dispatcher::Holds() const {
+  std::lock_guard lock(mu_);
+  return holds_;
 }
 
 void Dispatcher::Drain() {

@@ -2,6 +2,7 @@
 // opener, app state (background/foreground) and the main-thread dispatcher
 // through which SDK stand-ins hand work back from their own threads.
 #pragma once
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -50,13 +51,28 @@ bool IsWebLink(const std::string& url);
 bool OpenWithDesktop(const std::string& url);
 
 // Work posted from any thread, run on the main thread once per frame.
+//
+// Holds keep a simulated clock honest: an SDK that works on its own thread in
+// real time (a network fetch) takes a hold while it works and posts its
+// result before releasing it. The headless loop waits for every hold to be
+// released before it runs the next frame, so a run gives the same frames
+// whatever the machine's speed. The window loop never waits.
 class Dispatcher {
  public:
   void Post(std::function<void()> f);
   void Drain();  // main thread only
 
+  void Hold();
+  void Release();
+  // Blocks until no hold is taken or `maxSeconds` of real time have passed;
+  // false on the time-out.
+  bool WaitForHolds(double maxSeconds);
+  int Holds() const;
+
  private:
-  std::mutex mu_;
+  mutable std::mutex mu_;
+  std::condition_variable released_;
+  int holds_ = 0;
   std::vector<std::function<void()>> pending_, running_;
 };
 

@@ -433,6 +433,7 @@ void Engine::ApplySceneLoad() {
                                [](Ref<GameObject>& g) { return !g; }),
                 doomed_.end());
   scenes_.active_ = next;
+  log_.Info("loaded scene \"" + scenes_.scenes_[static_cast<size_t>(next)].name + "\"");
   Build([&] { scenes_.scenes_[static_cast<size_t>(next)].build(*this); });
 }
 
@@ -469,6 +470,7 @@ void Engine::ApplyInput() {
     Vec3 p{e.x, e.y, 0};
     switch (e.kind) {
       case InputEvent::Kind::PointerDown:
+        if (overlays_.PointerDown(p)) break;
         input_.held_ = input_.pressed_ = true;
         input_.pos_ = p;
         ui_.PointerDown(p);
@@ -478,12 +480,14 @@ void Engine::ApplyInput() {
         ui_.PointerMove(p);
         break;
       case InputEvent::Kind::PointerUp:
+        if (overlays_.PointerUp(p)) break;
         input_.held_ = false;
         input_.released_ = true;
         input_.pos_ = p;
         ui_.PointerUp(p);
         break;
       case InputEvent::Kind::Tap:  // a press on the play area, past all UI
+        if (overlays_.AnyFullScreen()) break;
         input_.pressed_ = input_.released_ = true;
         ui_.SetSelected(nullptr);
         break;
@@ -524,14 +528,24 @@ void Engine::ApplyDestructions() {
   Compact();
 }
 
+int Engine::AddFrameHook(std::function<void()> f) {
+  frameHooks_.emplace_back(nextHook_, std::move(f));
+  return nextHook_++;
+}
+
+void Engine::RemoveFrameHook(int id) {
+  std::erase_if(frameHooks_, [id](const auto& h) { return h.first == id; });
+}
+
 void Engine::Frame(double realSeconds) {
-  dispatcher_.Drain();
   float real = static_cast<float>(std::max(0.0, realSeconds));
   clock_.unscaledDelta_ = real;
   clock_.unscaledTime_ += real;
   clock_.delta_ = std::min(real, clock_.maxDelta_) * clock_.scale_;
   clock_.time_ += clock_.delta_;
   ++clock_.frames_;
+  for (size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i].second();
+  dispatcher_.Drain();
 
   ApplySceneLoad();
   RunStarts();

@@ -25,12 +25,14 @@
 #include "platform/core.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/overlay.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/sdk/haptics.h"
+#include "platform/sdk/sdks.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 
@@ -61,6 +63,16 @@ class Engine {
   void SetAudio(AudioOut* out);
   Haptics& GetHaptics() { return *haptics_; }
   void SetHaptics(Haptics* h) { haptics_ = h ? h : &noHaptics_; }
+  // The outside SDKs (adverts, remote configuration, consent, push, review).
+  Sdks& Sdk() { return sdks_; }
+  // Cards the SDKs draw over the game.
+  OverlayLayer& Overlays() { return overlays_; }
+
+  // Runs `f` at the start of every frame, after the clocks have advanced and
+  // before the dispatcher is drained: how the SDK stand-ins keep their own
+  // time. The id removes it again.
+  int AddFrameHook(std::function<void()> f);
+  void RemoveFrameHook(int id);
 
   // ---- objects
   GameObject& Create(std::string name, GameObject* parent = nullptr);
@@ -177,6 +189,10 @@ class Engine {
   NoHaptics noHaptics_;
   Haptics* haptics_ = &noHaptics_;
   std::function<void()> render_;
+  Sdks sdks_;
+  OverlayLayer overlays_;
+  std::vector<std::pair<int, std::function<void()>>> frameHooks_;
+  int nextHook_ = 1;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // every object, in creation order
   std::vector<GameObject*> unborn_;                   // made inside the current build

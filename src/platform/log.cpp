@@ -18,6 +18,7 @@ void Log::Write(LogLevel level, std::string_view text) {
   const char* prefix = level == LogLevel::Info      ? "[info] "
                        : level == LogLevel::Warning ? "[warning] "
                                                     : "[error] ";
+  std::lock_guard lock(mu_);
   if (level == LogLevel::Error) ++errors_;
   if (stdout_) {
     std::fputs(prefix, stdout);

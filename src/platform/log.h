@@ -1,7 +1,9 @@
 // The game's log: "[info] ", "[warning] ", "[error] " lines on standard output
-// and, optionally, in a file. Tests can keep the lines in memory.
+// and, optionally, in a file. Tests can keep the lines in memory. Any thread
+// may write (the SDKs log from their own); lines never interleave.
 #pragma once
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,7 @@ class Log {
   int ErrorCount() const { return errors_; }
 
  private:
+  std::mutex mu_;
   bool stdout_ = true;
   bool keep_ = false;
   std::FILE* file_ = nullptr;

@@ -2,6 +2,9 @@
 
 namespace tw {
 
+AdsManager::AdsManager() {}
+
 void AdsManager::Awake() { Instance = this; }
+void AdsManager::Start() {}
 
 }  // namespace tw

@@ -1,18 +1,77 @@
-// The advert orchestration, reachable app-wide through Instance. IsAdsRunning
-// is true while a full-screen advert holds the game frozen.
+// The one entry point through which the game asks for adverts, reachable
+// app-wide through Instance (its object survives scene loads). At boot
+// SetInfos copies the advert settings of the remote record, continues the
+// boot and starts both networks; afterwards screens ask for banners,
+// interstitials and rewarded adverts. A full-screen request freezes the game
+// (time scale 0, music preference 0, IsAdsRunning) until its provider reports
+// back; then the caller's callback runs: after every interstitial attempt,
+// after a rewarded advert only when the reward was earned.
 //
-// For now only the instance and the flag exist; advert requests come later.
+// A provider list is "AdMob,Unity,None"-like: the head picks a network, the
+// rest goes with the request for that network to pass on (ProviderHead).
 #pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "platform/engine.h"
 
 namespace tw {
 
+// The head and rest of a provider list: the head is the text before the first
+// comma (or all of it); the rest is the list with every occurrence of the
+// head's text removed, then one leading comma dropped.
+struct ProviderSplit {
+  std::string head, rest;
+};
+ProviderSplit SplitProviders(std::string_view list);
+
 class AdsManager : public Behaviour {
  public:
+  using RewardAfter_Method = std::function<void()>;
+  using InterAfter_Method = std::function<void()>;
+
   static inline Ref<AdsManager> Instance;
   static inline bool IsAdsRunning = false;
 
+  std::string AppOpen_Provider;
+  RewardAfter_Method m_methodToCall;
+  InterAfter_Method _methodToCall;
+
+  AdsManager();
+
+  // Requests from the screens.
+  void ShowInterAd(InterAfter_Method callback);
+  void ShowRewardAd(RewardAfter_Method callback);
+  void ShowBannerAd();
+
+  // Boot.
+  void SetInfos();
+  void ContinueGame();
+
+  // Called by the providers.
+  void StartSound();
+  void AfterInterAd();
+  void AfterRV();
+
+  // Decision steps, on a whole provider list.
+  void DecideBanner_Ad(std::string_view list);
+  void DecideInter_Ad(std::string_view list);
+  void DecideRV_Ad(std::string_view list);
+
+  // Read-only views for tests and tools.
+  bool AdStatusForTest() const { return AdStatus; }
+
   void Awake() override;
+  void Start() override;
+
+ private:
+  void StopSound();
+
+  bool AdStatus = false;
+  std::string Banner_Provider, InterAd_Provider, RewardAd_Provider;
+  bool IsAlterAds = false;
+  bool AlterSwitch = false;
 };
 
 }  // namespace tw

@@ -289,7 +289,8 @@ TEST(GamePlaySceneTest, EveryHazardTemplateHasTheStructureItsBehaviourNeeds) {
   // They all live through a few seconds of play far above the ninja without a complaint.
   g.Seconds(3);
   EXPECT_EQ(g.e.Logger().ErrorCount(), 0);
-  for (const std::string& line : g.e.Logger().Lines()) ADD_FAILURE() << line;
+  for (const std::string& line : g.e.Logger().Lines())
+    if (line.rfind("[info] loaded scene", 0) != 0) ADD_FAILURE() << line;
 }
 
 TEST(GamePlaySceneTest, TheWholeSceneIsDressedInPictures) {
