@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/BootScenes.h"
 #include "content/GalleryScene.h"
 #include "content/GamePlayScene.h"
 #include "platform/engine.h"
@@ -9,21 +10,24 @@ namespace tw {
 
 namespace {
 
-// For now only the camera and the ear every scene needs.
-void BuildBoot(Engine& e, const Content&) {
+// Until the home screen exists, home seeds a fresh install's preferences and
+// goes straight on to a run.
+void BuildHome(Engine& e, const Content&) {
   GameObject& camera = e.Create("Main Camera");
   camera.SetTag("MainCamera");
   camera.AddComponent<Camera>();
   camera.AddComponent<AudioListener>();
-  // Until the loader and the home screen exist, the boot goes straight to a run.
-  e.Create("Boot").AddComponent<BootToRun>();
+  e.Create("Home").AddComponent<BootToRun>();
 }
 
 }  // namespace
 
 void RegisterScenes(Engine& engine, const Content& content) {
   const Content* c = &content;
+  // The boot goes on to whatever follows it: the loading screen.
   engine.Scenes().Add(kBootScene, [c](Engine& e) { BuildBoot(e, *c); });
+  engine.Scenes().Add("1.Loading", [c](Engine& e) { BuildLoading(e, *c); });
+  engine.Scenes().Add("2.Home", [c](Engine& e) { BuildHome(e, *c); });
   engine.Scenes().Add("3.GamePlay", [c](Engine& e) { BuildGamePlay(e, *c); });
   // Not part of the game: the look-and-listen check of the art and sound kits.
   // It stays last so that the game scenes keep their build positions.
