@@ -66,4 +66,9 @@ void VibrationController::Frequency_F() {
   if (auto* p = Allowed()) p->F_Frequency();
 }
 
+VibrationController& EnsureVibrationController(Engine& e) {
+  if (VibrationController* live = VibrationController::Instance.Get()) return *live;
+  return e.Create("VibrationController").AddComponent<VibrationController>();
+}
+
 }  // namespace tw

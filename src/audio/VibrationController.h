@@ -36,4 +36,9 @@ class VibrationController : public Behaviour {
   RegularPresetsDemoManager* Allowed() const;
 };
 
+// The live controller, or a new one on an object "VibrationController" when
+// none exists yet. Every scene whose events vibrate calls this while it builds,
+// so haptics work whichever scene the app opens first.
+VibrationController& EnsureVibrationController(Engine& e);
+
 }  // namespace tw

@@ -459,7 +459,7 @@ void BuildGamePlay(Engine& e, const Content& content) {
   drops.SetStartColor(Color::Hex(0xFFB7D0));
 
   BuildSoundManager(e, sound);
-  Obj(e, "VibrationController").AddComponent<VibrationController>();
+  EnsureVibrationController(e);
   auto& ui = Obj(e, "UIManager").AddComponent<UIManager>();
   auto& boost = Obj(e, "BoostController").AddComponent<BoostController>();
   BuildBoostEffects(e, art, boost, *player.ninja);

@@ -116,5 +116,38 @@ TEST(VibrationController, TheFirstControllerSurvivesSceneLoadsAndDuplicatesGo) {
   EXPECT_EQ(rec.played[0], HapticPreset::LightImpact);
 }
 
+TEST(VibrationController, EnsureCreatesTheControllerOnlyWhenNoneLives) {
+  RecordingHaptics rec;
+  Engine e;
+  e.Logger().SetStdout(false);
+  e.SetHaptics(&rec);
+  e.PlayerPrefs().SetInt(keys::HapticPref, 1);
+  // Whichever scene opens first brings the controller; later ones reuse it.
+  auto scene = [](Engine& en) {
+    EnsureVibrationController(en);
+    en.Create("SceneStuff");
+  };
+  e.Scenes().Add("2.Home", scene);
+  e.Scenes().Add("3.GamePlay", scene);
+  e.Scenes().LoadScene("2.Home");
+  e.Frame(0.02);
+  Ref<VibrationController> first = VibrationController::Instance;
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->GetGameObject().Name(), "VibrationController");
+  ASSERT_TRUE(first->DemoManager);  // ready from the first scene's first frame
+  first->Frequency_A();
+  EXPECT_EQ(rec.played.size(), 1u);
+
+  for (const char* next : {"3.GamePlay", "2.Home"}) {
+    e.Scenes().LoadScene(next);
+    e.Frame(0.02);
+    EXPECT_TRUE(VibrationController::Instance == first) << next;
+    EXPECT_EQ(&EnsureVibrationController(e), first.Get()) << next;
+    std::vector<VibrationController*> all;
+    e.FindObjectsOfType(all);
+    EXPECT_EQ(all.size(), 1u) << next;
+  }
+}
+
 }  // namespace
 }  // namespace tw
