@@ -50,6 +50,11 @@ struct Services {
   GameObject* popup = nullptr;
   Text *title = nullptr, *description = nullptr, *button = nullptr;
 
+  // The AdMob adverts BootWithAdverts loaded.
+  std::shared_ptr<FakeInterstitial> interAd;
+  std::shared_ptr<FakeRewarded> rewardedAd;
+  std::shared_ptr<FakeAppOpen> appOpenAd;
+
   // What the callbacks saw: calls, and whether the game was unfrozen then.
   int interCalls = 0, rewardCalls = 0;
   bool frozenAtCallback = false;
@@ -135,9 +140,9 @@ struct Services {
     ads->SetInfos();
     admob.initDone();
     Frame();
-    admob.FillAppOpen();
-    admob.FillInter();
-    admob.FillRewarded();
+    appOpenAd = admob.FillAppOpen();
+    interAd = admob.FillInter();
+    rewardedAd = admob.FillRewarded();
     unity.initialized = true;
     unity.initListener->OnInitializationComplete();
     Frame();
