@@ -5,8 +5,8 @@
 // fixture loads the boot scene and runs its first frame, so RemoteData has
 // started (and waits for its dependency check, which a test answers).
 #pragma once
+#include <functional>
 #include <string>
-#include <thread>
 
 #include "platform/engine.h"
 #include "screens/UpdateController.h"
@@ -25,6 +25,8 @@ inline constexpr double kFrame = 1 / 60.0;
 struct ServicesOptions {
   bool online = true;
   bool sdks = true;  // install the fakes; false: every slot empty
+  // The values the boot scene gives the record, set before its first frame.
+  std::function<void(RemoteData&)> record;
 };
 
 struct Services {
@@ -76,7 +78,10 @@ struct Services {
       s.unity = &unity;
       s.review = &review;
     }
-    e.Scenes().Add("0.Boot", [this](Engine& en) { BuildBoot(en); });
+    e.Scenes().Add("0.Boot", [this, o](Engine& en) {
+      BuildBoot(en);
+      if (o.record) o.record(*rd);
+    });
     e.Scenes().Add("1.Loading", [](Engine& en) { en.Create("LoadingScreen"); });
     e.Scenes().Add("2.Home", [](Engine& en) { en.Create("HomeScreen"); });
     e.Scenes().LoadScene(0);
@@ -176,9 +181,10 @@ struct Services {
     for (auto& j : journal) n += j == entry;
     return n;
   }
-  int JournalAt(const std::string& entry) const {
+  // Position of the nth (from 0) such entry in the journal, -1 when absent.
+  int JournalAt(const std::string& entry, int nth = 0) const {
     for (size_t i = 0; i < journal.size(); ++i)
-      if (journal[i] == entry) return static_cast<int>(i);
+      if (journal[i] == entry && nth-- == 0) return static_cast<int>(i);
     return -1;
   }
 };
