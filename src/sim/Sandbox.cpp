@@ -29,8 +29,8 @@ class Reader {
 
   // An object with only the keys named.
   bool Object(const json& j, const std::string& path, std::initializer_list<const char*> keys) {
-    if (!j.is_object()) return Fail(path, path.empty() ? "the sandbox must be a JSON object"
-                                                       : "must be an object");
+    if (!j.is_object())
+      return Fail(path, path.empty() ? "the sandbox must be a JSON object" : "must be an object");
     for (auto it = j.begin(); it != j.end(); ++it)
       if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }))
         return Fail(Join(path, it.key()), "unknown key");
@@ -41,7 +41,8 @@ class Reader {
     if (!ok_) return;
     bool good = j.is_number() && j.get<double>() >= 0 && (!fraction || j.get<double>() <= 1);
     if (!good) {
-      Fail(path, fraction ? "must be a number from 0 to 1" : "must be a number of seconds, 0 or more");
+      Fail(path,
+           fraction ? "must be a number from 0 to 1" : "must be a number of seconds, 0 or more");
       return;
     }
     out = j.get<double>();
@@ -147,7 +148,8 @@ bool ParseSandbox(std::string_view text, Sandbox& out, std::string& error) {
     return false;
 
   if (doc.contains("dependencies") && !ReadDependencies(doc["dependencies"], sb.dependencies))
-    r.Fail("dependencies", "must be \"available\" or an unavailable kind by name (\"UnavailableDisabled\", ...)");
+    r.Fail("dependencies",
+           "must be \"available\" or an unavailable kind by name (\"UnavailableDisabled\", ...)");
 
   if (doc.contains("networks") && r.Ok()) {
     const json& n = doc["networks"];
@@ -196,7 +198,8 @@ bool ParseSandbox(std::string_view text, Sandbox& out, std::string& error) {
   if (doc.contains("push") && r.Ok()) {
     const json& p = doc["push"];
     if (r.Object(p, "push", {"token_after", "messages"})) {
-      if (p.contains("token_after")) r.Number(p["token_after"], "push.token_after", sb.push.tokenAfter);
+      if (p.contains("token_after"))
+        r.Number(p["token_after"], "push.token_after", sb.push.tokenAfter);
       if (p.contains("messages") && r.Ok()) {
         const json& list = p["messages"];
         if (!list.is_array()) {

@@ -20,8 +20,8 @@ const char* AdFormatTitle(const std::string& format) {
   return "Banner";
 }
 
-SimAdScreen::SimAdScreen(Engine& engine, std::string network, double length,
-                         Sandbox::Viewer viewer, bool headless)
+SimAdScreen::SimAdScreen(Engine& engine, std::string network, double length, Sandbox::Viewer viewer,
+                         bool headless)
     : engine_(engine),
       network_(std::move(network)),
       length_(length),
@@ -102,7 +102,8 @@ void SimAdScreen::Tick() {
 }
 
 void SimAdScreen::Close(int card) {
-  auto it = std::find_if(shows_.begin(), shows_.end(), [card](const Show& s) { return s.card == card; });
+  auto it =
+      std::find_if(shows_.begin(), shows_.end(), [card](const Show& s) { return s.card == card; });
   if (it == shows_.end()) return;
   std::function<void(bool)> closed = std::move(it->onClosed);
   bool full = it->ranOut;

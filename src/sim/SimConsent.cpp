@@ -21,7 +21,8 @@ constexpr int kInternalError = 1, kNetworkError = 2, kFormUnavailable = 3;
 
 class SimConsentForm : public ConsentForm {
  public:
-  SimConsentForm(SimConsent& sdk, std::weak_ptr<bool> alive) : sdk_(sdk), alive_(std::move(alive)) {}
+  SimConsentForm(SimConsent& sdk, std::weak_ptr<bool> alive)
+      : sdk_(sdk), alive_(std::move(alive)) {}
   void Show(std::function<void(MaybeFormError)> onDismissed) override {
     if (alive_.lock()) sdk_.ShowForm(std::move(onDismissed));
   }
@@ -51,7 +52,8 @@ void SimConsent::ReadStore() {
   std::stringstream text;
   text << in.rdbuf();
   nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-  const nlohmann::json* choice = doc.is_object() && doc.contains("choice") ? &doc["choice"] : nullptr;
+  const nlohmann::json* choice =
+      doc.is_object() && doc.contains("choice") ? &doc["choice"] : nullptr;
   if (choice && choice->is_string() && (*choice == "consent" || *choice == "refuse")) {
     answered_ = true;
     status_ = ConsentStatus::Obtained;
@@ -102,11 +104,13 @@ void SimConsent::LoadForm(std::function<void(std::shared_ptr<ConsentForm>, Maybe
 void SimConsent::ShowForm(std::function<void(MaybeFormError)> onDismissed) {
   timeline_.At(engine_.Time().UnscaledTime(), [this, onDismissed = std::move(onDismissed)] {
     if (sb_.error == "show") {
-      if (onDismissed) onDismissed(FormError{kInternalError, "Error showing the consent form (sandbox)."});
+      if (onDismissed)
+        onDismissed(FormError{kInternalError, "Error showing the consent form (sandbox)."});
       return;
     }
     if (card_) {
-      if (onDismissed) onDismissed(FormError{kInternalError, "The consent form is already showing."});
+      if (onDismissed)
+        onDismissed(FormError{kInternalError, "The consent form is already showing."});
       return;
     }
     OverlayCard card;

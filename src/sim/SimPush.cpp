@@ -23,8 +23,7 @@ std::string SimPush::MakeToken() {
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
   std::string token;
   token.reserve(163);
-  for (int i = 0; i < 163; ++i)
-    token += i == 22 ? ':' : kAlphabet[engine_.Rand().Range(0, 64)];
+  for (int i = 0; i < 163; ++i) token += i == 22 ? ':' : kAlphabet[engine_.Rand().Range(0, 64)];
   return token;
 }
 
@@ -34,11 +33,14 @@ void SimPush::Tick() {
     registered_ = true;
     double tokenAt = now + push_.tokenAfter;
     TokenReceivedEventArgs token{MakeToken()};
-    timeline_.At(tokenAt, [this, token] { TokenReceived.Raise(static_cast<const PushClient*>(this), token); });
+    timeline_.At(tokenAt, [this, token] {
+      TokenReceived.Raise(static_cast<const PushClient*>(this), token);
+    });
     for (const Sandbox::PushMessageAt& m : push_.messages) {
       MessageReceivedEventArgs message{{m.from, "A message from the sandbox."}};
-      timeline_.At(std::max(m.at, tokenAt),
-                   [this, message] { MessageReceived.Raise(static_cast<const PushClient*>(this), message); });
+      timeline_.At(std::max(m.at, tokenAt), [this, message] {
+        MessageReceived.Raise(static_cast<const PushClient*>(this), message);
+      });
     }
   }
   timeline_.RunDue(now, &thread_);

@@ -19,7 +19,7 @@ constexpr double kDefaultRetryAfter = 60;
 struct HttpTarget {
   std::string host;
   int port = 80;
-  std::string path;  // with the query
+  std::string path;   // with the query
   std::string shown;  // for the log: no user part, no query (either may carry a key)
 };
 
@@ -31,7 +31,8 @@ std::string ShownUrl(const std::string& url) {
   std::string rest = url.substr(scheme + 3);
   rest.erase(std::min(rest.size(), rest.find_first_of("?#")));
   size_t slash = rest.find('/');
-  if (size_t at = rest.rfind('@', slash); at != std::string::npos && (slash == std::string::npos || at < slash))
+  if (size_t at = rest.rfind('@', slash);
+      at != std::string::npos && (slash == std::string::npos || at < slash))
     rest.erase(0, at + 1);
   return url.substr(0, scheme + 3) + rest;
 }
@@ -137,9 +138,8 @@ Task<> SimRemoteConfig::FetchAsync(double cacheExpirationSeconds) {
       } else if (o.status == LastFetchStatus::Failure) {
         info_.FailureReason = o.reason;
         if (o.reason == FetchFailureReason::Throttled)
-          info_.ThrottledEndTime =
-              done + std::chrono::duration_cast<SystemTime::duration>(
-                         std::chrono::duration<double>(o.retryAfter));
+          info_.ThrottledEndTime = done + std::chrono::duration_cast<SystemTime::duration>(
+                                              std::chrono::duration<double>(o.retryAfter));
       }
     }
     // Logged from the main thread, ahead of the game's continuation, so the

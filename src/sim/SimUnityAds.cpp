@@ -80,8 +80,8 @@ void SimUnityAds::Load(const std::string& placementId, IUnityAdsLoadListener* li
                                              "Unity Ads is not initialized.");
           return;
         }
-        double fill =
-            FormatOfPlacement(placementId) == "rewarded" ? net_.fillRewarded : net_.fillInterstitial;
+        double fill = FormatOfPlacement(placementId) == "rewarded" ? net_.fillRewarded
+                                                                   : net_.fillInterstitial;
         if (!Fills(fill)) {
           if (listener)
             listener->OnUnityAdsFailedToLoad(placementId, UnityAdsLoadError::NO_FILL,
@@ -103,10 +103,12 @@ void SimUnityAds::Start(const std::string& placementId, IUnityAdsShowListener* l
   auto fail = [&](UnityAdsShowError e, const char* message) {
     if (listener) listener->OnUnityAdsShowFailure(placementId, e, message);
   };
-  if (!initialized_) return fail(UnityAdsShowError::NOT_INITIALIZED, "Unity Ads is not initialized.");
+  if (!initialized_)
+    return fail(UnityAdsShowError::NOT_INITIALIZED, "Unity Ads is not initialized.");
   if (!loaded_.count(placementId))
     return fail(UnityAdsShowError::NOT_READY, "The placement is not loaded.");
-  if (screen_.Showing()) return fail(UnityAdsShowError::ALREADY_SHOWING, "An ad is already showing.");
+  if (screen_.Showing())
+    return fail(UnityAdsShowError::ALREADY_SHOWING, "An ad is already showing.");
   loaded_.erase(placementId);
   if (net_.showFails)
     return fail(UnityAdsShowError::VIDEO_PLAYER_ERROR, "The video player failed to play the ad.");
@@ -124,8 +126,8 @@ void SimUnityAds::Finished(int show, bool fullLength) {
   OnScreen s = *it;
   onScreen_.erase(it);
   if (!s.listener) return;  // forgotten while it played
-  auto state = fullLength ? UnityAdsShowCompletionState::COMPLETED
-                          : UnityAdsShowCompletionState::SKIPPED;
+  auto state =
+      fullLength ? UnityAdsShowCompletionState::COMPLETED : UnityAdsShowCompletionState::SKIPPED;
   // The close may come from a press anywhere in the frame: the listener hears
   // of it from the next frame hook, like every other call.
   timeline_.At(

@@ -19,7 +19,8 @@ Sandbox WithNetworks(double fill, bool showFails = false) {
 }
 
 // Records what a Unity listener hears, and on which thread.
-struct UnityListener : IUnityAdsInitializationListener, IUnityAdsLoadListener,
+struct UnityListener : IUnityAdsInitializationListener,
+                       IUnityAdsLoadListener,
                        IUnityAdsShowListener {
   void OnInitializationComplete() override { Note("init"); }
   void OnInitializationFailed(UnityAdsInitializationError e, const std::string&) override {
@@ -53,9 +54,8 @@ class AdsTest : public SimTest {
   // Loads a rewarded AdMob advert and shows it; counts rewards and closes.
   void ShowAdMobRewarded() {
     e.Sdk().admob->LoadRewardedInterstitialAd(
-        "unit-rv", {}, [this](std::shared_ptr<RewardedInterstitialAd> ad, MaybeAdError) {
-          rewarded = ad;
-        });
+        "unit-rv", {},
+        [this](std::shared_ptr<RewardedInterstitialAd> ad, MaybeAdError) { rewarded = ad; });
     ASSERT_TRUE(StepUntil([&] { return rewarded != nullptr; }));
     rewarded->OnAdFullScreenContentClosed.Add([this] { ++closed; });
     rewarded->Show([this](Reward) { ++rewards; });
@@ -81,13 +81,13 @@ TEST_F(AdsTest, AdMobLoadsAfterTheLatencyWithItsFillOnTheSdkThread) {
     std::thread::id thread;
     std::string error;
     bool got = false;
-    e.Sdk().admob->LoadInterstitialAd(
-        "unit-i", {}, [&](std::shared_ptr<InterstitialAd> ad, MaybeAdError err) {
-          answered = Now();
-          thread = std::this_thread::get_id();
-          got = ad != nullptr;
-          error = Print(err);
-        });
+    e.Sdk().admob->LoadInterstitialAd("unit-i", {},
+                                      [&](std::shared_ptr<InterstitialAd> ad, MaybeAdError err) {
+                                        answered = Now();
+                                        thread = std::this_thread::get_id();
+                                        got = ad != nullptr;
+                                        error = Print(err);
+                                      });
     ASSERT_TRUE(StepUntil([&] { return answered >= 0; }));
     EXPECT_NEAR(answered - asked, 0.5, 1 / 60.0 + 1e-9);
     EXPECT_NE(thread, std::this_thread::get_id());
@@ -123,8 +123,8 @@ TEST_F(AdsTest, AdMobRewardOnlyWhenWatchedToTheEnd) {
 TEST_F(AdsTest, AdMobForcedShowFailure) {
   SimServices sims(e, {.headless = true}, WithNetworks(1, true));
   std::shared_ptr<InterstitialAd> ad;
-  e.Sdk().admob->LoadInterstitialAd("unit-i", {},
-                                    [&](std::shared_ptr<InterstitialAd> a, MaybeAdError) { ad = a; });
+  e.Sdk().admob->LoadInterstitialAd(
+      "unit-i", {}, [&](std::shared_ptr<InterstitialAd> a, MaybeAdError) { ad = a; });
   ASSERT_TRUE(StepUntil([&] { return ad != nullptr; }));
   std::string failed;
   ad->OnAdFullScreenContentFailed.Add([&](AdError err) { failed = err.ToString(); });
@@ -137,8 +137,8 @@ TEST_F(AdsTest, AdMobForcedShowFailure) {
 TEST_F(AdsTest, InterstitialCloseWaitsBeforeItCanBePressed) {
   SimServices sims(e, {.headless = true}, WithNetworks(1));
   std::shared_ptr<InterstitialAd> ad;
-  e.Sdk().admob->LoadInterstitialAd("unit-i", {},
-                                    [&](std::shared_ptr<InterstitialAd> a, MaybeAdError) { ad = a; });
+  e.Sdk().admob->LoadInterstitialAd(
+      "unit-i", {}, [&](std::shared_ptr<InterstitialAd> a, MaybeAdError) { ad = a; });
   ASSERT_TRUE(StepUntil([&] { return ad != nullptr; }));
   int closed = 0;
   ad->OnAdFullScreenContentClosed.Add([&] { ++closed; });
@@ -202,10 +202,10 @@ TEST_F(AdsTest, UnityRewardedCompletedOrSkippedOnTheMainThread) {
     Step(watch ? 5.1 : 1);
     EXPECT_TRUE(e.Overlays().Press("AdClose"));
     Frame();
-    EXPECT_EQ(l.heard, (std::vector<std::string>{
-                           "init", "loaded Rewarded_Android", "start Rewarded_Android",
-                           std::string("complete Rewarded_Android ") +
-                               (watch ? "COMPLETED" : "SKIPPED")}));
+    EXPECT_EQ(l.heard,
+              (std::vector<std::string>{
+                  "init", "loaded Rewarded_Android", "start Rewarded_Android",
+                  std::string("complete Rewarded_Android ") + (watch ? "COMPLETED" : "SKIPPED")}));
     EXPECT_FALSE(l.offMain);
     // The show used the placement up.
     e.Sdk().unity->Show("Rewarded_Android", &l);
@@ -233,8 +233,10 @@ TEST_F(AdsTest, UnityFailuresAndForget) {
 TEST_F(AdsTest, OneBannerPerNetwork) {
   SimServices sims(e, {.headless = true}, WithNetworks(1));
   AdMobSdk& admob = *e.Sdk().admob;
-  auto first = admob.CreateBannerView("unit-b", AdSize::AnchoredAdaptiveFullWidth(), AdPosition::Bottom);
-  auto second = admob.CreateBannerView("unit-b", AdSize::AnchoredAdaptiveFullWidth(), AdPosition::Bottom);
+  auto first =
+      admob.CreateBannerView("unit-b", AdSize::AnchoredAdaptiveFullWidth(), AdPosition::Bottom);
+  auto second =
+      admob.CreateBannerView("unit-b", AdSize::AnchoredAdaptiveFullWidth(), AdPosition::Bottom);
   int loaded = 0;
   first->OnBannerAdLoaded.Add([&] { ++loaded; });
   second->OnBannerAdLoaded.Add([&] { ++loaded; });
@@ -244,7 +246,8 @@ TEST_F(AdsTest, OneBannerPerNetwork) {
   e.Sdk().unity->Initialize("game", true, &l);
   Step(0.6);
   bool unityLoaded = false;
-  e.Sdk().unity->LoadBanner("Banner_Android", [&] { unityLoaded = true; }, nullptr);
+  e.Sdk().unity->LoadBanner(
+      "Banner_Android", [&] { unityLoaded = true; }, nullptr);
   ASSERT_TRUE(StepUntil([&] { return unityLoaded; }));
   e.Sdk().unity->ShowBanner("Banner_Android");
   Frame();

@@ -85,7 +85,8 @@ TEST_F(ConsentTest, FreshStatusFromGeographyAndSandbox) {
   const Case cases[] = {
       {"EEA overrides not_required", DebugGeography::EEA, "not_required", ConsentStatus::Required},
       {"NotEEA", DebugGeography::NotEEA, "required", ConsentStatus::NotRequired},
-      {"sandbox not_required", DebugGeography::Disabled, "not_required", ConsentStatus::NotRequired},
+      {"sandbox not_required", DebugGeography::Disabled, "not_required",
+       ConsentStatus::NotRequired},
       {"sandbox obtained", DebugGeography::Disabled, "obtained", ConsentStatus::Obtained},
   };
   for (const Case& c : cases) {

@@ -28,7 +28,8 @@ class LoopbackServer {
       res.status = 429;
       res.set_header("Retry-After", "120");
     });
-    server_.Get("/429bare", [](const httplib::Request&, httplib::Response& res) { res.status = 429; });
+    server_.Get("/429bare",
+                [](const httplib::Request&, httplib::Response& res) { res.status = 429; });
     server_.Get("/text", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("hello", "text/plain");
     });
@@ -136,8 +137,8 @@ TEST_F(RemoteConfigTest, HttpOutcomes) {
        "/text: not valid JSON (error at byte 1)", 0},
       {"JSON array", server.Url("/array"), LastFetchStatus::Failure, FetchFailureReason::Error,
        "/array: a JSON array where an object of keys was expected", 0},
-      {"refused", refused, LastFetchStatus::Failure, FetchFailureReason::Error,
-       "/cfg: no answer", 0},
+      {"refused", refused, LastFetchStatus::Failure, FetchFailureReason::Error, "/cfg: no answer",
+       0},
       {"https", "https://config.example/doc?key=s3cr3t", LastFetchStatus::Failure,
        FetchFailureReason::Error, "https://config.example/doc: https is not available", 0},
   };
@@ -176,11 +177,18 @@ TEST_F(RemoteConfigTest, FileAndBundledSources) {
     const char* warning;
   };
   const Case cases[] = {
-      {"file", {.remoteSource = TempFile("rc_good.json", R"({"a": 1})")}, LastFetchStatus::Success, ""},
-      {"damaged file", {.remoteSource = TempFile("rc_bad.json", R"({"a": )")},
-       LastFetchStatus::Failure, "rc_bad.json: not valid JSON (error at byte 7)"},
-      {"missing file", {.remoteSource = ::testing::TempDir() + "/rc_none.json"},
-       LastFetchStatus::Failure, "cannot read"},
+      {"file",
+       {.remoteSource = TempFile("rc_good.json", R"({"a": 1})")},
+       LastFetchStatus::Success,
+       ""},
+      {"damaged file",
+       {.remoteSource = TempFile("rc_bad.json", R"({"a": )")},
+       LastFetchStatus::Failure,
+       "rc_bad.json: not valid JSON (error at byte 7)"},
+      {"missing file",
+       {.remoteSource = ::testing::TempDir() + "/rc_none.json"},
+       LastFetchStatus::Failure,
+       "cannot read"},
       {"bundled", {.bundledDocument = R"({"a": 1})"}, LastFetchStatus::Success, ""},
   };
   for (const Case& c : cases) {
@@ -209,10 +217,12 @@ TEST_F(RemoteConfigTest, ValueViews) {
     bool boolean;
   };
   const Case cases[] = {
-      {"t", "true", true},    {"f", "false", false},     {"ts", "true", true},
-      {"one", "1", true},     {"yes", "yes", false},     {"zero", "0", false},
-      {"n1", "1", true},      {"half", "2.5", false},    {"nul", "null", false},
-      {"obj", R"({"a":1})", false}, {"arr", "[1]", false}, {"missing", "", false},
+      {"t", "true", true},    {"f", "false", false},
+      {"ts", "true", true},   {"one", "1", true},
+      {"yes", "yes", false},  {"zero", "0", false},
+      {"n1", "1", true},      {"half", "2.5", false},
+      {"nul", "null", false}, {"obj", R"({"a":1})", false},
+      {"arr", "[1]", false},  {"missing", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
