@@ -41,15 +41,17 @@ struct Sandbox {
   Network admob, unity;
 
   struct Viewer {
-    std::optional<double> closeAfter = 3;  // headless: press the close this long after a card opens; none: wait for AdClose
-    bool watchRewarded = true;             // a rewarded card is closed only once it has run its length
+    // Headless: press the close this long after a card opens; none: wait for AdClose.
+    std::optional<double> closeAfter = 3;
+    bool watchRewarded = true;  // a rewarded card is closed only once it has run its length
   } viewer;
 
   struct Consent {
-    std::string status = "required";  // a fresh store's status: "required" | "not_required" | "obtained"
-    bool form = true;                 // a form is available
-    std::string error;                // "" | "update" | "load" | "show"
-    std::string answer;               // headless: "" (wait) | "consent" | "refuse"
+    // A fresh store's status: "required" | "not_required" | "obtained".
+    std::string status = "required";
+    bool form = true;    // a form is available
+    std::string error;   // "" | "update" | "load" | "show"
+    std::string answer;  // headless: "" (wait) | "consent" | "refuse"
     double answerAfter = 2;
   } consent;
 
@@ -74,12 +76,14 @@ bool ParseSandbox(std::string_view json, Sandbox& out, std::string& error);
 // starts with "twinwalls: <file>: ".
 bool LoadSandbox(const std::string& path, Sandbox& out, std::string& error);
 
+// The {} initialisers keep designated initialisers that name only some
+// fields free of -Wmissing-field-initializers.
 struct SimConfig {
-  std::string remoteSource;     // http:// URL or file; empty: `bundledDocument`
-  std::string bundledDocument;  // the configuration the game ships with (JSON text)
-  std::string consentStore;     // the consent SDK's own file; empty: kept in memory
-  bool headless = false;        // viewer keys apply; the date-and-time starts at a fixed moment
-  double fetchTimeout = 5;      // seconds of real time before a fetch counts as pending
+  std::string remoteSource{};     // http:// URL or file; empty: `bundledDocument`
+  std::string bundledDocument{};  // the configuration the game ships with (JSON text)
+  std::string consentStore{};     // the consent SDK's own file; empty: kept in memory
+  bool headless = false;          // viewer keys apply; the date-and-time starts at a fixed moment
+  double fetchTimeout = 5;        // seconds of real time before a fetch counts as pending
 };
 
 class SimServices {

@@ -1,0 +1,69 @@
+// The stand-in of the remote configuration client.
+//
+// Faithful: the document comes from the bundled text, a file or an http://
+// URL, fetched on a worker thread of its own with a time-out; the outcomes
+// are those of the real client: success (a JSON object of keys), throttled
+// (HTTP 429, until Retry-After), pending (not done within the time-out) and
+// failure (any other status, no connection, a body that is not a JSON
+// object, an unreadable file), each failure with one warning naming its
+// cause. Fetched values become current only on activation. Values keep their
+// JSON type and read through the two views as the real client's do.
+// Left out: https (refused with a warning, as a failed fetch), conditions,
+// personalisation, real-time updates, the on-device cache across starts.
+//
+// Determinism: the fetch takes a dispatcher hold until it has completed its
+// task, and it hands its warning to the main thread, so a headless run sees
+// every outcome and its log lines at the same frame whatever the network does.
+#pragma once
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sdk/remote_config.h"
+#include "sim/SimServices.h"
+
+namespace tw {
+
+class Engine;
+
+// Midnight at the start of 2026 (UTC): where a headless run's date-and-time starts.
+SystemTime HeadlessEpoch();
+
+class SimRemoteConfig : public RemoteConfig {
+ public:
+  SimRemoteConfig(Engine& engine, const SimConfig& config);
+  ~SimRemoteConfig() override;  // waits for a fetch under way (at most its time-out)
+
+  Task<> FetchAsync(double cacheExpirationSeconds) override;
+  ConfigInfo Info() const override;
+  Task<bool> ActivateAsync() override;
+  ConfigValue GetValue(std::string_view key) const override;
+
+  // The two views of one JSON value, as GetValue gives them.
+  static ConfigValue ViewOf(const nlohmann::json& value);
+
+ private:
+  struct Outcome {
+    LastFetchStatus status = LastFetchStatus::Failure;
+    FetchFailureReason reason = FetchFailureReason::Error;
+    double retryAfter = 0;  // throttled: seconds
+    nlohmann::json document;
+    std::string warning;  // failures: the cause, for the log
+  };
+  SystemTime Now() const;  // main thread
+  Outcome Fetch() const;
+  Outcome FetchHttp() const;
+  Outcome FromText(const std::string& text, const std::string& name) const;
+
+  Engine& engine_;
+  SimConfig config_;
+  mutable std::mutex mu_;
+  ConfigInfo info_;
+  bool fetchedAny_ = false;
+  nlohmann::json fetched_ = nlohmann::json::object(), active_ = nlohmann::json::object();
+  std::vector<std::thread> fetches_;
+};
+
+}  // namespace tw

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "sim/SimServices.h"
+
+namespace tw::test {
+namespace {
+
+TEST(SandboxTest, GoodDocuments) {
+  Sandbox sb;
+  std::string error;
+  ASSERT_TRUE(ParseSandbox("{}", sb, error)) << error;
+  EXPECT_EQ(sb.admob.latency, 0.5);
+  EXPECT_EQ(sb.viewer.closeAfter, 3.0);
+  ASSERT_EQ(sb.push.messages.size(), 1u);
+
+  ASSERT_TRUE(ParseSandbox(R"({"dependencies": "unavailable_updating",
+      "networks": {"Unity": {"init": "fail", "fill": {"rewarded": 0.25}, "show_fails": true}},
+      "viewer": {"close_after": null, "rewarded": "skip"},
+      "consent": {"status": "obtained", "error": "load", "answer": "refuse"},
+      "push": {"messages": []}, "review": {"error": "launch"}})",
+                           sb, error))
+      << error;
+  EXPECT_EQ(sb.dependencies, DependencyStatus::UnavailableUpdating);
+  EXPECT_FALSE(sb.unity.initOk);
+  EXPECT_TRUE(sb.admob.initOk);
+  EXPECT_EQ(sb.unity.fillRewarded, 0.25);
+  EXPECT_TRUE(sb.unity.showFails);
+  EXPECT_FALSE(sb.viewer.closeAfter);
+  EXPECT_FALSE(sb.viewer.watchRewarded);
+  EXPECT_EQ(sb.consent.error, "load");
+  EXPECT_EQ(sb.consent.answer, "refuse");
+  EXPECT_TRUE(sb.push.messages.empty());
+  EXPECT_EQ(sb.review.error, "launch");
+}
+
+TEST(SandboxTest, TheSampleFileSpellsOutTheDefaults) {
+  Sandbox sb;
+  std::string error;
+  ASSERT_TRUE(LoadSandbox(std::string(TW_SOURCE_DIR) + "/docs/sandbox.json", sb, error)) << error;
+  EXPECT_EQ(sb.unity.length, Sandbox{}.unity.length);
+  EXPECT_EQ(sb.consent.status, "required");
+}
+
+TEST(SandboxTest, BadDocumentsNameTheKey) {
+  struct Case {
+    const char* doc;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"{\"networks\": ", "not valid JSON (error at byte 14)"},
+      {"[]", "the sandbox must be a JSON object"},
+      {R"({"netwroks": {}})", "netwroks: unknown key"},
+      {R"({"networks": {"AdMob": {"fill": {"banner": 1.5}}}})",
+       "networks.AdMob.fill.banner: must be a number from 0 to 1"},
+      {R"({"networks": {"Unity": {"latency": -1}}})",
+       "networks.Unity.latency: must be a number of seconds, 0 or more"},
+      {R"({"networks": {"AdMob": {"length": "5"}}})",
+       "networks.AdMob.length: must be a number of seconds, 0 or more"},
+      {R"({"networks": {"Facebook": {}}})", "networks.Facebook: unknown key"},
+      {R"({"networks": {"AdMob": {"init": true}}})",
+       R"(networks.AdMob.init: must be "ok" | "fail")"},
+      {R"({"networks": {"AdMob": {"show_fails": 1}}})",
+       "networks.AdMob.show_fails: must be true or false"},
+      {R"({"viewer": {"rewarded": "maybe"}})", R"(viewer.rewarded: must be "watch" | "skip")"},
+      {R"({"consent": {"error": "form"}})",
+       R"(consent.error: must be "update" | "load" | "show" or null)"},
+      {R"({"consent": {"status": null}})",
+       R"(consent.status: must be "required" | "not_required" | "obtained")"},
+      {R"({"push": {"messages": [{"at": 1, "from": 2}]}})",
+       "push.messages.0.from: must be a string"},
+      {R"({"push": {"messages": {"at": 1}}})", "push.messages: must be an array"},
+      {R"({"review": {"error": "store"}})",
+       R"(review.error: must be "request" | "launch" or null)"},
+      {R"({"dependencies": "gone"})",
+       R"(dependencies: must be "available" or an unavailable kind by name ("UnavailableDisabled", ...))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    Sandbox sb;
+    sb.admob.latency = 42;  // a failed parse leaves the target alone
+    std::string error;
+    EXPECT_FALSE(ParseSandbox(c.doc, sb, error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(sb.admob.latency, 42);
+  }
+}
+
+TEST(SandboxTest, LoadNamesTheFile) {
+  std::string path = ::testing::TempDir() + "/sb.json";
+  std::ofstream(path) << R"({"networks": {"AdMob": {"fill": {"banner": 2}}}})";
+  Sandbox sb;
+  std::string error;
+  EXPECT_FALSE(LoadSandbox(path, sb, error));
+  EXPECT_EQ(error,
+            "twinwalls: " + path + ": networks.AdMob.fill.banner: must be a number from 0 to 1");
+  EXPECT_FALSE(LoadSandbox(path + ".none", sb, error));
+  EXPECT_EQ(error, "twinwalls: " + path + ".none: cannot read the sandbox file");
+}
+
+}  // namespace
+}  // namespace tw::test
