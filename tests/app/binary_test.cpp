@@ -110,7 +110,7 @@ TEST_F(Binary, TheHelpMentionsEveryOption) {
   Outcome o = Run({"--help"});
   EXPECT_EQ(o.code, 0);
   for (const char* option : {"--headless", "--fps", "--seconds", "--seed", "--prefs", "--offline",
-                             "--remote-config", "--ads-sandbox", "--scene", "--script", "--autoplay",
+                             "--remote-config", "--sandbox", "--dump", "--scene", "--script", "--autoplay",
                              "--screenshot", "--log", "--record-audio", "--help", "--version"})
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
   EXPECT_NE(o.out.find("at SECONDS command"), std::string::npos) << "and the script format";
