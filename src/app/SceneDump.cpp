@@ -32,8 +32,10 @@ void AddObject(const GameObject& go, const std::string& parentPath, json& out) {
             {"name", go.Name()},
             {"active", go.ActiveInHierarchy()},
             {"position", {Tidy(p.x), Tidy(p.y), Tidy(p.z)}}};
-  if (const Text* t = go.GetComponent<Text>()) o["text"] = t->Value();
-  else if (const InputField* f = go.GetComponent<InputField>()) o["text"] = f->Value();
+  if (const Text* t = go.GetComponent<Text>())
+    o["text"] = t->Value();
+  else if (const InputField* f = go.GetComponent<InputField>())
+    o["text"] = f->Value();
   if (const Button* b = go.GetComponent<Button>())
     o["button"] = b->BoundOperations().empty() ? std::string() : b->BoundOperations().front();
   out.push_back(std::move(o));

@@ -1,5 +1,3 @@
-#include "app/SceneDump.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/SceneDump.h"
 #include "platform/engine.h"
 
 namespace tw {
