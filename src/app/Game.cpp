@@ -57,8 +57,9 @@ class SceneDumps {
   // The run ended at `end`; returns the run's exit code given the loop's.
   int Finish(double end, int code) {
     for (; next_ < timed_.size(); ++next_)
-      e_.Logger().Warning("the scene dump " + timed_[next_].file + " at " + Seconds(timed_[next_].at) +
-                          " s was not written: the run ended at " + Seconds(end) + " s");
+      e_.Logger().Warning("the scene dump " + timed_[next_].file + " at " +
+                          Seconds(timed_[next_].at) + " s was not written: the run ended at " +
+                          Seconds(end) + " s");
     return code == 0 && failed_ ? 1 : code;
   }
 

@@ -77,12 +77,11 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo kOptions[] = {
-    {"--headless", false},     {"--fps", true},          {"--seconds", true},
-    {"--seed", true},          {"--prefs", true},        {"--offline", false},
-    {"--remote-config", true}, {"--sandbox", true},      {"--dump", true},
-    {"--scene", true},         {"--script", true},       {"--autoplay", false},
-    {"--screenshot", true},    {"--log", true},          {"--record-audio", true},
-    {"--help", false},         {"--version", false},
+    {"--headless", false},  {"--fps", true},      {"--seconds", true},       {"--seed", true},
+    {"--prefs", true},      {"--offline", false}, {"--remote-config", true}, {"--sandbox", true},
+    {"--dump", true},       {"--scene", true},    {"--script", true},        {"--autoplay", false},
+    {"--screenshot", true}, {"--log", true},      {"--record-audio", true},  {"--help", false},
+    {"--version", false},
 };
 
 std::string Fail(std::string_view what) { return "twinwalls: " + std::string(what); }
@@ -169,11 +168,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       double at = 0;
       if (colon == std::string_view::npos || !ParseSeconds(value.substr(0, colon), at) || at < 0 ||
           colon + 1 == value.size())
-        return fail(name == "--dump" ? "--dump needs SECONDS:FILE (like 2.5:scene.json)" + got(value)
-                                     : "--screenshot needs SECONDS:FILE (like 2.5:shot.png)" + got(value));
+        return fail(name == "--dump"
+                        ? "--dump needs SECONDS:FILE (like 2.5:scene.json)" + got(value)
+                        : "--screenshot needs SECONDS:FILE (like 2.5:shot.png)" + got(value));
       std::string file(value.substr(colon + 1));
-      if (name == "--dump") o.dumps.push_back({at, std::move(file)});
-      else o.screenshots.push_back({at, std::move(file)});
+      if (name == "--dump")
+        o.dumps.push_back({at, std::move(file)});
+      else
+        o.screenshots.push_back({at, std::move(file)});
     } else {
       // The options naming a file, a URL or a scene.
       if (value.empty()) return fail(std::string(name) + " needs a value");

@@ -78,7 +78,8 @@ bool Position(std::string_view& rest, float& x, float& y, std::string& error) {
 }
 
 // An object's name or '/'-separated path from a root (a leading '/' allowed).
-bool ObjectPath(std::string_view name, std::string_view what, std::string& out, std::string& error) {
+bool ObjectPath(std::string_view name, std::string_view what, std::string& out,
+                std::string& error) {
   if (name.empty()) {
     error = (what == "button" ? "press needs a button name" : "wait needs an object name");
     return false;
@@ -377,8 +378,11 @@ void ScriptRunner::Run(const ScriptCommand& c, double now) {
     case Op::Screenshot:
       if (screenshot_) screenshot_(c.arg);
       break;
-    case Op::Dump: Dump(c); break;
-    case Op::Wait: break;  // held in Perform
+    case Op::Dump:
+      Dump(c);
+      break;
+    case Op::Wait:
+      break;  // held in Perform
     case Op::Quit: quit_ = true; break;
   }
 }

@@ -24,12 +24,12 @@ class GameObject;
 
 struct ScriptCommand {
   enum class Op {
-    Tap,         // the play area
-    TapAt,       // x1 y1
-    Press,       // arg: object name or '/'-separated path
-    KeyDown,     // key
-    Text,        // arg
-    Drag,        // x1 y1 -> x2 y2 over `seconds`
+    Tap,      // the play area
+    TapAt,    // x1 y1
+    Press,    // arg: object name or '/'-separated path
+    KeyDown,  // key
+    Text,     // arg
+    Drag,     // x1 y1 -> x2 y2 over `seconds`
     Background,
     Foreground,
     Offline,

@@ -1,6 +1,6 @@
 // The executable as a user of the command line runs it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,9 +110,10 @@ TEST_F(Binary, AShortHeadlessRunEndsCleanly) {
 TEST_F(Binary, TheHelpMentionsEveryOption) {
   Outcome o = Run({"--help"});
   EXPECT_EQ(o.code, 0);
-  for (const char* option : {"--headless", "--fps", "--seconds", "--seed", "--prefs", "--offline",
-                             "--remote-config", "--sandbox", "--dump", "--scene", "--script", "--autoplay",
-                             "--screenshot", "--log", "--record-audio", "--help", "--version"})
+  for (const char* option :
+       {"--headless", "--fps", "--seconds", "--seed", "--prefs", "--offline", "--remote-config",
+        "--sandbox", "--dump", "--scene", "--script", "--autoplay", "--screenshot", "--log",
+        "--record-audio", "--help", "--version"})
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
   EXPECT_NE(o.out.find("at SECONDS command"), std::string::npos) << "and the script format";
   EXPECT_EQ(o.err, "");
@@ -260,16 +261,18 @@ TEST_F(Binary, ADumpShowsTheGamePlaySceneAtItsTime) {
     EXPECT_EQ((*score)["text"], "0") << "nothing climbed before the count-down ends";
   }
   // Each written after the first frame starting at or after its time.
-  EXPECT_NEAR(nlohmann::json::parse(ReadAll(File("scene.json")))["time"].get<double>(), 1 + 1 / 60.0, 1e-5);
-  EXPECT_NEAR(nlohmann::json::parse(ReadAll(File("scripted.json")))["time"].get<double>(), 0.5 + 1 / 60.0,
-              1e-5);
+  EXPECT_NEAR(nlohmann::json::parse(ReadAll(File("scene.json")))["time"].get<double>(),
+              1 + 1 / 60.0, 1e-5);
+  EXPECT_NEAR(nlohmann::json::parse(ReadAll(File("scripted.json")))["time"].get<double>(),
+              0.5 + 1 / 60.0, 1e-5);
 }
 
 TEST_F(Binary, ADumpThatCannotBeWrittenIsAnErrorAndAFailedRun) {
   const std::string file = File("no/such/folder/scene.json");
   Outcome o = Run({"--headless", "--seconds", "0.5", "--dump", "0:" + file});
   EXPECT_EQ(o.code, 1);
-  EXPECT_EQ(CountPrefix(o.out, "[error] cannot write the scene dump " + file + ": No such file or directory"),
+  EXPECT_EQ(CountPrefix(o.out, "[error] cannot write the scene dump " + file +
+                                   ": No such file or directory"),
             1)
       << o.out;
 }

@@ -123,7 +123,8 @@ TEST(Options, BadCommandLinesAreRefusedWithOneClearLine) {
        "'18446744073709551616'"},
       {{"--screenshot", "shot.png"},
        "twinwalls: --screenshot needs SECONDS:FILE (like 2.5:shot.png), got 'shot.png'"},
-      {{"--screenshot", "2:"}, "twinwalls: --screenshot needs SECONDS:FILE (like 2.5:shot.png), got '2:'"},
+      {{"--screenshot", "2:"},
+       "twinwalls: --screenshot needs SECONDS:FILE (like 2.5:shot.png), got '2:'"},
       {{"--screenshot", "-1:a.png"},
        "twinwalls: --screenshot needs SECONDS:FILE (like 2.5:shot.png), got '-1:a.png'"},
       {{"--dump", "scene.json"},
@@ -159,13 +160,38 @@ TEST(Options, BadCommandLinesAreRefusedWithOneClearLine) {
 
 TEST(Options, TheHelpDocumentsEveryOptionAndTheScriptCommands) {
   const std::string help = HelpText();
-  for (const char* word :
-       {"--headless", "--fps N", "--seconds S", "--seed N", "--prefs FILE", "--offline",
-        "--remote-config URL|FILE", "--sandbox FILE", "--dump SECONDS:FILE", "--scene NAME", "--script FILE", "--autoplay",
-        "--screenshot SECONDS:FILE", "--log FILE", "--record-audio FILE", "--help", "--version",
-        "at SECONDS command", "tap X Y", "press NAME", "key NAME", "text STRING",
-        "drag X1 Y1 X2 Y2 SECONDS", "background", "foreground", "offline", "online",
-        "screenshot FILE", "dump FILE", "wait NAME [SECONDS]", "after SECONDS command", "quit"})
+  for (const char* word : {"--headless",
+                           "--fps N",
+                           "--seconds S",
+                           "--seed N",
+                           "--prefs FILE",
+                           "--offline",
+                           "--remote-config URL|FILE",
+                           "--sandbox FILE",
+                           "--dump SECONDS:FILE",
+                           "--scene NAME",
+                           "--script FILE",
+                           "--autoplay",
+                           "--screenshot SECONDS:FILE",
+                           "--log FILE",
+                           "--record-audio FILE",
+                           "--help",
+                           "--version",
+                           "at SECONDS command",
+                           "tap X Y",
+                           "press NAME",
+                           "key NAME",
+                           "text STRING",
+                           "drag X1 Y1 X2 Y2 SECONDS",
+                           "background",
+                           "foreground",
+                           "offline",
+                           "online",
+                           "screenshot FILE",
+                           "dump FILE",
+                           "wait NAME [SECONDS]",
+                           "after SECONDS command",
+                           "quit"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

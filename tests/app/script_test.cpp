@@ -78,7 +78,8 @@ TEST(ScriptParse, WaitDumpAndAfterAreRead) {
   EXPECT_EQ(s.commands[2].arg, "AdClose");
   EXPECT_DOUBLE_EQ(s.commands[2].seconds, 2.5);
   EXPECT_DOUBLE_EQ(s.commands[2].at, 0);
-  EXPECT_EQ(s.commands[3].arg, "Canvas/Fail") << "an 'at' after 'after' lines compares with the last 'at'";
+  EXPECT_EQ(s.commands[3].arg, "Canvas/Fail")
+      << "an 'at' after 'after' lines compares with the last 'at'";
   EXPECT_EQ(s.commands[4].line, 5);
 }
 
@@ -102,9 +103,12 @@ struct BadLine {
 TEST(ScriptParse, ABadLineIsReportedWithItsNumber) {
   const BadLine cases[] = {
       {"at 0 tap\n\n# fine so far\nat 1 jump", "twinwalls: play.txt:4: unknown command 'jump'"},
-      {"tap", "twinwalls: play.txt:1: expected 'at SECONDS command' or 'after SECONDS command', got 'tap'"},
+      {"tap",
+       "twinwalls: play.txt:1: expected 'at SECONDS command' or 'after SECONDS command', got "
+       "'tap'"},
       {"later 1 tap",
-       "twinwalls: play.txt:1: expected 'at SECONDS command' or 'after SECONDS command', got 'later 1 tap'"},
+       "twinwalls: play.txt:1: expected 'at SECONDS command' or 'after SECONDS command', got "
+       "'later 1 tap'"},
       {"after", "twinwalls: play.txt:1: a time in seconds is missing after 'after'"},
       {"after soon tap", "twinwalls: play.txt:1: 'soon' is not a time in seconds"},
       {"after -0.5 tap", "twinwalls: play.txt:1: '-0.5' is not a time in seconds"},
@@ -114,8 +118,10 @@ TEST(ScriptParse, ABadLineIsReportedWithItsNumber) {
       {"at 0 wait", "twinwalls: play.txt:1: wait needs an object name"},
       {"at 0 wait Canvas//Fail",
        "twinwalls: play.txt:1: 'Canvas//Fail' is not an object name or a '/'-separated path"},
-      {"at 0 wait Fail 0", "twinwalls: play.txt:1: wait NAME SECONDS needs a limit above 0 seconds, got '0'"},
-      {"at 0 wait Fail -3", "twinwalls: play.txt:1: wait NAME SECONDS needs a limit above 0 seconds, got '-3'"},
+      {"at 0 wait Fail 0",
+       "twinwalls: play.txt:1: wait NAME SECONDS needs a limit above 0 seconds, got '0'"},
+      {"at 0 wait Fail -3",
+       "twinwalls: play.txt:1: wait NAME SECONDS needs a limit above 0 seconds, got '-3'"},
       {"at 0 dump", "twinwalls: play.txt:1: dump needs a file name"},
       {"at", "twinwalls: play.txt:1: a time in seconds is missing after 'at'"},
       {"at soon tap", "twinwalls: play.txt:1: 'soon' is not a time in seconds"},
@@ -130,18 +136,24 @@ TEST(ScriptParse, ABadLineIsReportedWithItsNumber) {
       {"at 0 press", "twinwalls: play.txt:1: press needs a button name"},
       {"at 0 press Canvas//Retry",
        "twinwalls: play.txt:1: 'Canvas//Retry' is not a button name or a '/'-separated path"},
-      {"at 0 press Canvas/", "twinwalls: play.txt:1: 'Canvas/' is not a button name or a '/'-separated path"},
+      {"at 0 press Canvas/",
+       "twinwalls: play.txt:1: 'Canvas/' is not a button name or a '/'-separated path"},
       {"at 0 key escape",
-       "twinwalls: play.txt:1: unknown key 'escape' (keys: back, space, up, enter, backspace, left, "
+       "twinwalls: play.txt:1: unknown key 'escape' (keys: back, space, up, enter, backspace, "
+       "left, "
        "right, f11)"},
-      {"at 0 key", "twinwalls: play.txt:1: unknown key '' (keys: back, space, up, enter, backspace, left, "
-                   "right, f11)"},
+      {"at 0 key",
+       "twinwalls: play.txt:1: unknown key '' (keys: back, space, up, enter, backspace, left, "
+       "right, f11)"},
       {"at 0 key back space", "twinwalls: play.txt:1: key NAME takes no values, got 'space'"},
       {"at 0 text", "twinwalls: play.txt:1: text needs a string to type"},
       {"at 0 drag 1 2 3 4", "twinwalls: play.txt:1: drag needs X1 Y1 X2 Y2 SECONDS, got '1 2 3 4'"},
-      {"at 0 drag 1 2 3 4 -1", "twinwalls: play.txt:1: drag needs X1 Y1 X2 Y2 SECONDS, got '1 2 3 4 -1'"},
-      {"at 0 drag 1 2 3 4 1 5", "twinwalls: play.txt:1: drag X1 Y1 X2 Y2 SECONDS takes no values, got '5'"},
-      {"at 0 drag 1 2 3 4000 1", "twinwalls: play.txt:1: position 3 4000 is off the 720 x 1280 canvas"},
+      {"at 0 drag 1 2 3 4 -1",
+       "twinwalls: play.txt:1: drag needs X1 Y1 X2 Y2 SECONDS, got '1 2 3 4 -1'"},
+      {"at 0 drag 1 2 3 4 1 5",
+       "twinwalls: play.txt:1: drag X1 Y1 X2 Y2 SECONDS takes no values, got '5'"},
+      {"at 0 drag 1 2 3 4000 1",
+       "twinwalls: play.txt:1: position 3 4000 is off the 720 x 1280 canvas"},
       {"at 0 screenshot", "twinwalls: play.txt:1: screenshot needs a file name"},
       {"at 0 quit now", "twinwalls: play.txt:1: quit takes no values, got 'now'"},
       {"at 0 background 1", "twinwalls: play.txt:1: background takes no values, got '1'"},
@@ -329,7 +341,8 @@ TEST_F(RunnerFixture, KeysTextAndScreenshotsArePassedOn) {
 TEST_F(RunnerFixture, AWaitHoldsTheScriptUntilItsObjectIsActive) {
   GameObject& panel = *e.Find("Fail");
   panel.SetActive(false);
-  ScriptRunner run = Runner("at 0 wait Canvas/Fail\nat 0.1 screenshot late.png\nafter 0.25 offline");
+  ScriptRunner run =
+      Runner("at 0 wait Canvas/Fail\nat 0.1 screenshot late.png\nafter 0.25 offline");
   Run(run, 30);
   EXPECT_TRUE(shots.empty()) << "held: the panel is hidden";
   panel.SetActive(true);
@@ -386,7 +399,8 @@ TEST_F(RunnerFixture, PressFindsTheButtonsOfTheCardsBeforeTheScenes) {
   EXPECT_EQ(cardPresses, 1);
   EXPECT_EQ(retries, 0);
   EXPECT_FALSE(run.Failed());
-  EXPECT_TRUE(e.Logger().Contains("[warning] script play.txt:3: press AdClose: the button is not interactable"));
+  EXPECT_TRUE(e.Logger().Contains(
+      "[warning] script play.txt:3: press AdClose: the button is not interactable"));
 }
 
 TEST_F(RunnerFixture, ASceneButtonUnderAFullScreenCardIsNotPressed) {
@@ -395,7 +409,8 @@ TEST_F(RunnerFixture, ASceneButtonUnderAFullScreenCardIsNotPressed) {
   Run(run, 3);
   EXPECT_EQ(retries, 0);
   EXPECT_FALSE(run.Failed());
-  EXPECT_TRUE(e.Logger().Contains("[warning] script play.txt:1: press Retry: a card covers the game"));
+  EXPECT_TRUE(
+      e.Logger().Contains("[warning] script play.txt:1: press Retry: a card covers the game"));
 }
 
 TEST_F(RunnerFixture, ADumpWithoutAHookIsWrittenAtOnceAndAFailureFailsTheRun) {
@@ -407,8 +422,9 @@ TEST_F(RunnerFixture, ADumpWithoutAHookIsWrittenAtOnceAndAFailureFailsTheRun) {
   std::getline(in, first);
   EXPECT_EQ(first, "{");
   EXPECT_TRUE(run.Failed());
-  EXPECT_TRUE(e.Logger().Contains(
-      "[error] cannot write the scene dump /nonexistent/dir/scene.json: No such file or directory"));
+  EXPECT_TRUE(
+      e.Logger().Contains("[error] cannot write the scene dump /nonexistent/dir/scene.json: No "
+                          "such file or directory"));
   std::remove(good.c_str());
 }
 

@@ -743,8 +743,9 @@ OverlayCard ConsentCard() {
   OverlayCard c;
   c.kind = OverlayCard::Kind::Consent;
   c.title = "Your privacy";
-  c.body = "We and our partners use your data to show adverts that suit you. You can change "
-           "your mind at any time in the settings.";
+  c.body =
+      "We and our partners use your data to show adverts that suit you. You can change "
+      "your mind at any time in the settings.";
   OverlayButton yes, no;
   yes.name = "ConsentYes";
   yes.label = "Consent";
@@ -794,10 +795,12 @@ TEST_F(RendererTest, AFullScreenCardChangesThePictureEverywhere) {
     SCOPED_TRACE(OverlayCard::KindName(card.kind));
     int id = e.Overlays().Show(card);
     Image after = Shot();
-    MaybeSave(card.kind == OverlayCard::Kind::Advert ? "card_advert.png" : "card_consent.png", after);
+    MaybeSave(card.kind == OverlayCard::Kind::Advert ? "card_advert.png" : "card_consent.png",
+              after);
     for (int y = 0; y < 1280; y += 40)
       for (int x = 0; x < 720; x += 40)
-        ASSERT_FALSE(PixelIs(after, x, y, At(before, x, y), 2)) << "unchanged at " << x << ", " << y;
+        ASSERT_FALSE(PixelIs(after, x, y, At(before, x, y), 2))
+            << "unchanged at " << x << ", " << y;
     e.Overlays().Close(id);
   }
   EXPECT_EQ(e.Logger().ErrorCount(), 0);

@@ -96,7 +96,7 @@ constexpr Color kCardMuted{0.45f, 0.47f, 0.52f, 1};
 constexpr Color kCardTrack{0.82f, 0.83f, 0.86f, 1};
 constexpr Color kButtonOff{0.62f, 0.63f, 0.66f, 1};
 constexpr Color kBannerBack{0.11f, 0.12f, 0.15f, 1};
-constexpr float kCardMargin = 36;     // panel edge to its contents
+constexpr float kCardMargin = 36;  // panel edge to its contents
 constexpr float kCardRadius = 28;
 constexpr float kButtonRadius = 20;
 
@@ -760,7 +760,8 @@ struct Renderer::Impl {
     for (int k = 0; k < 4; ++k)
       for (int i = 0; i <= kSteps; ++i) {
         float a = (-90.0f + 90.0f * k + 90.0f * i / kSteps) * kPi / 180;
-        fan.push_back({{centres[k].x + rad * std::cos(a), centres[k].y + rad * std::sin(a)}, col, {0, 0}});
+        fan.push_back(
+            {{centres[k].x + rad * std::cos(a), centres[k].y + rad * std::sin(a)}, col, {0, 0}});
       }
     std::vector<int>& idx = cardIndices;
     idx.clear();
@@ -820,7 +821,8 @@ struct Renderer::Impl {
     const bool advert = c.kind == OverlayCard::Kind::Advert;
     // The panel: a tall sheet for an advert, a dialog otherwise; grown to
     // hold every button the card has.
-    Widget::Rect p = advert ? Widget::Rect{-320, -560, 320, 560} : Widget::Rect{-300, -330, 300, 330};
+    Widget::Rect p =
+        advert ? Widget::Rect{-320, -560, 320, 560} : Widget::Rect{-300, -330, 300, 330};
     for (const OverlayButton& b : c.buttons) {
       p.minX = std::min(p.minX, b.centre.x - b.size.x / 2 - kCardMargin);
       p.maxX = std::max(p.maxX, b.centre.x + b.size.x / 2 + kCardMargin);
@@ -855,8 +857,8 @@ struct Renderer::Impl {
     Widget::Rect tagBox{head.minX + 20, head.maxY - 44, head.maxX - 20, head.maxY - 8};
     if (advert) {
       tagBox = {head.minX + 16, head.maxY - 56, head.minX + 220, head.maxY - 12};
-      FillRounded(ScreenRect({tagBox.minX, tagBox.minY + 6, tagBox.minX + 150, tagBox.maxY - 6}), 14,
-                  {0, 0, 0, 0.35f});
+      FillRounded(ScreenRect({tagBox.minX, tagBox.minY + 6, tagBox.minX + 150, tagBox.maxY - 6}),
+                  14, {0, 0, 0, 0.35f});
       CardText(tag, 22, true, Color::White(),
                {tagBox.minX + 10, tagBox.minY, tagBox.minX + 140, tagBox.maxY}, Text::Align::Left);
     } else {
@@ -877,7 +879,8 @@ struct Renderer::Impl {
     if (body.maxY > body.minY) CardText(c.body, 30, false, kCardInk, body);
 
     if (c.progress >= 0) {
-      Widget::Rect track{p.minX + kCardMargin, body.minY - 30, p.maxX - kCardMargin, body.minY - 18};
+      Widget::Rect track{p.minX + kCardMargin, body.minY - 30, p.maxX - kCardMargin,
+                         body.minY - 18};
       SDL_FRect td = ScreenRect(track);
       FillRounded(td, 6, kCardTrack);
       float f = std::clamp(c.progress, 0.0f, 1.0f);
@@ -899,15 +902,17 @@ struct Renderer::Impl {
     CardText(c.title.empty() ? c.body : c.title, 28, true, Color::White(),
              {badge.maxX + 16, strip.minY + 8, right, top - 8}, Text::Align::Left);
     if (!c.network.empty())
-      CardText(c.network, 22, false, {0.75f, 0.77f, 0.82f, 1}, {right + 8, strip.minY, strip.maxX - 16, top},
-               Text::Align::Right);
+      CardText(c.network, 22, false, {0.75f, 0.77f, 0.82f, 1},
+               {right + 8, strip.minY, strip.maxX - 16, top}, Text::Align::Right);
     for (const OverlayButton& b : c.buttons) CardButton(b, c.accent);
   }
 
   void DrawOverlays(Engine& e) {
     for (const OverlayCard& c : e.Overlays().Cards()) {
-      if (c.FullScreen()) DrawFullScreenCard(c);
-      else DrawBanner(c);
+      if (c.FullScreen())
+        DrawFullScreenCard(c);
+      else
+        DrawBanner(c);
     }
     for (auto it = cardLabels.begin(); it != cardLabels.end();)
       if (it->second.used != frame) {

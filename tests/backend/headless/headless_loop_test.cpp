@@ -1,5 +1,3 @@
-#include "backend/headless/HeadlessLoop.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "backend/headless/HeadlessLoop.h"
 #include "platform/engine.h"
 
 namespace tw {
@@ -212,8 +211,9 @@ TEST_F(HeadlessLoopTest, AHoldPastTheLimitIsOneWarningAndTheRunGoesOn) {
   EXPECT_EQ(loop.Run(), 0);
   EXPECT_EQ(loop.Frames(), 6);
   EXPECT_EQ(e.Logger().Lines().size(), 1u);
-  EXPECT_TRUE(e.Logger().Contains(
-      "[warning] work on another thread held the clock for over 0.01 s; the run goes on without it"));
+  EXPECT_TRUE(
+      e.Logger().Contains("[warning] work on another thread held the clock for over 0.01 s; the "
+                          "run goes on without it"));
   e.MainThread().Release();
 }
 
