@@ -6,6 +6,7 @@
 #include <future>
 #include <random>
 
+#include "app/SceneDump.h"
 #include "app/Script.h"
 #include "backend/Backend.h"
 #include "backend/MixerOut.h"
@@ -22,12 +23,61 @@ namespace {
 
 void PrintError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
+std::string Seconds(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", s);
+  return buf;
+}
+
+// The scene dumps of a run (--dump and the script's `dump`): each written
+// after the frame it waits for, like a screenshot. One that cannot be written
+// is an error line, and the run ends with exit code 1.
+class SceneDumps {
+ public:
+  SceneDumps(Engine& e, std::vector<DumpRequest> timed) : e_(e), timed_(std::move(timed)) {
+    std::stable_sort(timed_.begin(), timed_.end(),
+                     [](const DumpRequest& a, const DumpRequest& b) { return a.at < b.at; });
+  }
+  void Request(const std::string& file) { pending_.push_back(file); }
+  // Before a frame starting at `now`.
+  void Due(double now) {
+    for (; next_ < timed_.size() && timed_[next_].at <= now + kTimeSlack; ++next_)
+      pending_.push_back(timed_[next_].file);
+  }
+  void Write() {
+    for (const std::string& f : pending_) {
+      std::string error;
+      if (!WriteSceneDump(e_, f, &error)) {
+        e_.Logger().Error(error);
+        failed_ = true;
+      }
+    }
+    pending_.clear();
+  }
+  // The run ended at `end`; returns the run's exit code given the loop's.
+  int Finish(double end, int code) {
+    for (; next_ < timed_.size(); ++next_)
+      e_.Logger().Warning("the scene dump " + timed_[next_].file + " at " +
+                          Seconds(timed_[next_].at) + " s was not written: the run ended at " +
+                          Seconds(end) + " s");
+    return code == 0 && failed_ ? 1 : code;
+  }
+
+ private:
+  static constexpr double kTimeSlack = 1e-9;  // frame times are sums of 1/fps
+  Engine& e_;
+  std::vector<DumpRequest> timed_;
+  size_t next_ = 0;
+  std::vector<std::string> pending_;
+  bool failed_ = false;
+};
+
 }  // namespace
 
 App::App(Options options) : options_(std::move(options)) {
   content_.autoplay = options_.autoplay;
   content_.remoteConfig = options_.remoteConfig;
-  content_.adsSandbox = options_.adsSandbox;
+  content_.sandbox = options_.sandbox;
 }
 
 App::~App() = default;
@@ -88,12 +138,18 @@ int App::RunHeadless(ScriptRunner* runner) {
   for (const ScreenshotRequest& s : options_.screenshots) config.screenshots.push_back({s.at, s.file});
 
   HeadlessLoop* loop = nullptr;
-  if (runner) {
-    config.beforeFrame = [runner](HeadlessLoop& l, double now) {
+  SceneDumps dumps(e, options_.dumps);
+  config.beforeFrame = [runner, &dumps](HeadlessLoop& l, double now) {
+    if (runner) {
       runner->Perform(now);
       if (runner->Finished()) l.Stop(runner->ExitCode());
-    };
+    }
+    dumps.Due(now);
+  };
+  config.afterFrame = [&dumps](HeadlessLoop&) { dumps.Write(); };
+  if (runner) {
     runner->SetScreenshotRequest([&loop](const std::string& file) { loop->RequestScreenshot(file); });
+    runner->SetDumpRequest([&dumps](const std::string& file) { dumps.Request(file); });
   }
   if (!options_.screenshots.empty() || (runner && runner->WantsScreenshots()))
     config.screenshot = MakeOffscreenScreenshot(e);
@@ -124,6 +180,7 @@ int App::RunHeadless(ScriptRunner* runner) {
   HeadlessLoop headless(e, std::move(config));
   loop = &headless;
   int code = headless.Run();
+  code = dumps.Finish(headless.Now(), code);
   e.SetAudio(nullptr);
   e.SetHaptics(nullptr);
   if (!options_.recordAudio.empty()) {
@@ -149,7 +206,11 @@ int App::RunWindow(ScriptRunner* runner) {
   }
 
   std::vector<std::string> pending;
-  if (runner) runner->SetScreenshotRequest([&pending](const std::string& f) { pending.push_back(f); });
+  SceneDumps dumps(e, options_.dumps);
+  if (runner) {
+    runner->SetScreenshotRequest([&pending](const std::string& f) { pending.push_back(f); });
+    runner->SetDumpRequest([&dumps](const std::string& f) { dumps.Request(f); });
+  }
   std::vector<ScreenshotRequest> timed = options_.screenshots;
   std::stable_sort(timed.begin(), timed.end(),
                    [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.at < b.at; });
@@ -178,6 +239,7 @@ int App::RunWindow(ScriptRunner* runner) {
     }
     for (; nextTimed < timed.size() && timed[nextTimed].at <= now; ++nextTimed)
       pending.push_back(timed[nextTimed].file);
+    dumps.Due(now);
     if (options_.seconds > 0 && now >= options_.seconds) break;
     // In the background the game stands still, as on a phone.
     if (!e.App().InBackground()) {
@@ -186,10 +248,13 @@ int App::RunWindow(ScriptRunner* runner) {
     }
     fe->Present(e);
     shoot();
+    dumps.Write();
   }
   shoot();
+  dumps.Write();
   for (; nextTimed < timed.size(); ++nextTimed)
     e.Logger().Warning("the screenshot " + timed[nextTimed].file + " was not taken: the run ended first");
+  code = dumps.Finish(lastFrame < 0 ? 0 : lastFrame, code);
   fe->Stop(e);
   e.Shutdown();
   return code;

@@ -21,7 +21,8 @@ Twin Walls: leap between two walls up an endless shaft.
   --prefs FILE                    preferences file (default: the per-user data folder)
   --offline                       the device reports no internet
   --remote-config URL|FILE        remote configuration source (default: the bundled document)
-  --ads-sandbox FILE              stand-in ad networks' behaviour
+  --sandbox FILE                  how the stand-in services behave (JSON)
+  --dump SECONDS:FILE             write the active scene as JSON at that time (repeatable)
   --scene NAME                    start in this scene instead of the boot scene
   --script FILE                   timed input script
   --autoplay                      a built-in player taps for you
@@ -36,10 +37,13 @@ Every option taking a value accepts "--option value" and "--option=value".
 --record-audio needs --headless. A headless run without --seconds goes on
 until its script quits.
 
-Script (--script FILE): one command a line, "at SECONDS command"; times in
-seconds of simulated real time, never decreasing. Blank lines and lines
-starting with # are ignored. Positions are canvas pixels from the top-left
-of the 720 x 1280 screen, as in a screenshot.
+Script (--script FILE): one command a line, either
+  "at SECONDS command"     seconds of simulated real time since the start, never decreasing
+  "after SECONDS command"  seconds after the previous command ran
+Commands run in file order; an "at" whose time passed while a wait held the
+script runs at once.
+Blank lines and lines starting with # are ignored. Positions are canvas
+pixels from the top-left of the 720 x 1280 screen, as in a screenshot.
   at 1.5 tap                      tap the play area
   at 1.5 tap X Y                  press and release the pointer at X Y
   at 2 press NAME                 press the active button with that object name,
@@ -52,12 +56,18 @@ of the 720 x 1280 screen, as in a screenshot.
   at 6 offline                    the device loses its internet
   at 7 online                     the device is back on the local network
   at 8 screenshot FILE            save a PNG of the screen
+  at 8 dump FILE                  write the scene as JSON (as --dump does)
+  at 8 wait NAME [SECONDS]        hold the script until an active object with that
+                                  name or path is there (at most SECONDS, default 30)
+  after 0.5 press NAME            half a second after the previous command
   at 9 quit                       end the run (exit code 0)
-A bad line stops the run before it starts (exit code 2); pressing a button
-that is not there fails the run (exit code 1).
+"press" finds the buttons of the cards over the game (AdClose, ConsentYes,
+ConsentNo, ReviewClose) before the scene's. A bad line stops the run before
+it starts (exit code 2); pressing a button that is not there or a wait past
+its limit fails the run (exit code 1).
 
 Log lines go to standard output as "[info] text", "[warning] text" and
-"[error] text".
+"[error] text"; every scene loaded is logged as [info] loaded scene "NAME".
 Exit codes: 0 a finished run, 1 a failed run or no window, 2 bad usage.
 )";
 
@@ -67,11 +77,10 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo kOptions[] = {
-    {"--headless", false},     {"--fps", true},          {"--seconds", true},
-    {"--seed", true},          {"--prefs", true},        {"--offline", false},
-    {"--remote-config", true}, {"--ads-sandbox", true},  {"--scene", true},
-    {"--script", true},        {"--autoplay", false},    {"--screenshot", true},
-    {"--log", true},           {"--record-audio", true}, {"--help", false},
+    {"--headless", false},  {"--fps", true},      {"--seconds", true},       {"--seed", true},
+    {"--prefs", true},      {"--offline", false}, {"--remote-config", true}, {"--sandbox", true},
+    {"--dump", true},       {"--scene", true},    {"--script", true},        {"--autoplay", false},
+    {"--screenshot", true}, {"--log", true},      {"--record-audio", true},  {"--help", false},
     {"--version", false},
 };
 
@@ -154,20 +163,26 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!ParseNumber(value, seed))
         return fail("--seed needs a whole number from 0 to 18446744073709551615" + got(value));
       o.seed = seed;
-    } else if (name == "--screenshot") {
+    } else if (name == "--screenshot" || name == "--dump") {
       size_t colon = value.find(':');
       double at = 0;
       if (colon == std::string_view::npos || !ParseSeconds(value.substr(0, colon), at) || at < 0 ||
           colon + 1 == value.size())
-        return fail("--screenshot needs SECONDS:FILE (like 2.5:shot.png)" + got(value));
-      o.screenshots.push_back({at, std::string(value.substr(colon + 1))});
+        return fail(name == "--dump"
+                        ? "--dump needs SECONDS:FILE (like 2.5:scene.json)" + got(value)
+                        : "--screenshot needs SECONDS:FILE (like 2.5:shot.png)" + got(value));
+      std::string file(value.substr(colon + 1));
+      if (name == "--dump")
+        o.dumps.push_back({at, std::move(file)});
+      else
+        o.screenshots.push_back({at, std::move(file)});
     } else {
       // The options naming a file, a URL or a scene.
       if (value.empty()) return fail(std::string(name) + " needs a value");
       std::string v(value);
       if (name == "--prefs") o.prefs = v;
       else if (name == "--remote-config") o.remoteConfig = v;
-      else if (name == "--ads-sandbox") o.adsSandbox = v;
+      else if (name == "--sandbox") o.sandbox = v;
       else if (name == "--scene") o.scene = v;
       else if (name == "--script") o.script = v;
       else if (name == "--log") o.log = v;

@@ -18,6 +18,12 @@ struct ScreenshotRequest {
   std::string file;  // PNG to write
 };
 
+// A --dump SECONDS:FILE request.
+struct DumpRequest {
+  double at = 0;     // simulated seconds since the start
+  std::string file;  // JSON to write
+};
+
 struct Options {
   bool headless = false;
   int fps = 60;                      // simulated (headless) or paced (window) frame rate, 1..1000
@@ -26,11 +32,12 @@ struct Options {
   std::string prefs;                 // empty: Prefs::DefaultPath()
   bool offline = false;              // the device reports no internet
   std::string remoteConfig;          // URL or file; empty: the bundled document
-  std::string adsSandbox;            // stand-in ad networks' behaviour (JSON file)
+  std::string sandbox;               // how the stand-in services behave (JSON file)
   std::string scene;                 // empty: the boot scene
   std::string script;                // timed input script file
   bool autoplay = false;             // a built-in player taps
   std::vector<ScreenshotRequest> screenshots;  // in command-line order
+  std::vector<DumpRequest> dumps;              // in command-line order
   std::string log;                   // also write the log here
   std::string recordAudio;           // headless only: WAV of the mixed sound
 

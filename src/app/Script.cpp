@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/SceneDump.h"
 #include "platform/engine.h"
 
 namespace tw {
@@ -76,7 +77,36 @@ bool Position(std::string_view& rest, float& x, float& y, std::string& error) {
   return true;
 }
 
-// One line's command after "at SECONDS"; false with `error` set.
+// An object's name or '/'-separated path from a root (a leading '/' allowed).
+bool ObjectPath(std::string_view name, std::string_view what, std::string& out,
+                std::string& error) {
+  if (name.empty()) {
+    error = (what == "button" ? "press needs a button name" : "wait needs an object name");
+    return false;
+  }
+  std::string_view path = name.front() == '/' ? name.substr(1) : name;
+  if (path.empty() || path.back() == '/' || path.find("//") != std::string_view::npos) {
+    error = Quote(name) + " is not " + (what == "button" ? "a button" : "an object") +
+            " name or a '/'-separated path";
+    return false;
+  }
+  out = std::string(path);
+  return true;
+}
+
+// The '/'-separated parts of a path.
+std::vector<std::string_view> PathParts(std::string_view path) {
+  std::vector<std::string_view> parts;
+  for (std::string_view rest = path;;) {
+    size_t slash = rest.find('/');
+    parts.push_back(rest.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  return parts;
+}
+
+// One line's command after "at SECONDS" or "after SECONDS"; false with `error` set.
 bool ParseCommand(std::string_view rest, ScriptCommand& c, std::string& error) {
   using Op = ScriptCommand::Op;
   std::string_view word = NextWord(rest);
@@ -100,18 +130,26 @@ bool ParseCommand(std::string_view rest, ScriptCommand& c, std::string& error) {
   }
   if (word == "press") {
     c.op = Op::Press;
+    return ObjectPath(Trim(rest), "button", c.arg, error);
+  }
+  if (word == "wait") {
+    c.op = Op::Wait;
+    c.seconds = kDefaultWaitSeconds;
     std::string_view name = Trim(rest);
-    if (name.empty()) {
-      error = "press needs a button name";
-      return false;
+    // A last word that reads as a number is the limit.
+    if (size_t space = name.find_last_of(" \t"); space != std::string_view::npos) {
+      std::string_view last = name.substr(space + 1);
+      double limit = 0;
+      if (Number(last, limit)) {
+        if (limit <= 0) {
+          error = "wait NAME SECONDS needs a limit above 0 seconds, got " + Quote(last);
+          return false;
+        }
+        c.seconds = limit;
+        name = Trim(name.substr(0, space));
+      }
     }
-    std::string_view path = name.front() == '/' ? name.substr(1) : name;
-    if (path.empty() || path.back() == '/' || path.find("//") != std::string_view::npos) {
-      error = Quote(name) + " is not a button name or a '/'-separated path";
-      return false;
-    }
-    c.arg = std::string(path);
-    return true;
+    return ObjectPath(name, "object", c.arg, error);
   }
   if (word == "key") {
     c.op = Op::KeyDown;
@@ -149,11 +187,11 @@ bool ParseCommand(std::string_view rest, ScriptCommand& c, std::string& error) {
     }
     return noMore("drag X1 Y1 X2 Y2 SECONDS");
   }
-  if (word == "screenshot") {
-    c.op = Op::Screenshot;
+  if (word == "screenshot" || word == "dump") {
+    c.op = word == "dump" ? Op::Dump : Op::Screenshot;
     std::string_view file = Trim(rest);
     if (file.empty()) {
-      error = "screenshot needs a file name";
+      error = std::string(word) + " needs a file name";
       return false;
     }
     c.arg = std::string(file);
@@ -195,17 +233,22 @@ bool ParseScript(std::string_view text, const std::string& file, Script& out, st
       return false;
     };
     std::string_view at = NextWord(rest);
-    if (at != "at") return fail("expected 'at SECONDS command', got " + Quote(Trim(line)));
+    if (at != "at" && at != "after")
+      return fail("expected 'at SECONDS command' or 'after SECONDS command', got " +
+                  Quote(Trim(line)));
     std::string_view when = NextWord(rest);
     ScriptCommand c;
     c.line = lineNo;
+    c.after = at == "after";
     if (!Number(when, c.at) || c.at < 0)
-      return fail(when.empty() ? "a time in seconds is missing after 'at'"
+      return fail(when.empty() ? "a time in seconds is missing after '" + std::string(at) + "'"
                                : Quote(when) + " is not a time in seconds");
-    if (c.at < last)
-      return fail("times must not go backwards: " + FormatSeconds(c.at) + " comes after " +
-                  FormatSeconds(last));
-    last = c.at;
+    if (!c.after) {
+      if (c.at < last)
+        return fail("times must not go backwards: " + FormatSeconds(c.at) + " comes after " +
+                    FormatSeconds(last));
+      last = c.at;
+    }
     std::string what;
     if (!ParseCommand(rest, c, what)) return fail(what);
     out.commands.push_back(std::move(c));
@@ -264,9 +307,18 @@ void ScriptRunner::Perform(double now) {
       }
     }
   }
-  while (next_ < script_.commands.size() && script_.commands[next_].at <= now + kTimeSlack &&
-         !Finished()) {
-    const ScriptCommand& c = script_.commands[next_++];
+  while (next_ < script_.commands.size() && !Finished()) {
+    const ScriptCommand& c = script_.commands[next_];
+    double due = c.after ? lastRan_ + c.at : c.at;
+    if (due > now + kTimeSlack) break;
+    if (c.op == ScriptCommand::Op::Wait) {
+      if (!Waited(c, now)) break;
+      lastRan_ = now;
+      ++next_;
+      continue;
+    }
+    lastRan_ = now;
+    ++next_;
     if (gesture_.active) {
       // Two pointer gestures due at once: the earlier one ends here.
       bool pointer = c.op == ScriptCommand::Op::TapAt || c.op == ScriptCommand::Op::Drag ||
@@ -326,6 +378,11 @@ void ScriptRunner::Run(const ScriptCommand& c, double now) {
     case Op::Screenshot:
       if (screenshot_) screenshot_(c.arg);
       break;
+    case Op::Dump:
+      Dump(c);
+      break;
+    case Op::Wait:
+      break;  // held in Perform
     case Op::Quit: quit_ = true; break;
   }
 }
@@ -333,13 +390,7 @@ void ScriptRunner::Run(const ScriptCommand& c, double now) {
 Button* ScriptRunner::FindButton(std::string_view nameOrPath) const {
   // The last segment names the button's object; the ones before it name its
   // ancestors, the first one a root.
-  std::vector<std::string_view> parts;
-  for (std::string_view rest = nameOrPath;;) {
-    size_t slash = rest.find('/');
-    parts.push_back(rest.substr(0, slash));
-    if (slash == std::string_view::npos) break;
-    rest.remove_prefix(slash + 1);
-  }
+  const std::vector<std::string_view> parts = PathParts(nameOrPath);
   auto matches = [&](const Button& b) {
     if (!b.GetGameObject().ActiveInHierarchy()) return false;
     const Transform* t = &b.GetTransform();
@@ -360,8 +411,75 @@ Button* ScriptRunner::FindButton(std::string_view nameOrPath) const {
   return nullptr;
 }
 
+std::string ScriptRunner::Where(const ScriptCommand& c, std::string_view what) const {
+  return "script " + script_.file + ":" + std::to_string(c.line) + ": " + std::string(what) + " " +
+         c.arg;
+}
+
+bool ScriptRunner::ActiveObjectExists(std::string_view nameOrPath) const {
+  const std::vector<std::string_view> parts = PathParts(nameOrPath);
+  if (parts.size() == 1) {
+    if (engine_.Find(parts[0])) return true;
+    for (const OverlayCard& card : engine_.Overlays().Cards())
+      for (const OverlayButton& b : card.buttons)
+        if (b.name == parts[0]) return true;
+    return false;
+  }
+  // Names need not be unique: every branch that matches so far is followed.
+  std::vector<const Transform*> level, next;
+  engine_.CollectRoots(roots_);
+  for (const GameObject* r : roots_)
+    if (r->Name() == parts[0]) level.push_back(&r->GetTransform());
+  for (size_t i = 1; i < parts.size() && !level.empty(); ++i) {
+    next.clear();
+    for (const Transform* t : level)
+      for (int k = 0; k < t->ChildCount(); ++k)
+        if (t->GetChild(k)->GetGameObject().Name() == parts[i]) next.push_back(t->GetChild(k));
+    level.swap(next);
+  }
+  for (const Transform* t : level)
+    if (t->GetGameObject().ActiveInHierarchy()) return true;
+  return false;
+}
+
+bool ScriptRunner::Waited(const ScriptCommand& c, double now) {
+  if (!waiting_) {
+    waiting_ = true;
+    waitSince_ = now;
+  }
+  if (ActiveObjectExists(c.arg)) {
+    waiting_ = false;
+    return true;
+  }
+  if (now - waitSince_ > c.seconds + kTimeSlack) {
+    engine_.Logger().Error(Where(c, "wait") + ": nothing active has that name after " +
+                           FormatSeconds(c.seconds) + " s");
+    failed_ = true;
+  }
+  return false;
+}
+
+void ScriptRunner::Dump(const ScriptCommand& c) {
+  if (dump_) {
+    dump_(c.arg);
+    return;
+  }
+  std::string error;
+  if (!WriteSceneDump(engine_, c.arg, &error)) {
+    engine_.Logger().Error(error);
+    failed_ = true;
+  }
+}
+
 void ScriptRunner::Press(const ScriptCommand& c) {
-  const std::string where = "script " + script_.file + ":" + std::to_string(c.line) + ": press " + c.arg;
+  const std::string where = Where(c, "press");
+  // The cards cover the game: their buttons come first.
+  bool disabled = false;
+  if (engine_.Overlays().Press(c.arg, &disabled)) return;
+  if (disabled) {
+    engine_.Logger().Warning(where + ": the button is not interactable");
+    return;
+  }
   Button* b = FindButton(c.arg);
   if (!b) {
     engine_.Logger().Error(where + ": no active button has that name");
@@ -370,6 +488,10 @@ void ScriptRunner::Press(const ScriptCommand& c) {
   }
   if (!b->interactable || !b->Enabled()) {
     engine_.Logger().Warning(where + ": the button is not interactable");
+    return;
+  }
+  if (engine_.Overlays().AnyFullScreen()) {
+    engine_.Logger().Warning(where + ": a card covers the game");
     return;
   }
   Widget::Rect r = b->CanvasRect();

@@ -1,5 +1,8 @@
 // The timed input script (--script FILE): one command a line, "at SECONDS
-// command", performed in simulated real time as the run goes.
+// command" or "after SECONDS command" (counted from when the previous command
+// ran), performed in file order in simulated real time as the run goes. A
+// `wait` holds the commands after it until its object shows up; an `at` whose
+// time passed meanwhile runs at once.
 //   Script s; std::string err;
 //   if (!LoadScript("play.txt", s, err)) { print err; exit 2 }
 //   ScriptRunner run(engine, s, takeScreenshot);
@@ -17,23 +20,27 @@ namespace tw {
 
 class Engine;
 class Button;
+class GameObject;
 
 struct ScriptCommand {
   enum class Op {
-    Tap,         // the play area
-    TapAt,       // x1 y1
-    Press,       // arg: object name or '/'-separated path
-    KeyDown,     // key
-    Text,        // arg
-    Drag,        // x1 y1 -> x2 y2 over `seconds`
+    Tap,      // the play area
+    TapAt,    // x1 y1
+    Press,    // arg: object name or '/'-separated path
+    KeyDown,  // key
+    Text,     // arg
+    Drag,     // x1 y1 -> x2 y2 over `seconds`
     Background,
     Foreground,
     Offline,
     Online,
     Screenshot,  // arg: file
+    Dump,        // arg: file (the scene as JSON)
+    Wait,        // arg: object name or '/'-separated path; `seconds`: the limit
     Quit,
   };
-  double at = 0;  // simulated seconds since the start
+  double at = 0;       // simulated seconds since the start, or since the previous command
+  bool after = false;  // `at` counts from when the previous command ran
   Op op = Op::Tap;
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // canvas pixels from the top-left
   double seconds = 0;
@@ -44,7 +51,7 @@ struct ScriptCommand {
 
 struct Script {
   std::string file;  // as named on the command line, for messages
-  std::vector<ScriptCommand> commands;  // in file order; times never decrease
+  std::vector<ScriptCommand> commands;  // in file order; `at` times never decrease
 };
 
 // Parses script text. On a bad line returns false with `error` set to
@@ -53,13 +60,20 @@ bool ParseScript(std::string_view text, const std::string& file, Script& out, st
 // Reads and parses a script file; a missing file is an error too.
 bool LoadScript(const std::string& path, Script& out, std::string& error);
 
+// How long `wait NAME` holds the script when it names no limit.
+inline constexpr double kDefaultWaitSeconds = 30;
+
 // Performs a script's commands on an engine as their times come. Logs what it
-// cannot do: a missing button fails the run, a button that is not
-// interactable is a warning and nothing happens.
+// cannot do: a missing button or a wait past its limit fails the run, a button
+// that is not interactable is a warning and nothing happens. `press` tries the
+// buttons of the overlay cards first, as they cover the game.
 class ScriptRunner {
  public:
   // Asked to save a PNG of the screen once the coming frame has run.
   using ScreenshotRequest = std::function<void(const std::string& file)>;
+  // Asked to write the scene dump once the coming frame has run. Without one
+  // the runner writes it at once, and a dump that cannot be written fails the run.
+  using DumpRequest = std::function<void(const std::string& file)>;
 
   ScriptRunner(Engine& engine, Script script, ScreenshotRequest screenshot);
 
@@ -69,6 +83,7 @@ class ScriptRunner {
   void Perform(double now);
 
   void SetScreenshotRequest(ScreenshotRequest r) { screenshot_ = std::move(r); }
+  void SetDumpRequest(DumpRequest r) { dump_ = std::move(r); }
   // The script saves screenshots (the caller then needs a way to take them).
   bool WantsScreenshots() const;
 
@@ -79,14 +94,23 @@ class ScriptRunner {
 
  private:
   void Run(const ScriptCommand& c, double now);
+  // A `wait` that is due: true once its object is there.
+  bool Waited(const ScriptCommand& c, double now);
   void Press(const ScriptCommand& c);
+  void Dump(const ScriptCommand& c);
+  std::string Where(const ScriptCommand& c, std::string_view what) const;
   Button* FindButton(std::string_view nameOrPath) const;
+  bool ActiveObjectExists(std::string_view nameOrPath) const;
   void Pointer(InputEvent::Kind kind, float px, float py);
 
   Engine& engine_;
   Script script_;
   ScreenshotRequest screenshot_;
+  DumpRequest dump_;
   size_t next_ = 0;
+  double lastRan_ = 0;  // when the previous command ran
+  bool waiting_ = false;
+  double waitSince_ = 0;
 
   // A gesture in progress: a tap's release in the next frame, or a drag.
   struct Gesture {
@@ -98,6 +122,7 @@ class ScriptRunner {
   Gesture gesture_;
   bool quit_ = false, failed_ = false;
   mutable std::vector<Button*> buttons_;
+  mutable std::vector<GameObject*> roots_;
 };
 
 }  // namespace tw

@@ -23,7 +23,7 @@ struct Content {
   const sound::SoundKit* sound = nullptr;  // synthesised once at start-up; none: silent scenes
   bool autoplay = false;                 // a built-in player taps (--autoplay)
   std::string remoteConfig;              // URL or file; empty: the bundled document
-  std::string adsSandbox;                // stand-in ad networks' behaviour; empty: their defaults
+  std::string sandbox;                   // stand-in services' behaviour (file); empty: defaults
 };
 
 // The boot scene, where every run starts unless told otherwise.

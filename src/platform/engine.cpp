@@ -41,6 +41,12 @@ size_t Engine::ObjectCount() const {
   return n;
 }
 
+void Engine::CollectRoots(std::vector<GameObject*>& out) const {
+  out.clear();
+  for (auto& o : objects_)
+    if (o && !o->GetTransform().Parent()) out.push_back(o.get());
+}
+
 // ---------------------------------------------------------------- objects
 
 GameObject& Engine::Create(std::string name, GameObject* parent) {

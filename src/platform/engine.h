@@ -106,6 +106,9 @@ class Engine {
   Camera* MainCamera() const { return cameras_.empty() ? nullptr : cameras_.front(); }
   bool ListenerOn() const { return listeners_ > 0; }
   size_t ObjectCount() const;
+  // Every root object, active or not, in creation order (a scene dump walks
+  // the hierarchy from these).
+  void CollectRoots(std::vector<GameObject*>& out) const;
 
   // ---- the loop
   void Frame(double realSeconds);

@@ -1,12 +1,13 @@
 // The executable as a user of the command line runs it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,9 +110,10 @@ TEST_F(Binary, AShortHeadlessRunEndsCleanly) {
 TEST_F(Binary, TheHelpMentionsEveryOption) {
   Outcome o = Run({"--help"});
   EXPECT_EQ(o.code, 0);
-  for (const char* option : {"--headless", "--fps", "--seconds", "--seed", "--prefs", "--offline",
-                             "--remote-config", "--ads-sandbox", "--scene", "--script", "--autoplay",
-                             "--screenshot", "--log", "--record-audio", "--help", "--version"})
+  for (const char* option :
+       {"--headless", "--fps", "--seconds", "--seed", "--prefs", "--offline", "--remote-config",
+        "--sandbox", "--dump", "--scene", "--script", "--autoplay", "--screenshot", "--log",
+        "--record-audio", "--help", "--version"})
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
   EXPECT_NE(o.out.find("at SECONDS command"), std::string::npos) << "and the script format";
   EXPECT_EQ(o.err, "");
@@ -232,6 +234,47 @@ TEST_F(Binary, ARecordingThatCannotBeWrittenIsAnErrorAndAFailedRun) {
   Outcome o = Run({"--headless", "--seconds", "0.5", "--record-audio", File("no/such/folder/run.wav")});
   EXPECT_EQ(o.code, 1);
   EXPECT_NE(o.out.find("[error] cannot write the sound recording: "), std::string::npos) << o.out;
+}
+
+TEST_F(Binary, ADumpShowsTheGamePlaySceneAtItsTime) {
+  WriteAll(File("script.txt"), "at 0.5 dump " + File("scripted.json") + "\n");
+  Outcome o = Run({"--headless", "--scene", "3.GamePlay", "--seconds", "1.5", "--dump",
+                   "1:" + File("scene.json"), "--script", File("script.txt"), "--prefs",
+                   File("prefs.json")});
+  EXPECT_EQ(o.code, 0) << o.out;
+  EXPECT_EQ(CountPrefix(o.out, "[info] loaded scene \"3.GamePlay\""), 1) << o.out;
+  for (const char* name : {"scene.json", "scripted.json"}) {
+    SCOPED_TRACE(name);
+    nlohmann::json d = nlohmann::json::parse(ReadAll(File(name)), nullptr, false);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["scene"], "3.GamePlay");
+    EXPECT_EQ(d["time_scale"], 1);
+    ASSERT_TRUE(d["overlays"].is_array());
+    ASSERT_TRUE(d["objects"].is_array());
+    const nlohmann::json* score = nullptr;
+    for (const nlohmann::json& obj : d["objects"]) {
+      EXPECT_TRUE(obj["path"].is_string() && obj["name"].is_string() && obj["active"].is_boolean());
+      EXPECT_EQ(obj["position"].size(), 3u);
+      if (obj["path"] == "Canvas/ScoreText") score = &obj;
+    }
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ((*score)["text"], "0") << "nothing climbed before the count-down ends";
+  }
+  // Each written after the first frame starting at or after its time.
+  EXPECT_NEAR(nlohmann::json::parse(ReadAll(File("scene.json")))["time"].get<double>(),
+              1 + 1 / 60.0, 1e-5);
+  EXPECT_NEAR(nlohmann::json::parse(ReadAll(File("scripted.json")))["time"].get<double>(),
+              0.5 + 1 / 60.0, 1e-5);
+}
+
+TEST_F(Binary, ADumpThatCannotBeWrittenIsAnErrorAndAFailedRun) {
+  const std::string file = File("no/such/folder/scene.json");
+  Outcome o = Run({"--headless", "--seconds", "0.5", "--dump", "0:" + file});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(CountPrefix(o.out, "[error] cannot write the scene dump " + file +
+                                   ": No such file or directory"),
+            1)
+      << o.out;
 }
 
 // SDL is told to use a video driver that does not exist, as on a machine

@@ -40,11 +40,13 @@ TEST(Options, EveryOptionIsReadInBothSpellings) {
     add("--seed", "18446744073709551615");
     add("--prefs", "p.json");
     add("--remote-config", "https://example.com/config.json");
-    add("--ads-sandbox", "ads.json");
+    add("--sandbox", "sandbox.json");
     add("--scene", "2.Home");
     add("--script", "play.txt");
     add("--screenshot", "1.5:a.png");
     add("--screenshot", "0:b.png");
+    add("--dump", "2:scene.json");
+    add("--dump", "0.5:first.json");
     add("--log", "run.log");
     add("--record-audio", "run.wav");
     ParseResult r = ParseOptions(args);
@@ -56,7 +58,7 @@ TEST(Options, EveryOptionIsReadInBothSpellings) {
     EXPECT_EQ(o.Seed(), 18446744073709551615ull);
     EXPECT_EQ(o.prefs, "p.json");
     EXPECT_EQ(o.remoteConfig, "https://example.com/config.json");
-    EXPECT_EQ(o.adsSandbox, "ads.json");
+    EXPECT_EQ(o.sandbox, "sandbox.json");
     EXPECT_EQ(o.scene, "2.Home");
     EXPECT_EQ(o.script, "play.txt");
     ASSERT_EQ(o.screenshots.size(), 2u);
@@ -64,6 +66,11 @@ TEST(Options, EveryOptionIsReadInBothSpellings) {
     EXPECT_EQ(o.screenshots[0].file, "a.png");
     EXPECT_DOUBLE_EQ(o.screenshots[1].at, 0);
     EXPECT_EQ(o.screenshots[1].file, "b.png");
+    ASSERT_EQ(o.dumps.size(), 2u) << "in command-line order, apart from the screenshots";
+    EXPECT_DOUBLE_EQ(o.dumps[0].at, 2);
+    EXPECT_EQ(o.dumps[0].file, "scene.json");
+    EXPECT_DOUBLE_EQ(o.dumps[1].at, 0.5);
+    EXPECT_EQ(o.dumps[1].file, "first.json");
     EXPECT_EQ(o.log, "run.log");
     EXPECT_EQ(o.recordAudio, "run.wav");
   }
@@ -116,9 +123,19 @@ TEST(Options, BadCommandLinesAreRefusedWithOneClearLine) {
        "'18446744073709551616'"},
       {{"--screenshot", "shot.png"},
        "twinwalls: --screenshot needs SECONDS:FILE (like 2.5:shot.png), got 'shot.png'"},
-      {{"--screenshot", "2:"}, "twinwalls: --screenshot needs SECONDS:FILE (like 2.5:shot.png), got '2:'"},
+      {{"--screenshot", "2:"},
+       "twinwalls: --screenshot needs SECONDS:FILE (like 2.5:shot.png), got '2:'"},
       {{"--screenshot", "-1:a.png"},
        "twinwalls: --screenshot needs SECONDS:FILE (like 2.5:shot.png), got '-1:a.png'"},
+      {{"--dump", "scene.json"},
+       "twinwalls: --dump needs SECONDS:FILE (like 2.5:scene.json), got 'scene.json'"},
+      {{"--dump", "1:"}, "twinwalls: --dump needs SECONDS:FILE (like 2.5:scene.json), got '1:'"},
+      {{"--dump=-2:a.json"},
+       "twinwalls: --dump needs SECONDS:FILE (like 2.5:scene.json), got '-2:a.json'"},
+      {{"--dump"}, "twinwalls: --dump needs a value"},
+      {{"--sandbox"}, "twinwalls: --sandbox needs a value"},
+      {{"--sandbox="}, "twinwalls: --sandbox needs a value"},
+      {{"--ads-sandbox", "ads.json"}, "twinwalls: unknown option '--ads-sandbox'"},
       {{"--jump"}, "twinwalls: unknown option '--jump'"},
       {{"--jump=high"}, "twinwalls: unknown option '--jump'"},
       {{"-x"}, "twinwalls: unexpected argument '-x'"},
@@ -143,13 +160,38 @@ TEST(Options, BadCommandLinesAreRefusedWithOneClearLine) {
 
 TEST(Options, TheHelpDocumentsEveryOptionAndTheScriptCommands) {
   const std::string help = HelpText();
-  for (const char* word :
-       {"--headless", "--fps N", "--seconds S", "--seed N", "--prefs FILE", "--offline",
-        "--remote-config URL|FILE", "--ads-sandbox FILE", "--scene NAME", "--script FILE", "--autoplay",
-        "--screenshot SECONDS:FILE", "--log FILE", "--record-audio FILE", "--help", "--version",
-        "at SECONDS command", "tap X Y", "press NAME", "key NAME", "text STRING",
-        "drag X1 Y1 X2 Y2 SECONDS", "background", "foreground", "offline", "online",
-        "screenshot FILE", "quit"})
+  for (const char* word : {"--headless",
+                           "--fps N",
+                           "--seconds S",
+                           "--seed N",
+                           "--prefs FILE",
+                           "--offline",
+                           "--remote-config URL|FILE",
+                           "--sandbox FILE",
+                           "--dump SECONDS:FILE",
+                           "--scene NAME",
+                           "--script FILE",
+                           "--autoplay",
+                           "--screenshot SECONDS:FILE",
+                           "--log FILE",
+                           "--record-audio FILE",
+                           "--help",
+                           "--version",
+                           "at SECONDS command",
+                           "tap X Y",
+                           "press NAME",
+                           "key NAME",
+                           "text STRING",
+                           "drag X1 Y1 X2 Y2 SECONDS",
+                           "background",
+                           "foreground",
+                           "offline",
+                           "online",
+                           "screenshot FILE",
+                           "dump FILE",
+                           "wait NAME [SECONDS]",
+                           "after SECONDS command",
+                           "quit"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,32 @@ TEST(ScriptParse, EveryCommandIsRead) {
   EXPECT_EQ(s.commands[12].line, 15);
 }
 
+TEST(ScriptParse, WaitDumpAndAfterAreRead) {
+  Script s = Parse(
+      "at 1 dump out/scene.json\n"
+      "after 0.5 wait Canvas/Fail/Retry\n"
+      "after 0 wait AdClose 2.5\n"
+      "at 1 wait /Canvas/Fail\n"
+      "at 3 tap\n");
+  ASSERT_EQ(s.commands.size(), 5u);
+  const ScriptCommand& dump = s.commands[0];
+  EXPECT_EQ(dump.op, Op::Dump);
+  EXPECT_EQ(dump.arg, "out/scene.json");
+  EXPECT_FALSE(dump.after);
+  const ScriptCommand& wait = s.commands[1];
+  EXPECT_EQ(wait.op, Op::Wait);
+  EXPECT_TRUE(wait.after);
+  EXPECT_DOUBLE_EQ(wait.at, 0.5);
+  EXPECT_EQ(wait.arg, "Canvas/Fail/Retry");
+  EXPECT_DOUBLE_EQ(wait.seconds, kDefaultWaitSeconds);
+  EXPECT_EQ(s.commands[2].arg, "AdClose");
+  EXPECT_DOUBLE_EQ(s.commands[2].seconds, 2.5);
+  EXPECT_DOUBLE_EQ(s.commands[2].at, 0);
+  EXPECT_EQ(s.commands[3].arg, "Canvas/Fail")
+      << "an 'at' after 'after' lines compares with the last 'at'";
+  EXPECT_EQ(s.commands[4].line, 5);
+}
+
 TEST(ScriptParse, EveryKeyNameIsKnown) {
   const std::pair<const char*, Key> keys[] = {{"back", Key::Back},   {"space", Key::Space},
                                               {"up", Key::Up},       {"enter", Key::Enter},
@@ -75,7 +103,26 @@ struct BadLine {
 TEST(ScriptParse, ABadLineIsReportedWithItsNumber) {
   const BadLine cases[] = {
       {"at 0 tap\n\n# fine so far\nat 1 jump", "twinwalls: play.txt:4: unknown command 'jump'"},
-      {"tap", "twinwalls: play.txt:1: expected 'at SECONDS command', got 'tap'"},
+      {"tap",
+       "twinwalls: play.txt:1: expected 'at SECONDS command' or 'after SECONDS command', got "
+       "'tap'"},
+      {"later 1 tap",
+       "twinwalls: play.txt:1: expected 'at SECONDS command' or 'after SECONDS command', got "
+       "'later 1 tap'"},
+      {"after", "twinwalls: play.txt:1: a time in seconds is missing after 'after'"},
+      {"after soon tap", "twinwalls: play.txt:1: 'soon' is not a time in seconds"},
+      {"after -0.5 tap", "twinwalls: play.txt:1: '-0.5' is not a time in seconds"},
+      {"after 1", "twinwalls: play.txt:1: a command is missing after the time"},
+      {"at 2 tap\nafter 1 tap\nat 1.5 tap",
+       "twinwalls: play.txt:3: times must not go backwards: 1.5 comes after 2"},
+      {"at 0 wait", "twinwalls: play.txt:1: wait needs an object name"},
+      {"at 0 wait Canvas//Fail",
+       "twinwalls: play.txt:1: 'Canvas//Fail' is not an object name or a '/'-separated path"},
+      {"at 0 wait Fail 0",
+       "twinwalls: play.txt:1: wait NAME SECONDS needs a limit above 0 seconds, got '0'"},
+      {"at 0 wait Fail -3",
+       "twinwalls: play.txt:1: wait NAME SECONDS needs a limit above 0 seconds, got '-3'"},
+      {"at 0 dump", "twinwalls: play.txt:1: dump needs a file name"},
       {"at", "twinwalls: play.txt:1: a time in seconds is missing after 'at'"},
       {"at soon tap", "twinwalls: play.txt:1: 'soon' is not a time in seconds"},
       {"at -1 tap", "twinwalls: play.txt:1: '-1' is not a time in seconds"},
@@ -89,18 +136,24 @@ TEST(ScriptParse, ABadLineIsReportedWithItsNumber) {
       {"at 0 press", "twinwalls: play.txt:1: press needs a button name"},
       {"at 0 press Canvas//Retry",
        "twinwalls: play.txt:1: 'Canvas//Retry' is not a button name or a '/'-separated path"},
-      {"at 0 press Canvas/", "twinwalls: play.txt:1: 'Canvas/' is not a button name or a '/'-separated path"},
+      {"at 0 press Canvas/",
+       "twinwalls: play.txt:1: 'Canvas/' is not a button name or a '/'-separated path"},
       {"at 0 key escape",
-       "twinwalls: play.txt:1: unknown key 'escape' (keys: back, space, up, enter, backspace, left, "
+       "twinwalls: play.txt:1: unknown key 'escape' (keys: back, space, up, enter, backspace, "
+       "left, "
        "right, f11)"},
-      {"at 0 key", "twinwalls: play.txt:1: unknown key '' (keys: back, space, up, enter, backspace, left, "
-                   "right, f11)"},
+      {"at 0 key",
+       "twinwalls: play.txt:1: unknown key '' (keys: back, space, up, enter, backspace, left, "
+       "right, f11)"},
       {"at 0 key back space", "twinwalls: play.txt:1: key NAME takes no values, got 'space'"},
       {"at 0 text", "twinwalls: play.txt:1: text needs a string to type"},
       {"at 0 drag 1 2 3 4", "twinwalls: play.txt:1: drag needs X1 Y1 X2 Y2 SECONDS, got '1 2 3 4'"},
-      {"at 0 drag 1 2 3 4 -1", "twinwalls: play.txt:1: drag needs X1 Y1 X2 Y2 SECONDS, got '1 2 3 4 -1'"},
-      {"at 0 drag 1 2 3 4 1 5", "twinwalls: play.txt:1: drag X1 Y1 X2 Y2 SECONDS takes no values, got '5'"},
-      {"at 0 drag 1 2 3 4000 1", "twinwalls: play.txt:1: position 3 4000 is off the 720 x 1280 canvas"},
+      {"at 0 drag 1 2 3 4 -1",
+       "twinwalls: play.txt:1: drag needs X1 Y1 X2 Y2 SECONDS, got '1 2 3 4 -1'"},
+      {"at 0 drag 1 2 3 4 1 5",
+       "twinwalls: play.txt:1: drag X1 Y1 X2 Y2 SECONDS takes no values, got '5'"},
+      {"at 0 drag 1 2 3 4000 1",
+       "twinwalls: play.txt:1: position 3 4000 is off the 720 x 1280 canvas"},
       {"at 0 screenshot", "twinwalls: play.txt:1: screenshot needs a file name"},
       {"at 0 quit now", "twinwalls: play.txt:1: quit takes no values, got 'now'"},
       {"at 0 background 1", "twinwalls: play.txt:1: background takes no values, got '1'"},
@@ -283,6 +336,96 @@ TEST_F(RunnerFixture, KeysTextAndScreenshotsArePassedOn) {
   EXPECT_TRUE(e.Input().KeyDown(Key::Back));
   EXPECT_EQ(shots, std::vector<std::string>{"a.png"});
   EXPECT_TRUE(run.WantsScreenshots());
+}
+
+TEST_F(RunnerFixture, AWaitHoldsTheScriptUntilItsObjectIsActive) {
+  GameObject& panel = *e.Find("Fail");
+  panel.SetActive(false);
+  ScriptRunner run =
+      Runner("at 0 wait Canvas/Fail\nat 0.1 screenshot late.png\nafter 0.25 offline");
+  Run(run, 30);
+  EXPECT_TRUE(shots.empty()) << "held: the panel is hidden";
+  panel.SetActive(true);
+  Run(run, 1);  // starts at 0.5 s
+  EXPECT_EQ(shots, std::vector<std::string>{"late.png"}) << "its time passed while held: at once";
+  Run(run, 14);
+  EXPECT_TRUE(e.App().Online()) << "0.25 s after the screenshot ran, not after 0.1 s";
+  Run(run, 1);  // 0.75 s
+  EXPECT_FALSE(e.App().Online());
+  EXPECT_FALSE(run.Failed());
+}
+
+TEST_F(RunnerFixture, AWaitPastItsLimitFailsTheRunNamingWhatItWaitedFor) {
+  ScriptRunner run = Runner("at 0 wait Canvas/Ghost 1\nat 0 offline");
+  Run(run, 61);  // up to the frame starting at 1 s
+  EXPECT_FALSE(run.Finished()) << "a whole second is allowed";
+  Run(run, 1);
+  EXPECT_TRUE(run.Failed());
+  EXPECT_EQ(run.ExitCode(), 1);
+  EXPECT_TRUE(e.Logger().Contains(
+      "[error] script play.txt:1: wait Canvas/Ghost: nothing active has that name after 1 s"));
+  EXPECT_TRUE(e.App().Online()) << "the commands after it never ran";
+}
+
+TEST_F(RunnerFixture, AfterCountsFromWhenThePreviousCommandRan) {
+  ScriptRunner run = Runner("after 0.2 offline\nafter 0.3 online\nafter 0 background");
+  Run(run, 12);
+  EXPECT_TRUE(e.App().Online());
+  Run(run, 1);  // 0.2 s
+  EXPECT_FALSE(e.App().Online());
+  Run(run, 17);
+  EXPECT_FALSE(e.App().Online());
+  Run(run, 1);  // 0.5 s
+  EXPECT_TRUE(e.App().Online());
+  EXPECT_TRUE(e.App().InBackground()) << "after 0 runs in the same frame";
+}
+
+TEST_F(RunnerFixture, PressFindsTheButtonsOfTheCardsBeforeTheScenes) {
+  int cardPresses = 0;
+  OverlayCard card;
+  card.kind = OverlayCard::Kind::Advert;
+  OverlayButton same;
+  same.name = "Retry";  // also a scene button: the card covers it
+  same.onPress = [&] { ++cardPresses; };
+  OverlayButton close;
+  close.name = "AdClose";
+  close.enabled = false;
+  close.onPress = [&] { ++cardPresses; };
+  card.buttons = {same, close};
+  e.Overlays().Show(card);
+
+  ScriptRunner run = Runner("at 0 wait AdClose\nat 0 press Retry\nat 0 press AdClose");
+  Run(run, 3);
+  EXPECT_EQ(cardPresses, 1);
+  EXPECT_EQ(retries, 0);
+  EXPECT_FALSE(run.Failed());
+  EXPECT_TRUE(e.Logger().Contains(
+      "[warning] script play.txt:3: press AdClose: the button is not interactable"));
+}
+
+TEST_F(RunnerFixture, ASceneButtonUnderAFullScreenCardIsNotPressed) {
+  e.Overlays().Show(OverlayCard{});
+  ScriptRunner run = Runner("at 0 press Retry");
+  Run(run, 3);
+  EXPECT_EQ(retries, 0);
+  EXPECT_FALSE(run.Failed());
+  EXPECT_TRUE(
+      e.Logger().Contains("[warning] script play.txt:1: press Retry: a card covers the game"));
+}
+
+TEST_F(RunnerFixture, ADumpWithoutAHookIsWrittenAtOnceAndAFailureFailsTheRun) {
+  const std::string good = ::testing::TempDir() + "/runner_dump.json";
+  ScriptRunner run = Runner("at 0 dump " + good + "\nat 0 dump /nonexistent/dir/scene.json");
+  Run(run, 1);
+  std::ifstream in(good);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "{");
+  EXPECT_TRUE(run.Failed());
+  EXPECT_TRUE(
+      e.Logger().Contains("[error] cannot write the scene dump /nonexistent/dir/scene.json: No "
+                          "such file or directory"));
+  std::remove(good.c_str());
 }
 
 // Records the pointer as a behaviour would see it.

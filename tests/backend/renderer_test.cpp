@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 
@@ -707,6 +708,123 @@ TEST_F(RendererTest, AScreenshotThatCannotBeWrittenSaysWhy) {
   std::string error;
   EXPECT_FALSE(Screenshot(e, "/nonexistent-folder/shot.png", &error));
   EXPECT_FALSE(error.empty());
+}
+
+// ---------------------------------------------------------------- overlay cards
+
+// Cards as the stand-in SDKs put them up. With TW_CARD_SHOTS=DIR the pictures
+// are also saved there, to look at.
+OverlayCard AdvertCard() {
+  OverlayCard c;
+  c.kind = OverlayCard::Kind::Advert;
+  c.network = "AdMob";
+  c.format = "rewarded";
+  c.title = "Sky Harbour";
+  c.body = "Build the floating city of your dreams.\nFree to play.";
+  c.corner = "Reward in 3";
+  c.progress = 0.4f;
+  c.accent = {0.95f, 0.45f, 0.15f, 1};
+  OverlayButton close;
+  close.name = "AdClose";
+  close.label = "Close";
+  close.centre = {0, -470, 0};
+  close.size = {260, 84, 0};
+  close.enabled = false;
+  OverlayButton install;
+  install.name = "AdInstall";
+  install.label = "Install";
+  install.centre = {0, -360, 0};
+  install.size = {360, 96, 0};
+  c.buttons = {install, close};
+  return c;
+}
+
+OverlayCard ConsentCard() {
+  OverlayCard c;
+  c.kind = OverlayCard::Kind::Consent;
+  c.title = "Your privacy";
+  c.body =
+      "We and our partners use your data to show adverts that suit you. You can change "
+      "your mind at any time in the settings.";
+  OverlayButton yes, no;
+  yes.name = "ConsentYes";
+  yes.label = "Consent";
+  yes.centre = {0, -150, 0};
+  yes.size = {440, 88, 0};
+  no.name = "ConsentNo";
+  no.label = "Do not consent";
+  no.centre = {0, -260, 0};
+  no.size = {440, 88, 0};
+  no.enabled = true;
+  c.buttons = {yes, no};
+  return c;
+}
+
+OverlayCard BannerCard() {
+  OverlayCard c;
+  c.kind = OverlayCard::Kind::Banner;
+  c.network = "Unity";
+  c.format = "banner";
+  c.title = "Tiny Tycoon: tap to play";
+  c.accent = {0.2f, 0.7f, 0.4f, 1};
+  return c;
+}
+
+void MaybeSave(const char* name, const Image& img) {
+  const char* dir = std::getenv("TW_CARD_SHOTS");
+  if (!dir) return;
+  std::string error;
+  EXPECT_TRUE(WritePng(std::string(dir) + "/" + name, img, &error)) << error;
+}
+
+int DifferingRows(const Image& a, const Image& b, int fromRow, int toRow) {
+  int rows = 0;
+  for (int y = fromRow; y < toRow; ++y)
+    for (int x = 0; x < a.width; x += 8)
+      if (std::memcmp(a.At(x, y), b.At(x, y), 3) != 0) {
+        ++rows;
+        break;
+      }
+  return rows;
+}
+
+TEST_F(RendererTest, AFullScreenCardChangesThePictureEverywhere) {
+  e.Build([&] { AddCamera(ToColor(kGreen)); });
+  Image before = Shot();
+  for (OverlayCard card : {AdvertCard(), ConsentCard()}) {
+    SCOPED_TRACE(OverlayCard::KindName(card.kind));
+    int id = e.Overlays().Show(card);
+    Image after = Shot();
+    MaybeSave(card.kind == OverlayCard::Kind::Advert ? "card_advert.png" : "card_consent.png",
+              after);
+    for (int y = 0; y < 1280; y += 40)
+      for (int x = 0; x < 720; x += 40)
+        ASSERT_FALSE(PixelIs(after, x, y, At(before, x, y), 2))
+            << "unchanged at " << x << ", " << y;
+    e.Overlays().Close(id);
+  }
+  EXPECT_EQ(e.Logger().ErrorCount(), 0);
+}
+
+TEST_F(RendererTest, TheBannerCoversOnlyTheBottomStrip) {
+  e.Build([&] { AddCamera(ToColor(kBlue)); });
+  Image before = Shot();
+  e.Overlays().Show(BannerCard());
+  Image after = Shot();
+  MaybeSave("card_banner.png", after);
+  const int strip = static_cast<int>(OverlayCard::kBannerHeight);
+  EXPECT_EQ(DifferingRows(before, after, 0, 1280 - strip), 0);
+  EXPECT_EQ(DifferingRows(before, after, 1280 - strip, 1280), strip);
+}
+
+TEST_F(RendererTest, ADisabledCardButtonIsGreyedAndAnEnabledOneShowsTheAccent) {
+  e.Build([&] { AddCamera(ToColor(kBlack)); });
+  e.Overlays().Show(AdvertCard());
+  Image img = Shot();
+  // Just inside the left end of each button, clear of its label.
+  EXPECT_TRUE(PixelIs(img, 360 - 180 + 24, 640 + 360, {242, 115, 38}, 8)) << "Install";
+  Rgb off = At(img, 360 - 130 + 24, 640 + 470);
+  EXPECT_LT(std::abs(off.r - off.b), 12) << "Close is grey";
 }
 
 }  // namespace

@@ -53,6 +53,15 @@ int HeadlessLoop::Run() {
   const double dt = 1.0 / config_.fps;
   for (;; ++frames_) {
     const double now = Time(frames_);
+    // A hold that outlived the limit is not waited for again, or every frame
+    // would stall; once all holds are gone, waiting starts afresh.
+    Dispatcher& d = engine_.MainThread();
+    if (holdsTimedOut_ && d.Holds() == 0) holdsTimedOut_ = false;
+    if (!holdsTimedOut_ && !d.WaitForHolds(config_.holdLimit)) {
+      engine_.Logger().Warning("work on another thread held the clock for over " +
+                               Seconds(config_.holdLimit) + " s; the run goes on without it");
+      holdsTimedOut_ = true;
+    }
     if (config_.beforeFrame) config_.beforeFrame(*this, now);
     for (; nextTimed_ < config_.screenshots.size() &&
            config_.screenshots[nextTimed_].at <= now + kTimeSlack;
@@ -74,9 +83,11 @@ int HeadlessLoop::Run() {
       audioFrames_ = due;
     }
     TakeShots();
+    if (config_.afterFrame) config_.afterFrame(*this);
   }
   // The run ended at `now`: shots due by then show the last frame.
   TakeShots();
+  if (config_.afterFrame) config_.afterFrame(*this);
   for (; nextTimed_ < config_.screenshots.size(); ++nextTimed_) {
     const TimedShot& s = config_.screenshots[nextTimed_];
     engine_.Logger().Warning("the screenshot " + s.file + " at " + Seconds(s.at) +

@@ -34,6 +34,12 @@ class HeadlessLoop {
     // Before every frame, with the simulated time at which it starts: queue
     // input, call Stop() or RequestScreenshot().
     std::function<void(HeadlessLoop&, double now)> beforeFrame;
+    // After every frame's screenshots, and once more when the run ends: write
+    // what was asked for in beforeFrame (scene dumps).
+    std::function<void(HeadlessLoop&)> afterFrame;
+    // Real seconds to wait for the dispatcher's holds before a frame; past
+    // that one warning, and the run goes on.
+    double holdLimit = 30;
   };
 
   HeadlessLoop(Engine& engine, Config config);
@@ -41,7 +47,9 @@ class HeadlessLoop {
   // Runs until the time is up or Stop() is called, takes the screenshots
   // still due, then engine.Shutdown(). Returns the code given to Stop(), else 0.
   // While the app is in the background no frames run (as on a phone); the
-  // first frame back is given the whole interval.
+  // first frame back is given the whole interval. Before every frame the loop
+  // waits until no work on another thread holds the clock (a network fetch),
+  // so that what it posts lands in the same frame however long it takes.
   int Run();
   void Stop(int exitCode = 0);
   // Saves a PNG of the screen once the coming frame has run.
@@ -62,7 +70,7 @@ class HeadlessLoop {
   long frames_ = 0;
   long long audioFrames_ = 0;         // sound frames mixed so far
   double paused_ = 0;                 // simulated time spent in the background since the last frame
-  bool stop_ = false, warnedNoShots_ = false;
+  bool stop_ = false, warnedNoShots_ = false, holdsTimedOut_ = false;
   int exitCode_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -74,6 +75,33 @@ struct FieldLabel : LabelTexture {
   bool placeholder = false;
 };
 
+// A text of an overlay card: kept while drawn, let go the frame after.
+struct CardLabelKey {
+  std::string text;
+  int fontPx, wrapPx;
+  bool bold;
+  bool operator<(const CardLabelKey& o) const {
+    return std::tie(text, fontPx, wrapPx, bold) < std::tie(o.text, o.fontPx, o.wrapPx, o.bold);
+  }
+};
+struct CardLabel : LabelTexture {
+  long used = 0;
+};
+
+// Overlay card look (canvas units, centre origin, y up).
+constexpr Color kCardDim{0.02f, 0.02f, 0.05f, 0.78f};
+constexpr Color kCardPaper{0.97f, 0.97f, 0.98f, 1};
+constexpr Color kCardInk{0.13f, 0.14f, 0.18f, 1};
+constexpr Color kCardMuted{0.45f, 0.47f, 0.52f, 1};
+constexpr Color kCardTrack{0.82f, 0.83f, 0.86f, 1};
+constexpr Color kButtonOff{0.62f, 0.63f, 0.66f, 1};
+constexpr Color kBannerBack{0.11f, 0.12f, 0.15f, 1};
+constexpr float kCardMargin = 36;  // panel edge to its contents
+constexpr float kCardRadius = 28;
+constexpr float kButtonRadius = 20;
+
+Color Darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+
 // A sprite's picture at one drawn size, mirrored or not.
 struct CopyKey {
   uint64_t sprite;
@@ -119,6 +147,9 @@ struct Renderer::Impl {
   std::unordered_map<const Text*, TextLabel> texts;
   std::unordered_map<const InputField*, FieldLabel> fields;
   std::map<int, TTF_Font*> fonts;  // key: pixel size * 2 + bold
+  std::map<CardLabelKey, CardLabel> cardLabels;
+  std::vector<SDL_Vertex> fan;  // rounded-rect scratch
+  std::vector<int> cardIndices;
   bool ttf = false, noFont = false;
   float textScale = 1;  // target pixels per canvas unit: text is rasterised at that size
   SDL_Texture* dot = nullptr;
@@ -147,6 +178,8 @@ struct Renderer::Impl {
     for (auto& [p, l] : texts)
       if (l.tex) SDL_DestroyTexture(l.tex);
     for (auto& [p, l] : fields)
+      if (l.tex) SDL_DestroyTexture(l.tex);
+    for (auto& [k, l] : cardLabels)
       if (l.tex) SDL_DestroyTexture(l.tex);
     if (dot) SDL_DestroyTexture(dot);
     CloseFonts();
@@ -709,6 +742,187 @@ struct Renderer::Impl {
     SetClip(false, clipRect);
   }
 
+  // ------------------------------------------------------------ overlay cards
+
+  // A filled rect with round corners (target pixels), as one triangle fan.
+  void FillRounded(const SDL_FRect& d, float radius, Color c) {
+    if (d.w <= 0 || d.h <= 0 || c.a <= 0) return;
+    float rad = std::clamp(radius, 0.0f, std::min(d.w, d.h) * 0.5f);
+    constexpr int kSteps = 6;  // per corner
+    SDL_Color col = ToSdl(c);
+    fan.clear();
+    fan.push_back({{d.x + d.w * 0.5f, d.y + d.h * 0.5f}, col, {0, 0}});
+    // Corner centres clockwise from the top right (y down), each swept through its quarter.
+    const SDL_FPoint centres[4] = {{d.x + d.w - rad, d.y + rad},
+                                   {d.x + d.w - rad, d.y + d.h - rad},
+                                   {d.x + rad, d.y + d.h - rad},
+                                   {d.x + rad, d.y + rad}};
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i <= kSteps; ++i) {
+        float a = (-90.0f + 90.0f * k + 90.0f * i / kSteps) * kPi / 180;
+        fan.push_back(
+            {{centres[k].x + rad * std::cos(a), centres[k].y + rad * std::sin(a)}, col, {0, 0}});
+      }
+    std::vector<int>& idx = cardIndices;
+    idx.clear();
+    int n = static_cast<int>(fan.size());
+    for (int i = 1; i < n; ++i) {
+      idx.push_back(0);
+      idx.push_back(i);
+      idx.push_back(i + 1 < n ? i + 1 : 1);
+    }
+    SDL_RenderGeometry(r, nullptr, fan.data(), n, idx.data(), static_cast<int>(idx.size()));
+  }
+
+  // Draws `s` in the box (canvas units): wrapped to its width when it fits
+  // its height, else shrunk; aligned left, centred or right, centred vertically.
+  void CardText(const std::string& s, float size, bool bold, Color c, const Widget::Rect& box,
+                Text::Align align = Text::Align::Center) {
+    if (s.empty() || noFont) return;
+    int fontPx = FontPx(size);
+    int wrapPx = std::max(0, static_cast<int>(std::lround((box.maxX - box.minX) * textScale)));
+    int heightPx = std::max(0, static_cast<int>(std::lround((box.maxY - box.minY) * textScale)));
+    CardLabel& l = cardLabels[{s, fontPx, wrapPx, bold}];
+    l.used = frame;
+    if (!l.tex && l.fontPx == 0) {
+      int a = align == Text::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
+              : align == Text::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                            : TTF_WRAPPED_ALIGN_CENTER;
+      MakeLabel(l, s, fontPx, bold, wrapPx, heightPx, a);
+      l.fontPx = fontPx;
+    }
+    if (!l.tex) return;
+    SDL_FRect d = ScreenRect(box);
+    float w = l.w * l.fit / textScale, h = l.h * l.fit / textScale;
+    float x = align == Text::Align::Left    ? d.x
+              : align == Text::Align::Right ? d.x + d.w - w
+                                            : d.x + (d.w - w) * 0.5f;
+    SDL_FRect dst{x, d.y + (d.h - h) * 0.5f, w, h};
+    Tint(l.tex, c, false);
+    SDL_RenderCopyF(r, l.tex, nullptr, &dst);
+    ++stats.labels;
+  }
+
+  void CardButton(const OverlayButton& b, Color accent) {
+    Widget::Rect rc{b.centre.x - b.size.x / 2, b.centre.y - b.size.y / 2, b.centre.x + b.size.x / 2,
+                    b.centre.y + b.size.y / 2};
+    SDL_FRect d = ScreenRect(rc);
+    Color face = b.enabled ? accent : kButtonOff;
+    // A darker lip under the face reads as something to press.
+    FillRounded({d.x, d.y + 4, d.w, d.h}, kButtonRadius, Darker(face, 0.7f));
+    FillRounded(d, kButtonRadius, face);
+    Color ink = b.enabled ? Color::White() : Color{0.92f, 0.92f, 0.94f, 1};
+    CardText(b.label.empty() ? b.name : b.label, std::min(34.0f, b.size.y * 0.42f), true, ink,
+             {rc.minX + 12, rc.minY, rc.maxX - 12, rc.maxY});
+  }
+
+  void DrawFullScreenCard(const OverlayCard& c) {
+    Fill({0, 0, static_cast<float>(kW), static_cast<float>(kH)}, kCardDim);
+    const bool advert = c.kind == OverlayCard::Kind::Advert;
+    // The panel: a tall sheet for an advert, a dialog otherwise; grown to
+    // hold every button the card has.
+    Widget::Rect p =
+        advert ? Widget::Rect{-320, -560, 320, 560} : Widget::Rect{-300, -330, 300, 330};
+    for (const OverlayButton& b : c.buttons) {
+      p.minX = std::min(p.minX, b.centre.x - b.size.x / 2 - kCardMargin);
+      p.maxX = std::max(p.maxX, b.centre.x + b.size.x / 2 + kCardMargin);
+      p.minY = std::min(p.minY, b.centre.y - b.size.y / 2 - kCardMargin);
+      p.maxY = std::max(p.maxY, b.centre.y + b.size.y / 2 + kCardMargin);
+    }
+    SDL_FRect pd = ScreenRect(p);
+    FillRounded({pd.x, pd.y + 10, pd.w, pd.h}, kCardRadius, {0, 0, 0, 0.35f});  // shadow
+    FillRounded(pd, kCardRadius, kCardPaper);
+
+    // The header in the accent colour: most of the sheet for an advert (its
+    // picture), a band for a dialog.
+    float headerH = advert ? (p.maxY - p.minY) * 0.48f : 150;
+    Widget::Rect head{p.minX + 14, p.maxY - 14 - headerH, p.maxX - 14, p.maxY - 14};
+    FillRounded(ScreenRect(head), kCardRadius - 10, c.accent);
+    if (advert) {
+      // A few soft discs make the block read as artwork rather than a bar.
+      Color glow{1, 1, 1, 0.12f};
+      float cx = (head.minX + head.maxX) / 2, cy = (head.minY + head.maxY) / 2;
+      for (float k : {1.0f, 0.7f, 0.42f}) {
+        float rr = headerH * 0.36f * k;
+        FillRounded(ScreenRect({cx - rr, cy - rr, cx + rr, cy + rr}), rr, glow);
+      }
+    }
+    float titleSize = advert ? 52 : 44;
+    CardText(c.title, titleSize, true, Color::White(),
+             {head.minX + 24, head.minY + 16, head.maxX - 24, head.maxY - (advert ? 16 : 40)});
+
+    // Small print at the top: what this is and who shows it.
+    std::string tag = advert ? "Ad" : c.kind == OverlayCard::Kind::Consent ? "Privacy" : "Rate us";
+    if (!c.network.empty()) tag += " \u00b7 " + c.network;
+    Widget::Rect tagBox{head.minX + 20, head.maxY - 44, head.maxX - 20, head.maxY - 8};
+    if (advert) {
+      tagBox = {head.minX + 16, head.maxY - 56, head.minX + 220, head.maxY - 12};
+      FillRounded(ScreenRect({tagBox.minX, tagBox.minY + 6, tagBox.minX + 150, tagBox.maxY - 6}),
+                  14, {0, 0, 0, 0.35f});
+      CardText(tag, 22, true, Color::White(),
+               {tagBox.minX + 10, tagBox.minY, tagBox.minX + 140, tagBox.maxY}, Text::Align::Left);
+    } else {
+      CardText(tag, 24, true, {1, 1, 1, 0.9f}, tagBox, Text::Align::Left);
+    }
+    if (!c.corner.empty()) {
+      Widget::Rect cr{head.maxX - 200, head.maxY - 56, head.maxX - 16, head.maxY - 12};
+      FillRounded(ScreenRect(cr), 20, {0, 0, 0, 0.45f});
+      CardText(c.corner, 24, true, Color::White(), {cr.minX + 8, cr.minY, cr.maxX - 8, cr.maxY});
+    }
+
+    // The body between the header and the buttons.
+    float lowest = p.minY + kCardMargin;
+    for (const OverlayButton& b : c.buttons)
+      lowest = std::max(lowest, b.centre.y + b.size.y / 2 + 16);
+    Widget::Rect body{p.minX + kCardMargin, lowest, p.maxX - kCardMargin, head.minY - 20};
+    if (c.progress >= 0) body.minY += 40;
+    if (body.maxY > body.minY) CardText(c.body, 30, false, kCardInk, body);
+
+    if (c.progress >= 0) {
+      Widget::Rect track{p.minX + kCardMargin, body.minY - 30, p.maxX - kCardMargin,
+                         body.minY - 18};
+      SDL_FRect td = ScreenRect(track);
+      FillRounded(td, 6, kCardTrack);
+      float f = std::clamp(c.progress, 0.0f, 1.0f);
+      if (f > 0) FillRounded({td.x, td.y, td.w * f, td.h}, 6, c.accent);
+    }
+    for (const OverlayButton& b : c.buttons) CardButton(b, c.accent);
+  }
+
+  void DrawBanner(const OverlayCard& c) {
+    const float top = -kCanvasHeight / 2 + OverlayCard::kBannerHeight;
+    Widget::Rect strip{-kCanvasWidth / 2, -kCanvasHeight / 2, kCanvasWidth / 2, top};
+    Fill(ScreenRect(strip), kBannerBack);
+    Fill(ScreenRect({strip.minX, top - 4, strip.maxX, top}), c.accent);
+    // An "Ad" badge, the title, and who shows it on the right.
+    Widget::Rect badge{strip.minX + 16, strip.minY + 26, strip.minX + 76, top - 26};
+    FillRounded(ScreenRect(badge), 10, c.accent);
+    CardText("Ad", 22, true, Color::White(), badge);
+    float right = c.network.empty() ? strip.maxX - 16 : strip.maxX - 170;
+    CardText(c.title.empty() ? c.body : c.title, 28, true, Color::White(),
+             {badge.maxX + 16, strip.minY + 8, right, top - 8}, Text::Align::Left);
+    if (!c.network.empty())
+      CardText(c.network, 22, false, {0.75f, 0.77f, 0.82f, 1},
+               {right + 8, strip.minY, strip.maxX - 16, top}, Text::Align::Right);
+    for (const OverlayButton& b : c.buttons) CardButton(b, c.accent);
+  }
+
+  void DrawOverlays(Engine& e) {
+    for (const OverlayCard& c : e.Overlays().Cards()) {
+      if (c.FullScreen())
+        DrawFullScreenCard(c);
+      else
+        DrawBanner(c);
+    }
+    for (auto it = cardLabels.begin(); it != cardLabels.end();)
+      if (it->second.used != frame) {
+        if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+        it = cardLabels.erase(it);
+      } else {
+        ++it;
+      }
+  }
+
   // Labels of components that are gone (or whose address now holds another).
   void SweepLabels() {
     for (auto it = texts.begin(); it != texts.end();)
@@ -754,6 +968,7 @@ struct Renderer::Impl {
     }
     if (camera) DrawWorld(e, *camera);
     DrawUi(e);
+    DrawOverlays(e);
     SweepLabels();
     if (frame % kSpriteSweepFrames == 0) SweepSprites();
     if (frame % kCopySweepFrames == 0) SweepCopies();

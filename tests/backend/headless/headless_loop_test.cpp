@@ -1,12 +1,14 @@
-#include "backend/headless/HeadlessLoop.h"
-
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "backend/headless/HeadlessLoop.h"
 #include "platform/engine.h"
 
 namespace tw {
@@ -141,6 +143,78 @@ TEST_F(HeadlessLoopTest, TheEndOfTheRunSavesThePreferences) {
   reread.Open(path, quiet);
   EXPECT_EQ(reread.GetInt("BestScore"), 42);
   std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// Stands in for an SDK fetching over the network: in the frame it is told
+// to, it starts a worker that holds the clock, works for `sleep` of real
+// time, posts its answer and releases.
+struct FakeFetch : Behaviour {
+  long startFrame = 3;
+  std::chrono::milliseconds sleep{0};
+  long askedIn = -1, answeredIn = -1;
+  double askedAt = 0, answeredAt = 0;
+  std::thread worker;
+
+  void Update() override {
+    Clock& clock = GetEngine().Time();
+    if (clock.FrameCount() != startFrame) return;
+    askedIn = clock.FrameCount();
+    askedAt = clock.UnscaledTime();
+    std::promise<void> held;
+    Dispatcher& d = GetEngine().MainThread();
+    worker = std::thread([this, &d, &held, &clock] {
+      d.Hold();
+      held.set_value();
+      std::this_thread::sleep_for(sleep);
+      d.Post([this, &clock] {
+        answeredIn = clock.FrameCount();
+        answeredAt = clock.UnscaledTime();
+      });
+      d.Release();
+    });
+    held.get_future().wait();
+  }
+  void OnDestroy() override {
+    if (worker.joinable()) worker.join();
+  }
+};
+
+TEST_F(HeadlessLoopTest, WorkHoldingTheClockLandsInTheNextFrameHoweverLongItTakes) {
+  for (int ms : {0, 50}) {
+    Engine engine;
+    engine.Logger().SetStdout(false);
+    engine.Logger().KeepLines(true);
+    FakeFetch* fetch = nullptr;
+    engine.Build([&] { fetch = &engine.Create("Fetch").AddComponent<FakeFetch>(); });
+    fetch->sleep = std::chrono::milliseconds(ms);
+    HeadlessLoop loop(engine, Frames(60, 0.2));
+    loop.Run();
+    if (fetch->worker.joinable()) fetch->worker.join();
+    EXPECT_EQ(fetch->askedIn, 3) << ms << " ms";
+    EXPECT_EQ(fetch->answeredIn, 4) << ms << " ms";
+    EXPECT_NEAR(fetch->answeredAt - fetch->askedAt, 1.0 / 60, 1e-6) << ms << " ms";
+    EXPECT_TRUE(engine.Logger().Lines().empty()) << ms << " ms";
+  }
+}
+
+TEST_F(HeadlessLoopTest, AHoldPastTheLimitIsOneWarningAndTheRunGoesOn) {
+  e.MainThread().Hold();
+  HeadlessLoop::Config c = Frames(60, 0.1);
+  c.holdLimit = 0.01;
+  HeadlessLoop loop(e, std::move(c));
+  EXPECT_EQ(loop.Run(), 0);
+  EXPECT_EQ(loop.Frames(), 6);
+  EXPECT_EQ(e.Logger().Lines().size(), 1u);
+  EXPECT_TRUE(
+      e.Logger().Contains("[warning] work on another thread held the clock for over 0.01 s; the "
+                          "run goes on without it"));
+  e.MainThread().Release();
 }
 
 }  // namespace
