@@ -188,7 +188,10 @@ PlayerParts BuildPlayer(Engine& e, const art::ArtKit& art) {
   // The figure's body lies 0.2 towards its wall from the sprite's centre.
   Box(ninja, {0.6f, 0.95f}, {-0.2f, 0});
 
-  // Children by position: 0 in the air, 1 falling, 2 to 4 hidden by a fall.
+  // Children by position: 0 in the air, 1 falling, 2 to 4 further poses that
+  // a fall and a revive hide, then the shield's children. The shield must stay
+  // out of 2 to 4: a fall hiding the bubble itself would skip the loss effect
+  // and leave the shield button off for the rest of the run.
   GameObject& air = Obj(e, "InAir", &ninja);
   AddSprite(air, art.ninjaLeap, order::kPlayer);
   Animate(air, {Loop("Spin", AnimProp::RotZ, {{0, 0}, {0.3f, -360}})});
@@ -197,6 +200,8 @@ PlayerParts BuildPlayer(Engine& e, const art::ArtKit& art) {
   AddSprite(falling, art.ninjaFall, order::kPlayer);
   Animate(falling, {Loop("Tumble", AnimProp::RotZ, {{0, -10}, {0.35f, 25}, {0.7f, -10}})});
   falling.SetActive(false);
+  // No further poses yet: empty slots, hidden.
+  for (int k = 2; k <= 4; ++k) Obj(e, "Pose" + std::to_string(k), &ninja).SetActive(false);
   GameObject& gain = Obj(e, "ShildStart", &ninja, {-0.2f, 0});
   AddSprite(gain, art.shieldBubble, order::kBubble, art.shieldColor);
   Animate(gain, {Flash(0.4f, 1.4f, 0.45f, 0.9f)});
