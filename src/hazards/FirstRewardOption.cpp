@@ -18,11 +18,20 @@ void FirstRewardOption::PlayKindSound() const {
   GamePlaySoundManager* s = GamePlaySoundManager::Instance.Get();
   if (!s) return;
   switch (RandomInt) {
-    case 0: s->OnBombHit(); break;
-    case 1: s->OnSpikeHit(); break;
-    case 2: s->OnBirdHit(); break;
-    case 3: s->OnSquirrelHit(); break;
-    default: break;
+    case 0:
+      s->OnBombHit();
+      break;
+    case 1:
+      s->OnSpikeHit();
+      break;
+    case 2:
+      s->OnBirdHit();
+      break;
+    case 3:
+      s->OnSquirrelHit();
+      break;
+    default:
+      break;
   }
 }
 

@@ -17,11 +17,11 @@ class FirstRewardOption : public Behaviour {
  public:
   static constexpr float kShowSeconds = 0.7f;  // game time before the panel goes
 
-  Ref<UiImage> MyImg;               // shows the offered boost's icon
+  Ref<UiImage> MyImg;  // shows the offered boost's icon
   float SlowMotionTimeScale = 0.15f;
-  float StartTimeScale = 1;         // found on activation, restored at the end
+  float StartTimeScale = 1;  // found on activation, restored at the end
   float startFixedDeltaTime = 0.02f;
-  int RandomInt = 0;                // the offered boost
+  int RandomInt = 0;  // the offered boost
   // Boost icons by index: 0 bomb, 1 spike, 2 bird, 3 squirrel.
   std::vector<SpriteRef> AllBoosters;
 

@@ -12,15 +12,15 @@ namespace tw {
 
 class HighScoreManage : public Behaviour {
  public:
-  static constexpr float kReach = 3;            // celebrate this far below the marker
+  static constexpr float kReach = 3;  // celebrate this far below the marker
   static constexpr int kEffects = 11;
-  static constexpr float kEffectGap = 0.1f;     // game seconds between two effects
+  static constexpr float kEffectGap = 0.1f;  // game seconds between two effects
 
   float SlowMotionTimeScale = 0.5f;
-  float StartTimeScale = 1;         // found before the first frame, restored at the end
+  float StartTimeScale = 1;  // found before the first frame, restored at the end
   float startFixedDeltaTime = 0.02f;
-  Ref<GameObject> Player;           // tagged "Player", found before the first frame
-  bool LoopOnce = false;            // the celebration has started
+  Ref<GameObject> Player;  // tagged "Player", found before the first frame
+  bool LoopOnce = false;   // the celebration has started
   // The eleven celebration effects in the order they switch on: children 1
   // to 11 of the marker, inactive in the scene. The scene fills the list.
   std::vector<Ref<GameObject>> Effects;

@@ -1,11 +1,10 @@
-#include "hazards/FirstRewardOption.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
 #include "hazard_fixture.h"
+#include "hazards/FirstRewardOption.h"
 #include "services/AdsManager.h"
 
 namespace tw {
@@ -112,7 +111,8 @@ TEST(FirstRewardOption, ATakenOfferStartsTheOfferedBoostOnceTheAdvertPaysOut) {
     s.e.Time().SetTimeScale(1);  // the advert ends
     s.ads->m_methodToCall();
     EXPECT_TRUE(s.boost->IsBoosted) << seed;
-    const int counts[] = {s.boost->BombInt, s.boost->SpikeInt, s.boost->BirdInt, s.boost->SquirrelInt};
+    const int counts[] = {s.boost->BombInt, s.boost->SpikeInt, s.boost->BirdInt,
+                          s.boost->SquirrelInt};
     for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(counts[kind], kind == k ? 3 : 0) << seed;
     EXPECT_EQ(s.HitSounds(k), 2) << "shown and granted";
     EXPECT_FALSE(s.offer->GetGameObject().ActiveSelf());

@@ -1,8 +1,7 @@
-#include "hazards/HighScoreManage.h"
-
 #include <gtest/gtest.h>
 
 #include "hazard_fixture.h"
+#include "hazards/HighScoreManage.h"
 
 namespace tw {
 namespace {
@@ -49,7 +48,8 @@ TEST(HighScoreManage, TheMarkerStandsAtTheBestScoresHeightOrIsRemoved) {
     bool stays;
     float y;
   };
-  const Case cases[] = {{0, false, 0}, {15, true, -1}, {9, true, -2}, {1234, true, 121}, {200, true, 18}};
+  const Case cases[] = {
+      {0, false, 0}, {15, true, -1}, {9, true, -2}, {1234, true, 121}, {200, true, 18}};
   for (const Case& c : cases) {
     MarkerScene s(c.best);
     s.Place();

@@ -1,5 +1,3 @@
-#include "screens/UIManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "audio/VibrationController.h"
 #include "run/ObstacleGenerator.h"
 #include "run/PrefKeys.h"
+#include "screens/UIManager.h"
 #include "services/AdsManager.h"
 
 namespace tw {
@@ -304,12 +303,10 @@ TEST(UIManager, TheFailScreenShowsTheScoreRoundedHalfToEvenTheBestAndTheMarker) 
     bool marker;
   };
   const Case cases[] = {
-      {12.5f, 12, "12", "12", true},   // equals the best after rounding
-      {13.5f, 14, "14", "14", true},
-      {12.5f, 13, "12", "13", false},
-      {0, -1, "0", "0", true},         // a first run with no best
-      {99.4f, 150, "99", "150", false},
-      {250.6f, 251, "251", "251", true},
+      {12.5f, 12, "12", "12", true},  // equals the best after rounding
+      {13.5f, 14, "14", "14", true},    {12.5f, 13, "12", "13", false},
+      {0, -1, "0", "0", true},  // a first run with no best
+      {99.4f, 150, "99", "150", false}, {250.6f, 251, "251", "251", true},
   };
   for (const Case& c : cases) {
     Screens s;
@@ -330,7 +327,8 @@ TEST(UIManager, PauseAndShieldDoNothingDuringTheCountdownOrAfterAFall) {
     const char* action;
     bool fallen;  // else the run's 3-2-1 countdown is showing
   };
-  const Case cases[] = {{"OnPause", false}, {"OnPause", true}, {"OnShield", false}, {"OnShield", true}};
+  const Case cases[] = {
+      {"OnPause", false}, {"OnPause", true}, {"OnShield", false}, {"OnShield", true}};
   for (const Case& c : cases) {
     Screens s;
     if (c.fallen) s.FallAt(5);
