@@ -425,6 +425,33 @@ TEST(GamePlaySceneTest, AShieldTouchedDuringAFallIsLostWithItsEffectAndTheButton
   EXPECT_EQ(haptics.played.size(), before + 1);
 }
 
+// After a fall the scene's revive offer drains into its fail screen, whose
+// retry button reloads the run (no advert service: the plain path).
+TEST(GamePlaySceneTest, AFallOpensTheReviveOfferThenTheFailScreenWhoseRetryReloads) {
+  GamePlay g;
+  ASSERT_TRUE(g.OpenPlay());
+  g.Seconds(1);
+  g.Pc().FallDownPlayer();
+  auto shown = [&](const char* name) {
+    GameObject* go = g.e.Find(name);
+    return go && go->ActiveInHierarchy();
+  };
+  ASSERT_TRUE(g.Until([&] { return shown("SaveMePanel"); }, 3));
+  EXPECT_FALSE(g.Gm().Topper->ActiveSelf());
+  ASSERT_TRUE(g.Until([&] { return shown("FailedPanel"); }, 5.2));
+  EXPECT_FALSE(shown("SaveMePanel"));
+  EXPECT_EQ(UIManager::Instance->CurrentScore->Value(),
+            std::to_string(RoundToInt(g.Gm().prevScore)));
+  EXPECT_TRUE(shown("NewHighScoreText"));  // the first run is the best so far
+
+  g.e.Find("Retry")->GetComponent<Button>()->Click();
+  g.Frame();
+  int loads = 0;
+  for (auto& l : g.e.Logger().Lines()) loads += l == "[info] loaded scene \"3.GamePlay\"";
+  EXPECT_EQ(loads, 2);
+  EXPECT_FALSE(shown("FailedPanel"));
+}
+
 // The fall and the revive hide the ninja's children 0 to 4; the shield's
 // children sit after them, where neither reaches.
 TEST(GamePlaySceneTest, TheShieldChildrenLieOutsideThePosesAFallHides) {
