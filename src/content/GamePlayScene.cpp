@@ -391,7 +391,7 @@ void BuildSaveMePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIM
   Label(Obj(e, "Title", &card, {0, 255}), "SAVE ME?", 64, kInk, {500, 80});
   AddImage(Obj(e, "Ring", &card, {0, 40}), art.shieldBubble, {250, 250},
            Color{kInk.r, kInk.g, kInk.b, 0.25f});
-  UiImage& fill = AddImage(Obj(e, "SaveFill", &card, {0, 40}), art.shieldBubble, {250, 250},
+  UiImage& fill = AddImage(Obj(e, "SaveFill", &card, {0, 40}), art.footDust, {250, 250},
                            Color::Hex(0xF2771E));
   fill.fill = UiImage::Fill::Radial360;
   ui.SaveFill = &fill;
