@@ -188,7 +188,10 @@ PlayerParts BuildPlayer(Engine& e, const art::ArtKit& art) {
   // The figure's body lies 0.2 towards its wall from the sprite's centre.
   Box(ninja, {0.6f, 0.95f}, {-0.2f, 0});
 
-  // Children by position: 0 in the air, 1 falling, 2 to 4 hidden by a fall.
+  // Children by position: 0 in the air, 1 falling, 2 to 4 further poses that
+  // a fall and a revive hide, then the shield's children. The shield must stay
+  // out of 2 to 4: a fall hiding the bubble itself would skip the loss effect
+  // and leave the shield button off for the rest of the run.
   GameObject& air = Obj(e, "InAir", &ninja);
   AddSprite(air, art.ninjaLeap, order::kPlayer);
   Animate(air, {Loop("Spin", AnimProp::RotZ, {{0, 0}, {0.3f, -360}})});
@@ -197,6 +200,8 @@ PlayerParts BuildPlayer(Engine& e, const art::ArtKit& art) {
   AddSprite(falling, art.ninjaFall, order::kPlayer);
   Animate(falling, {Loop("Tumble", AnimProp::RotZ, {{0, -10}, {0.35f, 25}, {0.7f, -10}})});
   falling.SetActive(false);
+  // No further poses yet: empty slots, hidden.
+  for (int k = 2; k <= 4; ++k) Obj(e, "Pose" + std::to_string(k), &ninja).SetActive(false);
   GameObject& gain = Obj(e, "ShildStart", &ninja, {-0.2f, 0});
   AddSprite(gain, art.shieldBubble, order::kBubble, art.shieldColor);
   Animate(gain, {Flash(0.4f, 1.4f, 0.45f, 0.9f)});
@@ -265,6 +270,26 @@ struct Hud {
   GameObject* pausePanel = nullptr;
   Button* shield = nullptr;
 };
+
+// A card popping in whenever its panel is shown (deactivation resets it).
+ClipPtr PopIn() {
+  auto c = Clip("PopIn", 0.25f, false);
+  c->Track("", AnimProp::ScaleUniform, {{0, 0.6f}, {0.16f, 1.06f}, {0.25f, 1.0f}});
+  return c;
+}
+
+// The full-screen shade under a panel's card.
+void Dim(Engine& e, GameObject& panel, const art::ArtKit& art) {
+  AddImage(Obj(e, "Dim", &panel), art.white, {720, 1280}, Color{0.04f, 0.03f, 0.1f, 0.62f})
+      .raycastTarget = true;
+}
+
+// A pill button with its caption on top.
+void PillButton(Engine& e, const char* op, GameObject& card, Vec3 pos, const SpriteRef& pill,
+                const char* caption, UIManager& ui) {
+  GameObject& b = ActionButton(e, op, card, pos, pill, {300, 113}, ui).GetGameObject();
+  Label(Obj(e, "Text", &b, {0, 5}), caption, 40, kWhite, {280, 60});
+}
 
 void BuildCountdown(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud& hud) {
   GameObject& panel = Obj(e, "CountDownPanel", &canvas);
@@ -349,9 +374,60 @@ void BuildPausePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIMa
   }
   ActionButton(e, "Continue", card, {0, -185}, art.button, {300, 113}, ui);
   Label(Obj(e, "ContinueText", &card, {0, -180}), "CONTINUE", 40, kWhite, {280, 60});
-  ActionButton(e, "OnHome", card, {0, -292}, art.iconHome, {92, 95}, ui);
+  ActionButton(e, "OnHome", card, {-70, -292}, art.iconHome, {92, 95}, ui);
+  ActionButton(e, "Restart", card, {70, -292}, art.iconRetry, {92, 95}, ui);
   panel.SetActive(false);
   hud.pausePanel = &panel;
+}
+
+// The revive offer, hidden at the start: a ring that drains over five
+// seconds around the countdown number, the advert and the way out.
+void BuildSaveMePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManager& ui) {
+  GameObject& panel = Obj(e, "SaveMePanel", &canvas);
+  Dim(e, panel, art);
+  GameObject& card = Obj(e, "Card", &panel, {0, 30});
+  AddImage(card, art.panel, {560, 700});
+  Animate(card, {PopIn()});
+  Label(Obj(e, "Title", &card, {0, 255}), "SAVE ME?", 64, kInk, {500, 80});
+  AddImage(Obj(e, "Ring", &card, {0, 40}), art.shieldBubble, {250, 250},
+           Color{kInk.r, kInk.g, kInk.b, 0.25f});
+  UiImage& fill = AddImage(Obj(e, "SaveFill", &card, {0, 40}), art.footDust, {250, 250},
+                           Color::Hex(0xF2771E));
+  fill.fill = UiImage::Fill::Radial360;
+  ui.SaveFill = &fill;
+  ui.CountDownText = &Label(Obj(e, "CountDownText", &card, {0, 40}), "5", 130, kWhite, {220, 160});
+  PillButton(e, "WatchAdToRevive", card, {0, -160}, art.button, "REVIVE", ui);
+  GameObject& tag = Obj(e, "AdTag", &card, {130, -125});
+  AddImage(tag, art.white, {56, 26}, Color::Hex(0x2E7DDB));
+  Label(Obj(e, "AdText", &tag), "AD", 20, kWhite, {56, 26});
+  PillButton(e, "ReviveNoThanks", card, {0, -280}, art.buttonAlt, "NO THANKS", ui);
+  panel.SetActive(false);
+  ui.SaveMePanel = &panel;
+}
+
+// The fail screen, hidden at the start: the run's score, the best, the
+// new-best marker, and the ways out.
+void BuildFailedPanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManager& ui) {
+  GameObject& panel = Obj(e, "FailedPanel", &canvas);
+  Dim(e, panel, art);
+  GameObject& card = Obj(e, "Card", &panel, {0, 30});
+  AddImage(card, art.panel, {560, 700});
+  Animate(card, {PopIn()});
+  const Color soft{kInk.r, kInk.g, kInk.b, 0.7f};
+  Label(Obj(e, "Title", &card, {0, 255}), "GAME OVER", 64, kInk, {500, 80});
+  Label(Obj(e, "ScoreTitle", &card, {0, 170}), "SCORE", 30, soft, {400, 40});
+  ui.CurrentScore = &Label(Obj(e, "CurrentScore", &card, {0, 100}), "0", 110, kInk, {460, 120});
+  Label(Obj(e, "BestTitle", &card, {0, 10}), "BEST", 30, soft, {400, 40});
+  ui.HighScore = &Label(Obj(e, "HighScore", &card, {0, -40}), "0", 56, kInk, {400, 70});
+  GameObject& best = Obj(e, "NewHighScoreText", &card, {0, -105});
+  AddImage(best, art.white, {260, 46}, Color::Hex(0xF2771E));
+  Label(Obj(e, "Text", &best), "NEW BEST!", 32, kWhite, {260, 46});
+  best.SetActive(false);
+  ui.NewHighScoreText = &best;
+  PillButton(e, "Retry", card, {0, -200}, art.button, "RETRY", ui);
+  ActionButton(e, "Home", card, {0, -300}, art.iconHome, {92, 95}, ui);
+  panel.SetActive(false);
+  ui.FailedPanel = &panel;
 }
 
 // ---- managers
@@ -472,6 +548,8 @@ void BuildGamePlay(Engine& e, const Content& content) {
   BuildBoostMeter(e, canvas, art, hud);
   BuildCountdown(e, canvas, art, hud);
   BuildPausePanel(e, canvas, art, ui, hud);
+  BuildSaveMePanel(e, canvas, art, ui);
+  BuildFailedPanel(e, canvas, art, ui);
   gm.CountDownText = hud.countdown;
   gm.ScoreText = hud.score;
   ui.PausePanel = hud.pausePanel;

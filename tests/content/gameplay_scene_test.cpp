@@ -28,6 +28,7 @@
 #include "run/PlayerCollider.h"
 #include "run/PlayerController.h"
 #include "run/Rotator.h"
+#include "screens/UIManager.h"
 
 namespace tw {
 namespace {
@@ -381,6 +382,89 @@ TEST(GamePlaySceneTest, WhatTouchingEachHazardInMidLeapDoes) {
     g.Frame();
     c.expect(g);
   }
+}
+
+// A shield gained during a fall goes again on the fall's next step, with its
+// loss effect and haptic, and the shield button comes back for after a revive.
+TEST(GamePlaySceneTest, AShieldTouchedDuringAFallIsLostWithItsEffectAndTheButtonReturns) {
+  RecordingHaptics haptics;  // outlives the scene's use of it
+  GamePlay g(3, false, false, 50);
+  g.e.SetHaptics(&haptics);
+  ASSERT_TRUE(g.OpenPlay());
+  Button& button = *UIManager::Instance->ShieldObj;
+  ASSERT_TRUE(button.interactable);
+  g.Pc().FallDownPlayer();
+  g.Seconds(0.2);
+
+  ObstacleGenerator& gen = g.Generator();
+  GameObject& pickup = g.e.Instantiate(gen.ShildObj, &*gen.ObstacleParent);
+  Collider2D* volume = FirstVolume(pickup);
+  ASSERT_NE(volume, nullptr);
+  Collider2D::Bounds mine = g.Ninja().GetComponent<Collider2D>()->WorldBounds(),
+                     its = volume->WorldBounds();
+  pickup.GetTransform().SetPosition(pickup.GetTransform().Position() +
+                                    Vec3{mine.cx - its.cx, mine.cy - its.cy});
+  PlayerCollider& contacts = *PlayerCollider::Instance;
+  Transform& ninja = g.Ninja().GetTransform();
+  g.Frame();  // the touch, after the fall's step: the shield is gained
+  ASSERT_TRUE(contacts.ShildObj->ActiveSelf());
+  ASSERT_FALSE(button.interactable);
+  const size_t before = haptics.played.size();
+
+  g.Frame();  // the fall's next step clears it: the loss shows
+  EXPECT_FALSE(contacts.IsShilded);
+  EXPECT_FALSE(contacts.ShildObj->ActiveSelf());
+  EXPECT_TRUE(ninja.Find("ShildEnd")->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(ninja.Find("ShildStart")->GetGameObject().ActiveSelf());
+  ASSERT_EQ(haptics.played.size(), before + 1);
+  EXPECT_EQ(haptics.played.back(), HapticPreset::RigidImpact);  // OnDestroyShield
+  EXPECT_TRUE(button.interactable);
+
+  g.Seconds(0.5);  // the fall goes on: nothing more changes
+  EXPECT_TRUE(button.interactable);
+  EXPECT_EQ(haptics.played.size(), before + 1);
+}
+
+// After a fall the scene's revive offer drains into its fail screen, whose
+// retry button reloads the run (no advert service: the plain path).
+TEST(GamePlaySceneTest, AFallOpensTheReviveOfferThenTheFailScreenWhoseRetryReloads) {
+  GamePlay g;
+  ASSERT_TRUE(g.OpenPlay());
+  g.Seconds(1);
+  g.Pc().FallDownPlayer();
+  auto shown = [&](const char* name) {
+    GameObject* go = g.e.Find(name);
+    return go && go->ActiveInHierarchy();
+  };
+  ASSERT_TRUE(g.Until([&] { return shown("SaveMePanel"); }, 3));
+  EXPECT_FALSE(g.Gm().Topper->ActiveSelf());
+  ASSERT_TRUE(g.Until([&] { return shown("FailedPanel"); }, 5.2));
+  EXPECT_FALSE(shown("SaveMePanel"));
+  EXPECT_EQ(UIManager::Instance->CurrentScore->Value(),
+            std::to_string(RoundToInt(g.Gm().prevScore)));
+  EXPECT_TRUE(shown("NewHighScoreText"));  // the first run is the best so far
+
+  g.e.Find("Retry")->GetComponent<Button>()->Click();
+  g.Frame();
+  int loads = 0;
+  for (auto& l : g.e.Logger().Lines()) loads += l == "[info] loaded scene \"3.GamePlay\"";
+  EXPECT_EQ(loads, 2);
+  EXPECT_FALSE(shown("FailedPanel"));
+}
+
+// The fall and the revive hide the ninja's children 0 to 4; the shield's
+// children sit after them, where neither reaches.
+TEST(GamePlaySceneTest, TheShieldChildrenLieOutsideThePosesAFallHides) {
+  GamePlay g;
+  Transform& ninja = g.Ninja().GetTransform();
+  ASSERT_GE(ninja.ChildCount(), 8);
+  for (const char* name : {"ShildStart", "ShildEnd", "ShildObj"}) {
+    Transform* child = ninja.Find(name);
+    ASSERT_NE(child, nullptr) << name;
+    EXPECT_GT(child->SiblingIndex(), 4) << name;
+  }
+  EXPECT_EQ(ninja.GetChild(0)->GetGameObject().Name(), "InAir");
+  EXPECT_EQ(ninja.GetChild(1)->GetGameObject().Name(), "Falling");
 }
 
 // ---------------------------------------------------------------- the same run twice

@@ -1,0 +1,43 @@
+// The first-reward offer: shown once per gameplay scene right after the
+// opening countdown when online. It offers one boost drawn at random and
+// holds the game at 0.15 of its speed for 0.7 seconds of game time; a watched
+// rewarded advert starts that boost at once. Either way the offer ends, the
+// normal speed returns and the player may jump (GameManager::TopperWait).
+//
+// Sits directly under the offer panel; the offer ends by destroying that
+// parent, or by deactivating this object once the boost is granted.
+#pragma once
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace tw {
+
+class FirstRewardOption : public Behaviour {
+ public:
+  static constexpr float kShowSeconds = 0.7f;  // game time before the panel goes
+
+  Ref<UiImage> MyImg;  // shows the offered boost's icon
+  float SlowMotionTimeScale = 0.15f;
+  float StartTimeScale = 1;  // found on activation, restored at the end
+  float startFixedDeltaTime = 0.02f;
+  int RandomInt = 0;  // the offered boost
+  // Boost icons by index: 0 bomb, 1 spike, 2 bird, 3 squirrel.
+  std::vector<SpriteRef> AllBoosters;
+
+  FirstRewardOption();
+
+  void ShowRewardAd();   // the offer's button
+  void AfterRewardAd();  // the advert paid out: the boost starts
+  // Entry points for animations and controls; no game logic calls them.
+  void StartSlowMotion();
+  void StopSlowMotion();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void PlayKindSound() const;
+};
+
+}  // namespace tw
