@@ -11,11 +11,13 @@
 #include "backend/Backend.h"
 #include "backend/MixerOut.h"
 #include "backend/headless/HeadlessLoop.h"
+#include "content/RemoteConfigDocument.h"
 #include "content/art/ArtKit.h"
 #include "content/sound/SoundKit.h"
 #include "platform/engine.h"
 #include "platform/mixer.h"
 #include "platform/wav.h"
+#include "sim/SimServices.h"
 
 namespace tw {
 
@@ -76,8 +78,6 @@ class SceneDumps {
 
 App::App(Options options) : options_(std::move(options)) {
   content_.autoplay = options_.autoplay;
-  content_.remoteConfig = options_.remoteConfig;
-  content_.sandbox = options_.sandbox;
 }
 
 App::~App() = default;
@@ -89,6 +89,14 @@ int App::Run() {
   if (!options_.script.empty()) {
     std::string error;
     if (!LoadScript(options_.script, script, error)) {
+      PrintError(error);
+      return 2;
+    }
+  }
+  Sandbox sandbox;
+  if (!options_.sandbox.empty()) {
+    std::string error;
+    if (!LoadSandbox(options_.sandbox, sandbox, error)) {
       PrintError(error);
       return 2;
     }
@@ -118,8 +126,16 @@ int App::Run() {
   content_.art = art_.get();
   content_.sound = sound_.get();
 
-  e.PlayerPrefs().Open(options_.prefs.empty() ? Prefs::DefaultPath() : options_.prefs, e.Logger());
+  const std::string prefs = options_.prefs.empty() ? Prefs::DefaultPath() : options_.prefs;
+  e.PlayerPrefs().Open(prefs, e.Logger());
   if (options_.offline) e.App().SetReachability(Reachability::NotReachable);
+  // The outside services; the consent SDK keeps its own small file beside the
+  // preferences, as a real one keeps its own storage.
+  SimConfig sims{.remoteSource = options_.remoteConfig,
+                 .bundledDocument = BundledRemoteConfig(),
+                 .consentStore = prefs.empty() ? std::string() : prefs + ".consent.json",
+                 .headless = options_.headless};
+  sims_ = std::make_unique<SimServices>(e, std::move(sims), sandbox);
   e.Scenes().LoadScene(scene);
 
   std::unique_ptr<ScriptRunner> runner;

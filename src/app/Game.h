@@ -15,6 +15,7 @@ namespace tw {
 
 class Engine;
 class ScriptRunner;
+class SimServices;
 namespace art {
 struct ArtKit;
 }
@@ -44,6 +45,8 @@ class App {
   std::unique_ptr<sound::SoundKit> sound_;
   Content content_;
   std::unique_ptr<Engine> engine_;
+  // Gone before the engine, which then finds no SDK to unhook its behaviours from.
+  std::unique_ptr<SimServices> sims_;
 };
 
 }  // namespace tw

@@ -22,8 +22,6 @@ struct Content {
   const art::ArtKit* art = nullptr;      // painted once at start-up; none: scenes without pictures
   const sound::SoundKit* sound = nullptr;  // synthesised once at start-up; none: silent scenes
   bool autoplay = false;                 // a built-in player taps (--autoplay)
-  std::string remoteConfig;              // URL or file; empty: the bundled document
-  std::string sandbox;                   // stand-in services' behaviour (file); empty: defaults
 };
 
 // The boot scene, where every run starts unless told otherwise.

@@ -58,8 +58,9 @@ void SimAdScreen::Open(const std::string& format, std::function<void()> ranOut,
   OverlayButton close;
   close.name = "AdClose";
   close.label = "Close";
-  close.centre = {270, 580, 0};
-  close.size = {140, 70, 0};
+  // At the foot of the sheet, clear of the countdown in the top corner.
+  close.centre = {0, -470, 0};
+  close.size = {260, 84, 0};
   close.enabled = s.closeWait <= 0;
   card.buttons.push_back(std::move(close));
   s.card = engine_.Overlays().Show(std::move(card));

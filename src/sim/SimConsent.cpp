@@ -117,7 +117,7 @@ void SimConsent::ShowForm(std::function<void(MaybeFormError)> onDismissed) {
     card.kind = OverlayCard::Kind::Consent;
     card.title = "Your privacy";
     card.body =
-        "Twin Walls and its advertising partners would like to use data from\n"
+        "Twin Walls and its advertising partners would like to use data from "
         "this device to show you personalised adverts.";
     card.accent = {0.3f, 0.6f, 0.4f, 1};
     OverlayButton yes, no;

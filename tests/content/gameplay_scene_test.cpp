@@ -540,14 +540,15 @@ TEST(GamePlaySceneTest, TheAutoPlayerIsMadeOnceAndSurvivesAReload) {
   EXPECT_EQ(all.size(), 1u);
 }
 
-TEST(GamePlaySceneTest, TheBootSeedsAFreshInstallAndGoesToTheRun) {
+TEST(GamePlaySceneTest, WithoutAnyServiceTheBootStillReachesARunOnAFreshInstall) {
   Content content;
   Engine e(1);
   e.Logger().SetStdout(false);
   RegisterScenes(e, content);
   ASSERT_EQ(e.Scenes().NameAt(0), "0.Boot");
   e.Scenes().LoadScene("0.Boot");
-  for (int i = 0; i < 3; ++i) e.Frame(1 / 60.0);
+  // Boot, the loading bar (a few seconds), home, the run.
+  for (int i = 0; i < 20 * 60 && e.Scenes().ActiveName() != "3.GamePlay"; ++i) e.Frame(1 / 60.0);
   EXPECT_EQ(e.Scenes().ActiveName(), "3.GamePlay");
   EXPECT_EQ(e.PlayerPrefs().GetInt("SoundPref"), 1);
   EXPECT_EQ(e.PlayerPrefs().GetString("CurrentSelectedBG"), "1");

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +19,7 @@ std::string Read(const std::string& path) {
 class ConsentTest : public SimTest {
  protected:
   ConsentTest() { std::remove(store.c_str()); }
+  ~ConsentTest() override { std::remove(store.c_str()); }
 
   // The game's flow: update (EEA), load, show while required.
   void Update(DebugGeography geo = DebugGeography::EEA) {
@@ -47,7 +50,10 @@ class ConsentTest : public SimTest {
     Frame();
   }
 
-  std::string store = ::testing::TempDir() + "/prefs.json.consent.json";
+  // One file per test: ctest runs the tests of this suite side by side.
+  std::string store = ::testing::TempDir() + "/" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." +
+                      std::to_string(::getpid()) + ".consent.json";
   bool updated = false, dismissed = false;
   std::vector<std::string> errors;
 };
