@@ -118,13 +118,16 @@ int App::Run() {
     PrintError("twinwalls: cannot write the log file '" + options_.log + "'");
     return 1;
   }
-  // Painting and synthesis take a moment each; they share nothing, so the
-  // sounds are made beside the pictures.
-  auto sounds = std::async(std::launch::async, [] { return sound::MakeSoundKit(); });
+  // The boot and the loading screen are silent, so the sounds are made while
+  // they run; the first scene that plays one waits for them.
+  sounds_ = std::async(std::launch::async,
+                       [] { return std::make_unique<sound::SoundKit>(sound::MakeSoundKit()); });
+  content_.soundWhenReady = [this]() -> const sound::SoundKit* {
+    if (!sound_) sound_ = sounds_.get();
+    return sound_.get();
+  };
   art_ = std::make_unique<art::ArtKit>(art::MakeArtKit());
-  sound_ = std::make_unique<sound::SoundKit>(sounds.get());
   content_.art = art_.get();
-  content_.sound = sound_.get();
 
   const std::string prefs = options_.prefs.empty() ? Prefs::DefaultPath() : options_.prefs;
   e.PlayerPrefs().Open(prefs, e.Logger());

@@ -6,6 +6,7 @@
 // script with a bad line, an unknown scene) print one line on standard error
 // and give exit code 2 before the game starts.
 #pragma once
+#include <future>
 #include <memory>
 
 #include "app/Options.h"
@@ -43,6 +44,7 @@ class App {
   // engine goes first on the way out, as its scenes hold on to them.
   std::unique_ptr<art::ArtKit> art_;
   std::unique_ptr<sound::SoundKit> sound_;
+  std::future<std::unique_ptr<sound::SoundKit>> sounds_;
   Content content_;
   std::unique_ptr<Engine> engine_;
   // Gone before the engine, which then finds no SDK to unhook its behaviours from.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/Kits.h"
 #include "content/Scenes.h"
 #include "content/art/ArtKit.h"
 #include "content/sound/SoundKit.h"
@@ -117,7 +118,7 @@ void BuildGallery(Engine& e, const Content& content) {
   gallery.player = &player;
   gallery.listener = &listener;
   gallery.label = &playing;
-  if (content.sound) gallery.clips = content.sound->All();
+  gallery.clips = SoundOf(content).All();
 }
 
 }  // namespace tw

@@ -4,6 +4,7 @@
 //   RegisterScenes(engine, content);  engine.Scenes().LoadScene("0.Boot");
 // The content must outlive the engine's use of the scenes.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace tw {
@@ -20,7 +21,10 @@ struct SoundKit;
 // What the scene builders are made from, and the run's settings they need.
 struct Content {
   const art::ArtKit* art = nullptr;      // painted once at start-up; none: scenes without pictures
-  const sound::SoundKit* sound = nullptr;  // synthesised once at start-up; none: silent scenes
+  // Read through SoundOf (content/Kits.h): the app synthesises the kit while
+  // the boot runs, and the first scene that needs a sound waits for it there.
+  mutable const sound::SoundKit* sound = nullptr;
+  std::function<const sound::SoundKit*()> soundWhenReady;  // synthesised once at start-up; none: silent scenes
   bool autoplay = false;                 // a built-in player taps (--autoplay)
 };
 

@@ -125,8 +125,11 @@ void UiSystem::CollectWidgets(std::vector<Widget*>& out) const {
   sorted.clear();
   for (Canvas* c : canvases)
     if (c->IsActiveAndEnabled()) sorted.push_back(c);
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // An insertion sort: stable like std::stable_sort, but with no buffer to
+  // allocate every frame, and there are only ever a few canvases.
+  for (size_t i = 1; i < sorted.size(); ++i)
+    for (size_t j = i; j > 0 && sorted[j]->sortingOrder < sorted[j - 1]->sortingOrder; --j)
+      std::swap(sorted[j], sorted[j - 1]);
   for (Canvas* c : sorted) CollectTree(c->GetTransform(), out);
 }
 

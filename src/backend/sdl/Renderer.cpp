@@ -148,8 +148,9 @@ struct Renderer::Impl {
   std::unordered_map<const InputField*, FieldLabel> fields;
   std::map<int, TTF_Font*> fonts;  // key: pixel size * 2 + bold
   std::map<CardLabelKey, CardLabel> cardLabels;
-  std::vector<SDL_Vertex> fan;  // rounded-rect scratch
-  std::vector<int> cardIndices;
+  CardLabelKey cardKey;  // lookup scratch
+  std::string cardTag;   // scratch for the small print of a card
+  std::vector<SDL_FRect> roundRows;  // rounded-rect scratch
   bool ttf = false, noFont = false;
   float textScale = 1;  // target pixels per canvas unit: text is rasterised at that size
   SDL_Texture* dot = nullptr;
@@ -744,34 +745,26 @@ struct Renderer::Impl {
 
   // ------------------------------------------------------------ overlay cards
 
-  // A filled rect with round corners (target pixels), as one triangle fan.
+  // A filled rect with round corners (target pixels): one rect for the
+  // straight middle and a row of one pixel for every line of the rounded
+  // bands. Rows never overlap, so a translucent colour blends once; and the
+  // software path fills rects far faster than it rasterises triangles.
   void FillRounded(const SDL_FRect& d, float radius, Color c) {
     if (d.w <= 0 || d.h <= 0 || c.a <= 0) return;
     float rad = std::clamp(radius, 0.0f, std::min(d.w, d.h) * 0.5f);
-    constexpr int kSteps = 6;  // per corner
-    SDL_Color col = ToSdl(c);
-    fan.clear();
-    fan.push_back({{d.x + d.w * 0.5f, d.y + d.h * 0.5f}, col, {0, 0}});
-    // Corner centres clockwise from the top right (y down), each swept through its quarter.
-    const SDL_FPoint centres[4] = {{d.x + d.w - rad, d.y + rad},
-                                   {d.x + d.w - rad, d.y + d.h - rad},
-                                   {d.x + rad, d.y + d.h - rad},
-                                   {d.x + rad, d.y + rad}};
-    for (int k = 0; k < 4; ++k)
-      for (int i = 0; i <= kSteps; ++i) {
-        float a = (-90.0f + 90.0f * k + 90.0f * i / kSteps) * kPi / 180;
-        fan.push_back(
-            {{centres[k].x + rad * std::cos(a), centres[k].y + rad * std::sin(a)}, col, {0, 0}});
-      }
-    std::vector<int>& idx = cardIndices;
-    idx.clear();
-    int n = static_cast<int>(fan.size());
-    for (int i = 1; i < n; ++i) {
-      idx.push_back(0);
-      idx.push_back(i);
-      idx.push_back(i + 1 < n ? i + 1 : 1);
+    int band = static_cast<int>(std::ceil(rad));
+    roundRows.clear();
+    for (int i = 0; i < band; ++i) {
+      // How far the curve stands in from the side, at the middle of this row.
+      float dy = rad - (static_cast<float>(i) + 0.5f);
+      float inset = rad - std::sqrt(std::max(0.0f, rad * rad - dy * dy));
+      float top = d.y + static_cast<float>(i), h = std::min(1.0f, rad - static_cast<float>(i));
+      roundRows.push_back({d.x + inset, top, d.w - 2 * inset, h});
+      roundRows.push_back({d.x + inset, d.y + d.h - static_cast<float>(i) - h, d.w - 2 * inset, h});
     }
-    SDL_RenderGeometry(r, nullptr, fan.data(), n, idx.data(), static_cast<int>(idx.size()));
+    if (d.h > 2 * rad) roundRows.push_back({d.x, d.y + rad, d.w, d.h - 2 * rad});
+    SDL_SetRenderDrawColor(r, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+    SDL_RenderFillRectsF(r, roundRows.data(), static_cast<int>(roundRows.size()));
   }
 
   // Draws `s` in the box (canvas units): wrapped to its width when it fits
@@ -782,7 +775,14 @@ struct Renderer::Impl {
     int fontPx = FontPx(size);
     int wrapPx = std::max(0, static_cast<int>(std::lround((box.maxX - box.minX) * textScale)));
     int heightPx = std::max(0, static_cast<int>(std::lround((box.maxY - box.minY) * textScale)));
-    CardLabel& l = cardLabels[{s, fontPx, wrapPx, bold}];
+    // The key is filled in place so that finding a label made before allocates nothing.
+    cardKey.text.assign(s);
+    cardKey.fontPx = fontPx;
+    cardKey.wrapPx = wrapPx;
+    cardKey.bold = bold;
+    auto it = cardLabels.find(cardKey);
+    if (it == cardLabels.end()) it = cardLabels.emplace(cardKey, CardLabel{}).first;
+    CardLabel& l = it->second;
     l.used = frame;
     if (!l.tex && l.fontPx == 0) {
       int a = align == Text::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
@@ -852,8 +852,9 @@ struct Renderer::Impl {
              {head.minX + 24, head.minY + 16, head.maxX - 24, head.maxY - (advert ? 16 : 40)});
 
     // Small print at the top: what this is and who shows it.
-    std::string tag = advert ? "Ad" : c.kind == OverlayCard::Kind::Consent ? "Privacy" : "Rate us";
-    if (!c.network.empty()) tag += " \u00b7 " + c.network;
+    std::string& tag = cardTag;
+    tag = advert ? "Ad" : c.kind == OverlayCard::Kind::Consent ? "Privacy" : "Rate us";
+    if (!c.network.empty()) tag.append(" \u00b7 ").append(c.network);
     Widget::Rect tagBox{head.minX + 20, head.maxY - 44, head.maxX - 20, head.maxY - 8};
     if (advert) {
       tagBox = {head.minX + 16, head.maxY - 56, head.minX + 220, head.maxY - 12};
