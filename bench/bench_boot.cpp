@@ -89,7 +89,7 @@ void BM_FrameWithAnAdvertCard(benchmark::State& state) {
   RegisterScenes(e, content);
   Sandbox sb;
   sb.admob.latency = sb.unity.latency = 0;
-  sb.admob.length = 1e6;
+  sb.admob.length = 3600;  // an hour: longer than any benchmark run
   sb.viewer.closeAfter.reset();
   sb.consent.status = "not_required";
   sb.admob.fillAppOpen = 0;
