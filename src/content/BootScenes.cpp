@@ -1,6 +1,8 @@
 #include "content/BootScenes.h"
 
 #include "content/Builders.h"
+#include "content/Languages.h"
+#include "content/SharedTexts.h"
 #include "content/art/ArtKit.h"
 #include "platform/engine.h"
 #include "screens/AListener.h"
@@ -42,10 +44,11 @@ GameObject& BuildBackdrop(Engine& e, const art::ArtKit* art) {
   if (art) AddImage(Obj(e, "Backdrop", &canvas), art->backgrounds[0].thumbnail, {720, 1280});
   AddImage(Obj(e, "Shade", &canvas), art ? art->white : SpriteRef{}, {720, 1280},
            Color{0.05f, 0.03f, 0.12f, 0.45f});
-  Label(Obj(e, "Title", &canvas, {0, 300}), "TWIN WALLS", 110, kWhite, {680, 140});
-  Label(Obj(e, "Tagline", &canvas, {0, 210}), "leap  \xC2\xB7  climb  \xC2\xB7  never look down",
-        34, Color{1, 1, 1, 0.8f}, {640, 50})
-      .bold = false;
+  Localise(Label(Obj(e, "Title", &canvas, {0, 300}), "", 110, kWhite, {680, 140}), txt::kTitle);
+  Text& tagline = Label(Obj(e, "Tagline", &canvas, {0, 210}), "", 34, Color{1, 1, 1, 0.8f},
+                        {640, 50});
+  tagline.bold = false;
+  Localise(tagline, txt::kTagline);
   return canvas;
 }
 
@@ -102,7 +105,9 @@ void BuildUpdatePrompt(Engine& e, const art::ArtKit* art) {
   auto& cb = close.AddComponent<Button>();
   cb.size = {260, 90};
   cb.Bind(update, "CloseMenu");
-  Label(Obj(e, "Label", &close, {0, 3}), "LATER", 36, kWhite, {220, 60});
+  // The other texts of the prompt are the remote record's, as it gives them.
+  Localise(Label(Obj(e, "Label", &close, {0, 3}), "", 36, kWhite, {220, 60}),
+           {"LATER", "MÁS TARDE", "PLUS TARD", "SPÄTER", "DEPOIS", "ПОЗЖЕ"});
 
   update.PopUpObj = &popup;
 }

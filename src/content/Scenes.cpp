@@ -3,24 +3,10 @@
 #include "content/BootScenes.h"
 #include "content/GalleryScene.h"
 #include "content/GamePlayScene.h"
+#include "content/HomeScene.h"
 #include "platform/engine.h"
-#include "screens/BootToRun.h"
 
 namespace tw {
-
-namespace {
-
-// Until the home screen exists, home seeds a fresh install's preferences and
-// goes straight on to a run.
-void BuildHome(Engine& e, const Content&) {
-  GameObject& camera = e.Create("Main Camera");
-  camera.SetTag("MainCamera");
-  camera.AddComponent<Camera>();
-  camera.AddComponent<AudioListener>();
-  e.Create("Home").AddComponent<BootToRun>();
-}
-
-}  // namespace
 
 void RegisterScenes(Engine& engine, const Content& content) {
   const Content* c = &content;

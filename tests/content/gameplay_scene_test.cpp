@@ -28,6 +28,7 @@
 #include "run/PlayerCollider.h"
 #include "run/PlayerController.h"
 #include "run/Rotator.h"
+#include "screens/HomeController.h"
 #include "screens/UIManager.h"
 
 namespace tw {
@@ -547,8 +548,15 @@ TEST(GamePlaySceneTest, WithoutAnyServiceTheBootStillReachesARunOnAFreshInstall)
   RegisterScenes(e, content);
   ASSERT_EQ(e.Scenes().NameAt(0), "0.Boot");
   e.Scenes().LoadScene("0.Boot");
-  // Boot, the loading bar (a few seconds), home, the run.
-  for (int i = 0; i < 20 * 60 && e.Scenes().ActiveName() != "3.GamePlay"; ++i) e.Frame(1 / 60.0);
+  // Boot, the loading bar (a few seconds), home, where a first start takes two
+  // presses of start (the first shows how to play), the run.
+  for (int i = 0; i < 20 * 60 && e.Scenes().ActiveName() != "2.Home"; ++i) e.Frame(1 / 60.0);
+  ASSERT_TRUE(HomeController::instance);
+  for (int press = 0; press < 2; ++press) {
+    HomeController::instance->StartGame();
+    e.Frame(1 / 60.0);
+  }
+  for (int i = 0; i < 60 && e.Scenes().ActiveName() != "3.GamePlay"; ++i) e.Frame(1 / 60.0);
   EXPECT_EQ(e.Scenes().ActiveName(), "3.GamePlay");
   EXPECT_EQ(e.PlayerPrefs().GetInt("SoundPref"), 1);
   EXPECT_EQ(e.PlayerPrefs().GetString("CurrentSelectedBG"), "1");

@@ -140,6 +140,11 @@ ArtKit MakeArtKit() {
   kit.iconClose = Make("iconClose", PaintIconButton(Glyph::Close, Color::Hex(0xFF8A80), Color::Hex(0xD93A3F)));
   kit.progressFrame = Make("progressFrame", PaintProgressFrame());
   kit.progressFill = Make("progressFill", PaintProgressFill());
+  for (int i = 0; i < kAvatarCount; ++i)
+    kit.avatars[i] = MakeSprite("avatar" + std::to_string(i), PaintAvatar(i));
+  kit.avatarMarker = Make("avatarMarker", PaintAvatarMarker());
+  kit.pageDot = Make("pageDot", PaintPageDot(false));
+  kit.pageDotOn = Make("pageDotOn", PaintPageDot(true));
   Image white(4, 4);
   std::fill(white.rgba.begin(), white.rgba.end(), uint8_t{255});
   kit.white = Make("white", std::move(white), 4);
@@ -181,6 +186,8 @@ std::vector<std::pair<std::string, SpriteRef>> ArtKit::All() const {
                              &iconMusicOff, &iconHaptics, &iconHapticsOff, &iconHome, &iconRetry, &iconPlay,
                              &iconClose, &progressFrame, &progressFill, &white})
     add(*s);
+  for (const SpriteRef& s : avatars) add(s);
+  for (const SpriteRef* s : {&avatarMarker, &pageDot, &pageDotOn}) add(*s);
   return all;
 }
 

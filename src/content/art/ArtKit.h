@@ -18,6 +18,7 @@ namespace tw::art {
 inline constexpr int kBackgroundCount = 6;
 inline constexpr int kLayerCount = 6;
 inline constexpr int kBoostKinds = 4;  // squirrel, bird, spike, bomb, in this order
+inline constexpr int kAvatarCount = 8;
 
 // One background theme. Its layers are made for a portrait view 10 units wide and
 // 17.8 units tall (orthographic half-height 8.9): 10.56 units wide, at 36 to 72
@@ -69,6 +70,9 @@ struct ArtKit {
   SpriteRef iconPause, iconSound, iconSoundOff, iconMusic, iconMusicOff, iconHaptics,
       iconHapticsOff, iconHome, iconRetry, iconPlay, iconClose;  // round icon buttons
   SpriteRef progressFrame, progressFill;
+  std::array<SpriteRef, kAvatarCount> avatars;  // round portraits, 160 x 160 px
+  SpriteRef avatarMarker;                       // ring with a tick, over the chosen avatar
+  SpriteRef pageDot, pageDotOn;                 // page indicators, 28 and 36 px
   SpriteRef white;  // 4 x 4 white pixels for solid rectangles
 
   // Every sprite with its gallery name, in a stable order.

@@ -76,5 +76,8 @@ Image PaintButton(Color top, Color bottom);
 Image PaintIconButton(Glyph glyph, Color top, Color bottom);
 Image PaintProgressFrame();
 Image PaintProgressFill();
+Image PaintAvatar(int index);  // 0..kAvatarCount-1: a round portrait of a masked ninja head
+Image PaintAvatarMarker();     // the ring and tick around the chosen avatar
+Image PaintPageDot(bool on);   // a page indicator of a paged list
 
 }  // namespace tw::art::parts

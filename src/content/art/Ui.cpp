@@ -176,3 +176,124 @@ Image PaintProgressFill() {
 }
 
 }  // namespace tw::art::parts
+
+namespace tw::art::parts {
+
+namespace {
+
+// One avatar's colours and marks.
+struct AvatarLook {
+  uint32_t skyTop, skyBottom;  // the disc behind the head
+  uint32_t hood;
+  uint32_t band;  // headband; 0: none
+  bool tails;     // the headband's knot flutters out to the right
+  bool brows;     // a stern frown over the eyes
+};
+
+constexpr AvatarLook kLooks[kAvatarCount] = {
+    {0xFFD27A, 0xF28A3A, 0x2A2238, 0xE8404A, true, false},   // the classic: black, red band
+    {0x9EE6FF, 0x3C8EDB, 0x2F5FB8, 0xFFFFFF, false, true},   // river blue
+    {0xC7F59A, 0x4CAF50, 0x2E7D3A, 0xFFD54A, true, false},   // bamboo green
+    {0xFFC1D9, 0xE0609A, 0xB03A78, 0x00000000, false, false},  // blossom pink, no band
+    {0xE2D1FF, 0x8E6BE0, 0x5B3DA8, 0x6FDDF2, true, true},    // twilight violet
+    {0xFFE9A8, 0xE0A030, 0xF2F0EA, 0xE8404A, false, false},  // snow white
+    {0xFFB199, 0xD9503A, 0xA82E24, 0x2A2238, true, true},    // ember red
+    {0xB9F0E6, 0x2FA89A, 0x3A4A52, 0xFF9A2E, false, true},   // slate, orange band
+};
+
+}  // namespace
+
+Image PaintAvatar(int index) {
+  const AvatarLook& look = kLooks[index % kAvatarCount];
+  Painter p(160, 160);
+  const float cx = 80, cy = 76, r = 68;
+  Path disc;
+  disc.AddCircle(cx, cy, r);
+  p.Shadow(disc, Color::Hex(0x1A1030, 0.4f), 5, 0, 5);
+  p.Fill(disc, Paint::Linear({0, cy - r}, {0, cy + r}, Color::Hex(look.skyTop),
+                             Color::Hex(look.skyBottom)));
+  p.PushClip(disc);
+  const Color hood = Color::Hex(look.hood);
+  // Shoulders, then the hooded head on them.
+  Path shoulders;
+  shoulders.AddEllipse(cx, cy + 78, 58, 34);
+  p.Fill(shoulders, Shade(hood, -0.15f));
+  if (look.band && look.tails) {
+    Path tails;
+    tails.AddTaperedStroke({{cx + 34, cy - 4}, {cx + 52, cy - 14}, {cx + 68, cy - 6}}, 11, 4);
+    tails.AddTaperedStroke({{cx + 34, cy}, {cx + 50, cy + 8}, {cx + 66, cy + 20}}, 10, 3);
+    p.Fill(tails, Color::Hex(look.band));
+  }
+  Path head;
+  head.AddCircle(cx, cy + 6, 44);
+  p.Fill(head, Paint::Radial({cx - 14, cy - 12}, 64, Shade(hood, 0.25f), Shade(hood, -0.2f)));
+  if (look.band) {
+    Path band;
+    band.AddRoundRect(cx - 45, cy - 22, 90, 13, 6);
+    p.PushClip(head);
+    p.Fill(band, Color::Hex(look.band));
+    p.PopClip();
+  }
+  // The eye slit shows the face.
+  Path slit;
+  slit.AddRoundRect(cx - 32, cy - 4, 64, 24, 12);
+  p.Fill(slit, Color::Hex(0xFFD9B8));
+  Path eyes;
+  eyes.AddEllipse(cx - 13, cy + 8, 5.5f, 6.5f);
+  eyes.AddEllipse(cx + 13, cy + 8, 5.5f, 6.5f);
+  p.Fill(eyes, kInk);
+  Path glint;
+  glint.AddCircle(cx - 11, cy + 6, 1.8f);
+  glint.AddCircle(cx + 15, cy + 6, 1.8f);
+  p.Fill(glint, Color::White());
+  if (look.brows) {
+    Path brows;
+    brows.AddStroke({{cx - 22, cy - 1}, {cx - 6, cy + 3}}, 3.5f);
+    brows.AddStroke({{cx + 22, cy - 1}, {cx + 6, cy + 3}}, 3.5f);
+    p.Fill(brows, kInk);
+  }
+  p.PopClip();
+  Path rim;
+  rim.AddCircle(cx, cy, r);
+  rim.AddCircle(cx, cy, r - 4).AsHole();
+  p.Fill(rim, Paint::Solid(Color::Hex(0xFFFFFF, 0.85f)));
+  return p.ToImage();
+}
+
+Image PaintAvatarMarker() {
+  Painter p(184, 184);
+  const float cx = 92, cy = 88;
+  Path ring;
+  ring.AddCircle(cx, cy, 80);
+  ring.AddCircle(cx, cy, 72).AsHole();
+  p.Shadow(ring, Color::Hex(0xFFB23E, 0.7f), 4);
+  p.Fill(ring, Paint::Linear({0, 8}, {0, 168}, Color::Hex(0xFFE27A), Color::Hex(0xF2771E)));
+  // A tick on a green badge at the lower right.
+  Path badge;
+  badge.AddCircle(cx + 54, cy + 54, 20);
+  p.Shadow(badge, Color::Hex(0x1A1030, 0.4f), 3, 0, 2);
+  p.Fill(badge, Paint::Linear({0, cy + 34}, {0, cy + 74}, Color::Hex(0x96E67E),
+                              Color::Hex(0x36A947)));
+  Path tick;
+  tick.AddStroke({{cx + 45, cy + 54}, {cx + 52, cy + 61}, {cx + 64, cy + 47}}, 5);
+  p.Fill(tick, Color::White());
+  return p.ToImage();
+}
+
+Image PaintPageDot(bool on) {
+  const int size = on ? 36 : 28;
+  const float c = size / 2.0f, r = c - 4;
+  Painter p(size, size);
+  Path dot;
+  dot.AddCircle(c, c, r);
+  if (on) {
+    p.Shadow(dot, Color::Hex(0xFFB23E, 0.6f), 2);
+    p.Fill(dot, Paint::Radial({c - 3, c - 3}, r * 1.6f, Color::Hex(0xFFE27A),
+                              Color::Hex(0xF2771E)));
+  } else {
+    p.Fill(dot, Color::Hex(0xFFFFFF, 0.55f));
+  }
+  return p.ToImage();
+}
+
+}  // namespace tw::art::parts
