@@ -1,5 +1,6 @@
 #include "screens/PauseKey.h"
 
+#include "run/GameManager.h"
 #include "services/AdsManager.h"
 
 namespace tw {
@@ -17,9 +18,11 @@ bool Pressable(const Ref<Button>& b) {
 void PauseKey::Update() {
   if (!Input().KeyDown(Key::Back) || AdsManager::IsAdsRunning) return;
   // The pause panel covers the overlay, so at most one of the two is showing.
-  if (Pressable(ContinueButton))
-    ContinueButton->Click();
-  else if (Pressable(PauseButton))
+  if (Pressable(ContinueButton)) ContinueButton->Click();
+  // The overlay stands (off screen) from the start; until play first opens,
+  // through the first-reward offer, its button is out of the player's reach.
+  else if (GameManager* gm = GameManager::Instance.Get();
+           gm && gm->CanJump && Pressable(PauseButton))
     PauseButton->Click();
 }
 

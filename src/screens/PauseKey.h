@@ -10,7 +10,7 @@ namespace tw {
 
 class PauseKey : public Behaviour {
  public:
-  Ref<Button> PauseButton;     // bound to UIManager's OnPause; inside the in-run overlay
+  Ref<Button> PauseButton;     // bound to UIManager's OnPause; in the in-run overlay
   Ref<Button> ContinueButton;  // bound to UIManager's Continue; on the pause panel
 
   void Update() override;

@@ -510,6 +510,9 @@ TEST(GamePlaySceneTest,
   EXPECT_FLOAT_EQ(g.e.Time().TimeScale(), 0.15f);
   EXPECT_FLOAT_EQ(g.e.Time().FixedDeltaTime(), 0.02f * 0.15f);
   EXPECT_FALSE(g.Gm().CanJump);
+  g.Key(Key::Back);  // the offer is no time to pause
+  g.Frame();
+  EXPECT_FALSE(UIManager::PausePanelShowing());
 
   // The art kit lists its badges squirrel, bird, spike, bomb; the offer wants bomb first.
   FirstRewardOption& offer = *g.e.FindObjectOfType<FirstRewardOption>();
