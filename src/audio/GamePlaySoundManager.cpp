@@ -8,9 +8,9 @@
 namespace tw {
 
 namespace {
-constexpr float kLoopVolume = 0.6f;     // music and footsteps when audible
-constexpr float kMoveVolume = 0.45f;    // jumps and landings
-constexpr float kEffectVolume = 0.6f;   // every other one-shot
+constexpr float kLoopVolume = 0.6f;    // music and footsteps when audible
+constexpr float kMoveVolume = 0.45f;   // jumps and landings
+constexpr float kEffectVolume = 0.6f;  // every other one-shot
 
 VibrationController* Haptic() { return VibrationController::Instance.Get(); }
 }  // namespace
@@ -55,6 +55,7 @@ void GamePlaySoundManager::musicSetup() {
   AudioSource& src = obj.AddComponent<AudioSource>();
   src.loop = true;
   if (index < count) src.clip = musicClips[static_cast<size_t>(index)];
+  src.SetVolume(MusicVolume());
   src.Play();
   musicAudio = &src;
 }
@@ -65,22 +66,30 @@ void GamePlaySoundManager::PlayerSetup() {
   AudioSource& src = obj.AddComponent<AudioSource>();
   src.clip = FootStepClip;
   src.loop = true;
+  src.SetVolume(FootstepVolume());
   src.Play();
   PlayerAudio = &src;
 }
 
-void GamePlaySoundManager::Update() {
-  Prefs& prefs = PlayerPrefs();
-  // The loops never stop; they are muted by volume.
-  if (musicAudio) musicAudio->SetVolume(prefs.GetInt(keys::MusicPref) == 1 ? kLoopVolume : 0);
-  if (!PlayerAudio) return;
+float GamePlaySoundManager::MusicVolume() const {
+  return PlayerPrefs().GetInt(keys::MusicPref) == 1 ? kLoopVolume : 0;
+}
+
+float GamePlaySoundManager::FootstepVolume() const {
   GameManager* gm = GameManager::Instance.Get();
   PlayerController* pc = PlayerController::Instance.Get();
-  bool offerShowing = gm && gm->FirstRewardOptionObj && gm->FirstRewardOptionObj->ActiveInHierarchy();
+  bool offerShowing =
+      gm && gm->FirstRewardOptionObj && gm->FirstRewardOptionObj->ActiveInHierarchy();
   bool audible = gm && gm->IsGameStarted && !(pc && pc->IsLevelFailed) &&
-                 prefs.GetInt(keys::SoundPref) == 1 && !offerShowing && FootSteps &&
+                 PlayerPrefs().GetInt(keys::SoundPref) == 1 && !offerShowing && FootSteps &&
                  Time().TimeScale() == 1.0f;
-  PlayerAudio->SetVolume(audible ? kLoopVolume : 0);
+  return audible ? kLoopVolume : 0;
+}
+
+void GamePlaySoundManager::Update() {
+  // The loops never stop; they are muted by volume.
+  if (musicAudio) musicAudio->SetVolume(MusicVolume());
+  if (PlayerAudio) PlayerAudio->SetVolume(FootstepVolume());
 }
 
 void GamePlaySoundManager::PlayClip(const ClipRef& clip, float vol) {

@@ -17,26 +17,36 @@ class GamePlaySoundManager : public Behaviour {
   // The live manager; registered on creation, no guard.
   static inline Ref<GamePlaySoundManager> Instance;
 
-  std::vector<ClipRef> musicClips;  // candidates for the background music
-  Ref<GameObject> musicObj;         // created child "musicAudio"
-  Ref<AudioSource> musicAudio;      // the music loop
-  ClipRef FootStepClip;             // the footstep loop
-  Ref<GameObject> PlayerAudioObj;   // created child "PlayerAudioObj"
-  Ref<AudioSource> PlayerAudio;     // the footstep loop
-  Ref<AudioSource> selfAudioSource; // the manager's own one-shot player
-  bool FootSteps = false;           // footsteps wanted (running on a wall)
-  int a = 0;                        // landings received so far
+  std::vector<ClipRef> musicClips;   // candidates for the background music
+  Ref<GameObject> musicObj;          // created child "musicAudio"
+  Ref<AudioSource> musicAudio;       // the music loop
+  ClipRef FootStepClip;              // the footstep loop
+  Ref<GameObject> PlayerAudioObj;    // created child "PlayerAudioObj"
+  Ref<AudioSource> PlayerAudio;      // the footstep loop
+  Ref<AudioSource> selfAudioSource;  // the manager's own one-shot player
+  bool FootSteps = false;            // footsteps wanted (running on a wall)
+  int a = 0;                         // landings received so far
 
-  std::vector<ClipRef> NunJumpClips;     int jmpInt = 0;
-  std::vector<ClipRef> NunJLandingClips; int LandInt = 0;
-  std::vector<ClipRef> SquirrelHitClips; int sqInt = 0;
-  std::vector<ClipRef> SpikeHitClips;    int spikeInt = 0;
-  std::vector<ClipRef> BirdHitClips;     int BirdInt = 0;
-  std::vector<ClipRef> BombHitClips;     int BombInt = 0;
-  std::vector<ClipRef> RoofHitClips;     int RoofInt = 0;
-  std::vector<ClipRef> EnemyHitClips;    int EnemyInt = 0;
-  std::vector<ClipRef> NinjaFallClips;   int FallInt = 0;
-  std::vector<ClipRef> HighScoreClips;   int HighScoreInt = 0;
+  std::vector<ClipRef> NunJumpClips;
+  int jmpInt = 0;
+  std::vector<ClipRef> NunJLandingClips;
+  int LandInt = 0;
+  std::vector<ClipRef> SquirrelHitClips;
+  int sqInt = 0;
+  std::vector<ClipRef> SpikeHitClips;
+  int spikeInt = 0;
+  std::vector<ClipRef> BirdHitClips;
+  int BirdInt = 0;
+  std::vector<ClipRef> BombHitClips;
+  int BombInt = 0;
+  std::vector<ClipRef> RoofHitClips;
+  int RoofInt = 0;
+  std::vector<ClipRef> EnemyHitClips;
+  int EnemyInt = 0;
+  std::vector<ClipRef> NinjaFallClips;
+  int FallInt = 0;
+  std::vector<ClipRef> HighScoreClips;
+  int HighScoreInt = 0;
 
   ClipRef CollectShield;
   ClipRef CountClip;
@@ -82,6 +92,10 @@ class GamePlaySoundManager : public Behaviour {
  private:
   // The clip at `index`, then advances it with wrap-around; none for an empty list.
   static ClipRef Next(const std::vector<ClipRef>& list, int& index);
+  // The levels the loops are held at this frame; also their starting levels,
+  // so that a muted loop is never heard for the mixer's volume glide.
+  float MusicVolume() const;
+  float FootstepVolume() const;
 };
 
 }  // namespace tw

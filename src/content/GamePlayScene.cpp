@@ -7,8 +7,11 @@
 #include "content/Builders.h"
 #include "content/GamePlayTemplates.h"
 #include "content/Kits.h"
+#include "content/Languages.h"
 #include "hazards/BoostController.h"
 #include "hazards/BoostLevels.h"
+#include "hazards/FirstRewardOption.h"
+#include "hazards/HighScoreManage.h"
 #include "platform/engine.h"
 #include "run/AutoPlayer.h"
 #include "run/CameraFollower.h"
@@ -20,6 +23,8 @@
 #include "run/PlayerCollider.h"
 #include "run/PlayerController.h"
 #include "run/PrefKeys.h"
+#include "screens/AListener.h"
+#include "screens/PauseKey.h"
 #include "screens/UIManager.h"
 
 // How the run is tuned, and why.
@@ -56,6 +61,7 @@ constexpr Color kInk = Color::Hex(0x1A1530);
 // Dark glass behind labels over the sky; it tints the pill-shaped button picture.
 constexpr Color kPlate{0.1f, 0.08f, 0.2f, 0.5f};
 constexpr Color kWhite = Color::White();
+constexpr Localised kBestWords = {"BEST", "RÉCORD", "RECORD", "REKORD", "RECORDE", "РЕКОРД"};
 
 // The beat of the countdown label: "3" pops in, then three beats each call
 // "SwitchText" (to "2", "1" and the start label) and pop the new text. The
@@ -100,16 +106,30 @@ ClipPtr Flash(float from, float to, float seconds, float alpha) {
   return c;
 }
 
-// A button whose object is named after the operation it calls, bound when the
-// in-run screens offer that operation.
+// A button whose object is named after the operation it calls, bound when
+// its target offers that operation.
 Button& ActionButton(Engine& e, const char* op, GameObject& parent, Vec3 pos,
-                     const SpriteRef& sprite, Vec3 size, UIManager& ui) {
+                     const SpriteRef& sprite, Vec3 size, Behaviour& target) {
   GameObject& go = Obj(e, op, &parent, pos);
   AddImage(go, sprite, size);
   auto& b = go.AddComponent<Button>();
   b.size = size;
-  if (ui.HasOperation(op)) b.Bind(ui, op);
+  if (target.HasOperation(op)) b.Bind(target, op);
   return b;
+}
+
+// A label that follows the chosen language; `words` are its six texts.
+Text& Words(GameObject& go, const Localised& words, float fontSize, Color color, Vec3 size) {
+  Text& t = Label(go, words[0], fontSize, color, size);
+  Localise(t, words);
+  return t;
+}
+
+// The little tag on a button that costs an advert.
+void AdTag(Engine& e, GameObject& parent, Vec3 pos, Color color, const art::ArtKit& art) {
+  GameObject& tag = Obj(e, "AdTag", &parent, pos);
+  AddImage(tag, art.white, {72, 26}, color);
+  Words(Obj(e, "AdText", &tag), {"AD", "AD", "PUB", "AD", "AD", "РЕКЛ."}, 20, kWhite, {72, 26});
 }
 
 // ---- the world
@@ -120,6 +140,7 @@ GameObject& BuildCamera(Engine& e) {
   auto& camera = cam.AddComponent<Camera>();
   camera.orthographicSize = tuning::kCameraHalfHeight;  // the clear colour is the background's sky
   cam.AddComponent<AudioListener>();
+  cam.AddComponent<AListener>();  // the run is silent while an advert plays
   return cam;
 }
 
@@ -268,6 +289,8 @@ struct Hud {
   Text* score = nullptr;
   GameObject* pips[art::kBoostKinds] = {};
   GameObject* pausePanel = nullptr;
+  Button* pause = nullptr;
+  Button* resume = nullptr;
   Button* shield = nullptr;
 };
 
@@ -278,17 +301,21 @@ ClipPtr PopIn() {
   return c;
 }
 
-// The full-screen shade under a panel's card.
+// The full-screen shade under a panel's card, fading in as the card pops.
 void Dim(Engine& e, GameObject& panel, const art::ArtKit& art) {
-  AddImage(Obj(e, "Dim", &panel), art.white, {720, 1280}, Color{0.04f, 0.03f, 0.1f, 0.62f})
-      .raycastTarget = true;
+  constexpr float kShade = 0.62f;
+  GameObject& dim = Obj(e, "Dim", &panel);
+  AddImage(dim, art.white, {720, 1280}, Color{0.04f, 0.03f, 0.1f, kShade}).raycastTarget = true;
+  auto fade = Clip("FadeIn", 0.2f, false);
+  fade->Track("", AnimProp::Alpha, {{0, 0}, {0.2f, kShade}});
+  Animate(dim, {fade});
 }
 
 // A pill button with its caption on top.
 void PillButton(Engine& e, const char* op, GameObject& card, Vec3 pos, const SpriteRef& pill,
-                const char* caption, UIManager& ui) {
-  GameObject& b = ActionButton(e, op, card, pos, pill, {300, 113}, ui).GetGameObject();
-  Label(Obj(e, "Text", &b, {0, 5}), caption, 40, kWhite, {280, 60});
+                const Localised& caption, Behaviour& target) {
+  GameObject& b = ActionButton(e, op, card, pos, pill, {300, 113}, target).GetGameObject();
+  Words(Obj(e, "Text", &b, {0, 5}), caption, 40, kWhite, {280, 60});
 }
 
 void BuildCountdown(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud& hud) {
@@ -298,21 +325,33 @@ void BuildCountdown(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud& 
   Animate(label, {CountdownClip()});
   label.AddComponent<CountDownAnim>();
   GameObject& start = Obj(e, "StartText", &label);
-  Label(start, "CLIMB!", 112, Color::Hex(0xFFD54A), {640, 140}).SetEnabled(false);
+  Words(start, {"CLIMB!", "¡SUBE!", "GRIMPE !", "KLETTERN!", "SUBA!", "ВВЕРХ!"}, 112,
+        Color::Hex(0xFFD54A), {640, 140})
+      .SetEnabled(false);
 
   // Above the ninja, who waits at the foot of the left wall.
   AddImage(Obj(e, "HintPlate", &panel, {0, 55}), art.buttonAlt, {640, 150}, kPlate);
-  Label(Obj(e, "Hint", &panel, {0, 80}), "Tap to leap to the other wall", 38, kWhite, {600, 50});
-  Label(Obj(e, "Hint2", &panel, {0, 28}), "Hit critters and spikes in mid-leap", 30,
-        Color{1, 1, 1, 0.8f}, {600, 40});
+  Words(Obj(e, "Hint", &panel, {0, 80}),
+        {"Tap to leap to the other wall", "Toca para saltar a la otra pared",
+         "Touchez pour sauter sur l'autre mur", "Tippe, um zur anderen Wand zu springen",
+         "Toque para saltar para a outra parede", "Коснись, чтобы прыгнуть к другой стене"},
+        34, kWhite, {620, 50});
+  Words(Obj(e, "Hint2", &panel, {0, 28}),
+        {"Hit critters and spikes in mid-leap", "Golpea bichos y púas en pleno salto",
+         "Frappez bestioles et pointes en plein saut", "Triff Tiere und Stacheln im Sprung",
+         "Acerte bichos e espinhos em pleno salto", "Сбивай зверьков и шипы в прыжке"},
+        28, Color{1, 1, 1, 0.8f}, {620, 40});
 }
 
 void BuildScore(Engine& e, GameObject& canvas, const art::ArtKit& art, Prefs& prefs, Hud& hud) {
   AddImage(Obj(e, "ScorePlate", &canvas, {0, 548}), art.buttonAlt, {290, 140}, kPlate);
   hud.score = &Label(Obj(e, "ScoreText", &canvas, {0, 560}), "0", 92, kWhite, {250, 100});
-  Label(Obj(e, "BestText", &canvas, {0, 500}),
-        "BEST " + std::to_string(prefs.GetInt(keys::HighScore, 0)), 26, Color{1, 1, 1, 0.8f},
-        {250, 30});
+  const Color soft{1, 1, 1, 0.8f};
+  Words(Obj(e, "BestText", &canvas, {-131, 500}), kBestWords, 26, soft, {250, 30}).align =
+      Text::Align::Right;
+  Label(Obj(e, "BestValue", &canvas, {131, 500}), std::to_string(prefs.GetInt(keys::HighScore, 0)),
+        26, soft, {250, 30})
+      .align = Text::Align::Left;
 }
 
 // The in-run overlay: pause on the left, the shield-by-advert button on the
@@ -321,11 +360,9 @@ void BuildTopper(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManage
   GameObject& topper = Obj(e, "Topper", &canvas);
   Animate(topper, {TopperClip()}, false);
   GameObject& bar = Obj(e, "Bar", &topper, {0, 760});  // off the top until it slides in
-  ActionButton(e, "OnPause", bar, {-282, 0}, art.iconPause, {100, 103}, ui);
+  hud.pause = &ActionButton(e, "OnPause", bar, {-282, 0}, art.iconPause, {100, 103}, ui);
   hud.shield = &ActionButton(e, "OnShield", bar, {282, 0}, art.shieldPickup, {112, 112}, ui);
-  GameObject& tag = Obj(e, "AdTag", &hud.shield->GetGameObject(), {0, -66});
-  AddImage(tag, art.white, {56, 26}, Color::Hex(0xF2771E));
-  Label(Obj(e, "AdText", &tag), "AD", 20, kWhite, {56, 26});
+  AdTag(e, hud.shield->GetGameObject(), {0, -66}, Color::Hex(0xF2771E), art);
 }
 
 // Progress towards a boost: three slots at the bottom; each kind lights its
@@ -351,13 +388,16 @@ void BuildBoostMeter(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud&
 void BuildPausePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManager& ui,
                      Hud& hud) {
   GameObject& panel = Obj(e, "PausePanel", &canvas);
-  AddImage(Obj(e, "Dim", &panel), art.white, {720, 1280}, Color{0.04f, 0.03f, 0.1f, 0.62f})
-      .raycastTarget = true;
+  Dim(e, panel, art);
   GameObject& card = Obj(e, "Card", &panel, {0, 30});
   AddImage(card, art.panel, {560, 760});
-  Label(Obj(e, "Title", &card, {0, 300}), "PAUSED", 64, kInk, {500, 80});
-  Label(Obj(e, "LevelsTitle", &card, {0, 222}), "BOOST LEVELS", 28,
-        Color{kInk.r, kInk.g, kInk.b, 0.7f}, {500, 36});
+  Animate(card, {PopIn()});
+  Words(Obj(e, "Title", &card, {0, 300}), {"PAUSED", "PAUSA", "PAUSE", "PAUSE", "PAUSA", "ПАУЗА"},
+        64, kInk, {500, 80});
+  Words(Obj(e, "LevelsTitle", &card, {0, 222}),
+        {"BOOST LEVELS", "NIVELES DE PODER", "NIVEAUX DES BONUS", "BOOST-STUFEN", "NÍVEIS DE PODER",
+         "УРОВНИ УСИЛЕНИЙ"},
+        28, Color{kInk.r, kInk.g, kInk.b, 0.7f}, {500, 36});
   const char* bars[] = {keys::SquirrelLevel, keys::BirdLevel, keys::SpikeLevel, keys::BombLevel};
   for (int k = 0; k < art::kBoostKinds; ++k) {
     GameObject& bar = Obj(e, bars[k], &card, {0, 150 - 80.0f * static_cast<float>(k)});
@@ -369,11 +409,14 @@ void BuildPausePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIMa
     fill.fill = UiImage::Fill::Horizontal;
     fill.SetFillAmount(0);
     levels.FillImg = &fill;
-    Label(Obj(e, "LvTag", &bar, {180, 0}), "LV", 20, kInk, {40, 30});
+    Words(Obj(e, "LvTag", &bar, {180, 0}), {"LV", "NV", "NIV", "ST", "NV", "УР"}, 20, kInk,
+          {44, 30});
     levels.lvText = &Label(Obj(e, "Lv", &bar, {216, 0}), "1", 36, kInk, {50, 44});
   }
-  ActionButton(e, "Continue", card, {0, -185}, art.button, {300, 113}, ui);
-  Label(Obj(e, "ContinueText", &card, {0, -180}), "CONTINUE", 40, kWhite, {280, 60});
+  hud.resume = &ActionButton(e, "Continue", card, {0, -185}, art.button, {300, 113}, ui);
+  Words(Obj(e, "ContinueText", &card, {0, -180}),
+        {"CONTINUE", "CONTINUAR", "CONTINUER", "WEITER", "CONTINUAR", "ДАЛЬШЕ"}, 40, kWhite,
+        {280, 60});
   ActionButton(e, "OnHome", card, {-70, -292}, art.iconHome, {92, 95}, ui);
   ActionButton(e, "Restart", card, {70, -292}, art.iconRetry, {92, 95}, ui);
   panel.SetActive(false);
@@ -388,19 +431,21 @@ void BuildSaveMePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIM
   GameObject& card = Obj(e, "Card", &panel, {0, 30});
   AddImage(card, art.panel, {560, 700});
   Animate(card, {PopIn()});
-  Label(Obj(e, "Title", &card, {0, 255}), "SAVE ME?", 64, kInk, {500, 80});
+  Words(Obj(e, "Title", &card, {0, 255}),
+        {"SAVE ME?", "¿SALVARME?", "ME SAUVER ?", "RETTEN?", "ME SALVAR?", "СПАСТИСЬ?"}, 64, kInk,
+        {500, 80});
   AddImage(Obj(e, "Ring", &card, {0, 40}), art.shieldBubble, {250, 250},
            Color{kInk.r, kInk.g, kInk.b, 0.25f});
-  UiImage& fill = AddImage(Obj(e, "SaveFill", &card, {0, 40}), art.footDust, {250, 250},
-                           Color::Hex(0xF2771E));
+  UiImage& fill =
+      AddImage(Obj(e, "SaveFill", &card, {0, 40}), art.footDust, {250, 250}, Color::Hex(0xF2771E));
   fill.fill = UiImage::Fill::Radial360;
   ui.SaveFill = &fill;
   ui.CountDownText = &Label(Obj(e, "CountDownText", &card, {0, 40}), "5", 130, kWhite, {220, 160});
-  PillButton(e, "WatchAdToRevive", card, {0, -160}, art.button, "REVIVE", ui);
-  GameObject& tag = Obj(e, "AdTag", &card, {130, -125});
-  AddImage(tag, art.white, {56, 26}, Color::Hex(0x2E7DDB));
-  Label(Obj(e, "AdText", &tag), "AD", 20, kWhite, {56, 26});
-  PillButton(e, "ReviveNoThanks", card, {0, -280}, art.buttonAlt, "NO THANKS", ui);
+  PillButton(e, "WatchAdToRevive", card, {0, -160}, art.button,
+             {"REVIVE", "REVIVIR", "REVIVRE", "WEITERLEBEN", "REVIVER", "ОЖИТЬ"}, ui);
+  AdTag(e, card, {130, -125}, Color::Hex(0x2E7DDB), art);
+  PillButton(e, "ReviveNoThanks", card, {0, -280}, art.buttonAlt,
+             {"NO THANKS", "NO, GRACIAS", "NON MERCI", "NEIN DANKE", "AGORA NÃO", "НЕ НАДО"}, ui);
   panel.SetActive(false);
   ui.SaveMePanel = &panel;
 }
@@ -414,20 +459,173 @@ void BuildFailedPanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIM
   AddImage(card, art.panel, {560, 700});
   Animate(card, {PopIn()});
   const Color soft{kInk.r, kInk.g, kInk.b, 0.7f};
-  Label(Obj(e, "Title", &card, {0, 255}), "GAME OVER", 64, kInk, {500, 80});
-  Label(Obj(e, "ScoreTitle", &card, {0, 170}), "SCORE", 30, soft, {400, 40});
+  Words(Obj(e, "Title", &card, {0, 255}),
+        {"GAME OVER", "FIN DEL JUEGO", "PARTIE FINIE", "SPIEL VORBEI", "FIM DE JOGO", "КОНЕЦ ИГРЫ"},
+        64, kInk, {500, 80});
+  Words(Obj(e, "ScoreTitle", &card, {0, 170}),
+        {"SCORE", "PUNTOS", "SCORE", "PUNKTE", "PONTOS", "СЧЁТ"}, 30, soft, {400, 40});
   ui.CurrentScore = &Label(Obj(e, "CurrentScore", &card, {0, 100}), "0", 110, kInk, {460, 120});
-  Label(Obj(e, "BestTitle", &card, {0, 10}), "BEST", 30, soft, {400, 40});
+  Words(Obj(e, "BestTitle", &card, {0, 10}), kBestWords, 30, soft, {400, 40});
   ui.HighScore = &Label(Obj(e, "HighScore", &card, {0, -40}), "0", 56, kInk, {400, 70});
   GameObject& best = Obj(e, "NewHighScoreText", &card, {0, -105});
-  AddImage(best, art.white, {260, 46}, Color::Hex(0xF2771E));
-  Label(Obj(e, "Text", &best), "NEW BEST!", 32, kWhite, {260, 46});
+  AddImage(best, art.white, {340, 46}, Color::Hex(0xF2771E));
+  Words(Obj(e, "Text", &best),
+        {"NEW BEST!", "¡NUEVO RÉCORD!", "NOUVEAU RECORD !", "NEUER REKORD!", "NOVO RECORDE!",
+         "НОВЫЙ РЕКОРД!"},
+        30, kWhite, {340, 46});
+  Animate(best, {PopIn()});
   best.SetActive(false);
   ui.NewHighScoreText = &best;
-  PillButton(e, "Retry", card, {0, -200}, art.button, "RETRY", ui);
+  PillButton(e, "Retry", card, {0, -200}, art.button,
+             {"RETRY", "REINTENTAR", "REJOUER", "NOCHMAL", "DE NOVO", "ЕЩЁ РАЗ"}, ui);
   ActionButton(e, "Home", card, {0, -300}, art.iconHome, {92, 95}, ui);
   panel.SetActive(false);
   ui.FailedPanel = &panel;
+}
+
+// The first-reward offer, hidden at the start: one boost drawn at random and
+// the advert that starts it. Everything the player sees hangs under the
+// offer's own object, so that granting the boost (which hides that object)
+// clears the screen at once although the panel itself goes only when its
+// 0.7 s are up.
+void BuildFirstRewardOption(Engine& e, GameObject& canvas, const art::ArtKit& art,
+                            GameManager& gm) {
+  GameObject& panel = Obj(e, "FirstRewardOptionObj", &canvas);
+  GameObject& root = Obj(e, "FirstRewardOption", &panel, {0, 150});
+  auto& offer = root.AddComponent<FirstRewardOption>();
+  // The art kit lists its badges squirrel, bird, spike, bomb; the offer counts
+  // bomb, spike, bird, squirrel.
+  offer.AllBoosters = {art.boostPip[3], art.boostPip[2], art.boostPip[1], art.boostPip[0]};
+
+  // The offer runs in slow motion, so its card pops in and out within the
+  // 0.7 s of game time it lasts: a quarter of a second of real time each way.
+  const float slow = offer.SlowMotionTimeScale;
+  const float show = FirstRewardOption::kShowSeconds;
+  auto inOut = Clip("InOut", show, false);
+  inOut->Track("Card", AnimProp::ScaleUniform,
+               {{0, 0.6f},
+                {0.16f * slow, 1.06f},
+                {0.25f * slow, 1.0f},
+                {show - 0.25f * slow, 1.0f},
+                {show, 0.2f}});
+  Animate(root, {inOut});
+
+  GameObject& card = Obj(e, "Card", &root);
+  AddImage(card, art.panel, {470, 470});
+  Words(Obj(e, "Title", &card, {0, 165}),
+        {"START WITH A BOOST?", "¿EMPEZAR CON PODER?", "DÉPART AVEC BONUS ?", "MIT BOOST STARTEN?",
+         "COMEÇAR COM PODER?", "СТАРТ С УСИЛЕНИЕМ?"},
+        34, kInk, {430, 90});
+  AddImage(Obj(e, "Halo", &card, {0, 30}), art.footDust, {220, 220}, Color::Hex(0xFFD54A));
+  GameObject& icon = Obj(e, "BoostIcon", &card, {0, 30});
+  icon.GetTransform().SetLocalScale(
+      {2.4f, 2.4f, 1});  // the badge is drawn small; shown at its own size
+  offer.MyImg = &AddImage(icon, art.boostPip[3], {56, 56});
+  PillButton(e, "ShowRewardAd", card, {0, -140}, art.button,
+             {"GET IT", "LO QUIERO", "JE PRENDS", "HOLEN", "QUERO", "ВЗЯТЬ"}, offer);
+  AdTag(e, card, {130, -105}, Color::Hex(0x2E7DDB), art);
+  panel.SetActive(false);
+  gm.FirstRewardOptionObj = &panel;
+}
+
+// ---- the high-score marker
+
+// One celebration effect: a single burst, played when its object is switched on.
+GameObject& Burst(Engine& e, GameObject& marker, std::string name, Vec3 pos,
+                  const SpriteRef& sprite, Color color, ParticleSystem::Def def) {
+  GameObject& go = Obj(e, std::move(name), &marker, pos);
+  def.loop = false;
+  def.playOnAwake = true;
+  def.rate = 0;
+  def.sortingOrder = order::kAura + 1;
+  auto& ps = go.AddComponent<ParticleSystem>(def);
+  ps.sprite = sprite;
+  ps.SetStartColor(color);
+  go.SetActive(false);
+  return go;
+}
+
+// A ring of light that widens and fades.
+GameObject& Ring(Engine& e, GameObject& marker, std::string name, const art::ArtKit& art, float to,
+                 Color color) {
+  GameObject& go = Obj(e, std::move(name), &marker);
+  AddSprite(go, art.shieldBubble, order::kAura + 1, color);
+  Animate(go, {Flash(0.3f, to, 0.5f, 0.9f)});
+  go.SetActive(false);
+  return go;
+}
+
+// The marker across the shaft at the height of the best score: a golden line
+// (child 0) and eleven celebration effects (children 1 to 11) that switch on
+// one after another when the ninja comes within reach.
+void BuildHighScoreMarker(Engine& e, const art::ArtKit& art) {
+  GameObject& marker = Obj(e, "HighScoreManage");
+  auto& manage = marker.AddComponent<HighScoreManage>();
+
+  const Color gold = Color::Hex(0xFFD54A);
+  GameObject& look = Obj(e, "Look", &marker);
+  Rect(Obj(e, "Glow", &look), art.footDust, {4.6f, 0.9f}, order::kPickup,
+       Color{gold.r, gold.g, gold.b, 0.45f});
+  Rect(Obj(e, "Line", &look), art.white, {3.6f, 0.07f}, order::kPickup, gold);
+  for (float x : {-1.75f, 1.75f})
+    AddSprite(Obj(e, "Star", &look, {x, 0}), art.shuriken, order::kPickup, gold)
+        .GetGameObject()
+        .GetTransform()
+        .SetLocalScale({0.45f, 0.45f, 1});
+  Animate(look, {Loop("Shine", AnimProp::ScaleY, {{0, 1}, {0.5f, 1.25f}, {1.0f, 1}})});
+
+  using Def = ParticleSystem::Def;
+  // Game time runs at half speed while they play, so they are fast and short.
+  const Def pop{.duration = 0.5f,
+                .burst = 32,
+                .lifetimeMin = 0.5f,
+                .lifetimeMax = 0.8f,
+                .speedMin = 4,
+                .speedMax = 8,
+                .sizeMin = 0.14f,
+                .sizeMax = 0.3f,
+                .gravity = {0, -4, 0}};
+  const Def confetti{.duration = 0.5f,
+                     .burst = 40,
+                     .lifetimeMin = 0.8f,
+                     .lifetimeMax = 1.3f,
+                     .speedMin = 5,
+                     .speedMax = 10,
+                     .sizeMin = 0.12f,
+                     .sizeMax = 0.22f,
+                     .spreadDegrees = 60,
+                     .direction = {0, 1, 0},
+                     .gravity = {0, -12, 0},
+                     .endSizeFactor = 1,
+                     .fade = false,
+                     .maxParticles = 40};
+  const Def stars{.duration = 0.5f,
+                  .burst = 12,
+                  .lifetimeMin = 0.5f,
+                  .lifetimeMax = 0.9f,
+                  .speedMin = 2,
+                  .speedMax = 5,
+                  .sizeMin = 0.3f,
+                  .sizeMax = 0.5f};
+  Def leftWall = confetti, rightWall = confetti;
+  leftWall.direction = {1, 1, 0};
+  rightWall.direction = {-1, 1, 0};
+  const Color pink = Color::Hex(0xFF6FA8), blue = Color::Hex(0x4FC3F7),
+              green = Color::Hex(0x7CDB6A), white = Color::White();
+  GameObject* effects[HighScoreManage::kEffects] = {
+      &Burst(e, marker, "Pop", {}, art.footDust, gold, pop),
+      &Ring(e, marker, "Ring", art, 2.4f, gold),
+      &Burst(e, marker, "ConfettiLeft", {-1.7f, 0}, art.white, pink, leftWall),
+      &Burst(e, marker, "ConfettiRight", {1.7f, 0}, art.white, blue, rightWall),
+      &Burst(e, marker, "Stars", {}, art.shuriken, gold, stars),
+      &Burst(e, marker, "ConfettiGreen", {-0.8f, 0}, art.white, green, confetti),
+      &Burst(e, marker, "ConfettiGold", {0.8f, 0}, art.white, gold, confetti),
+      &Burst(e, marker, "Sparkle", {}, art.footDust, white, pop),
+      &Burst(e, marker, "StarsHigh", {0, 0.8f}, art.shuriken, white, stars),
+      &Burst(e, marker, "ConfettiAll", {}, art.white, pink, confetti),
+      &Ring(e, marker, "BigRing", art, 3.6f, white),
+  };
+  for (GameObject* fx : effects) manage.Effects.push_back(fx);
 }
 
 // ---- managers
@@ -550,6 +748,11 @@ void BuildGamePlay(Engine& e, const Content& content) {
   BuildPausePanel(e, canvas, art, ui, hud);
   BuildSaveMePanel(e, canvas, art, ui);
   BuildFailedPanel(e, canvas, art, ui);
+  BuildFirstRewardOption(e, canvas, art, gm);
+  BuildHighScoreMarker(e, art);
+  auto& key = ui.GetGameObject().AddComponent<PauseKey>();
+  key.PauseButton = hud.pause;
+  key.ContinueButton = hud.resume;
   gm.CountDownText = hud.countdown;
   gm.ScoreText = hud.score;
   ui.PausePanel = hud.pausePanel;

@@ -38,23 +38,42 @@ void InputField::SetText(std::string t) {
   if (characterLimit > 0 && static_cast<int>(t.size()) > characterLimit)
     t.resize(static_cast<size_t>(characterLimit));
   text_ = std::move(t);
+  caret_ = text_.size();
 }
 
 bool InputField::Focused() const { return GetEngine().UI().Selected() == &GetGameObject(); }
 
+static bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 void InputField::Type(const std::string& utf8) {
-  for (char ch : utf8) {
-    if (characterLimit > 0 && static_cast<int>(text_.size()) >= characterLimit) break;
-    text_.push_back(ch);
+  // Whole characters only: a limit never cuts one in half.
+  size_t n = 0;
+  while (n < utf8.size()) {
+    size_t len = 1;
+    while (n + len < utf8.size() && Continuation(utf8[n + len])) ++len;
+    if (characterLimit > 0 && static_cast<int>(text_.size() + len) > characterLimit) break;
+    text_.insert(caret_, utf8, n, len);
+    caret_ += len;
+    n += len;
   }
 }
 
 void InputField::Backspace() {
-  // Drop one UTF-8 character, continuation bytes included.
-  while (!text_.empty()) {
-    unsigned char c = static_cast<unsigned char>(text_.back());
-    text_.pop_back();
-    if ((c & 0xC0) != 0x80) break;
+  // Drop the character before the caret, continuation bytes included.
+  size_t start = caret_;
+  while (start > 0 && Continuation(text_[start - 1])) --start;
+  if (start > 0) --start;
+  text_.erase(start, caret_ - start);
+  caret_ = start;
+}
+
+void InputField::MoveCaret(int step) {
+  if (step < 0 && caret_ > 0) {
+    --caret_;
+    while (caret_ > 0 && Continuation(text_[caret_])) --caret_;
+  } else if (step > 0 && caret_ < text_.size()) {
+    ++caret_;
+    while (caret_ < text_.size() && Continuation(text_[caret_])) ++caret_;
   }
 }
 
@@ -217,10 +236,31 @@ void UiSystem::TypeText(const std::string& t) {
 
 void UiSystem::Key(tw::Key k) {
   GameObject* g = selected_.Get();
-  auto* f = g ? g->GetComponent<InputField>() : nullptr;
-  if (!f) return;
-  if (k == tw::Key::Backspace) f->Backspace();
-  if (k == tw::Key::Enter) SetSelected(nullptr);
+  if (!g) return;
+  if (auto* f = g->GetComponent<InputField>()) {
+    switch (k) {
+      case tw::Key::Backspace:
+        f->Backspace();
+        break;
+      case tw::Key::Left:
+        f->MoveCaret(-1);
+        break;
+      case tw::Key::Right:
+        f->MoveCaret(+1);
+        break;
+      case tw::Key::Enter:
+        SetSelected(nullptr);
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  // Enter presses the selected button, as a click on it would.
+  if (k != tw::Key::Enter) return;
+  if (auto* b = g->GetComponent<Button>();
+      b && g->ActiveInHierarchy() && b->interactable && b->Enabled())
+    b->Click();
 }
 
 }  // namespace tw

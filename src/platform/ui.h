@@ -7,6 +7,9 @@
 // fires on release over the element that took the press, if it is still
 // active and interactable. Drags go to the first drag handler at or above the
 // pressed element; a button that hands its press to a drag loses its click.
+// Keys go to the selection: Enter presses a selected button as a click would;
+// a selected input field takes typing, Backspace, Left and Right at its caret,
+// and Enter ends its editing.
 #pragma once
 #include <functional>
 #include <string>
@@ -106,16 +109,20 @@ class InputField : public Widget {
   bool interactable = true;
 
   const std::string& Value() const { return text_; }
-  void SetText(std::string t);
+  void SetText(std::string t);  // the caret goes to the end
   bool Focused() const;
+  // Where typing goes: a byte offset into Value(), always on a character boundary.
+  size_t Caret() const { return caret_; }
   void OnEndEdit(std::function<void(const std::string&)> f) { endEdit_.push_back(std::move(f)); }
 
  private:
   friend class UiSystem;
   void Type(const std::string& utf8);
   void Backspace();
+  void MoveCaret(int step);  // one character left (-1) or right (+1)
   void EndEdit();
   std::string text_;
+  size_t caret_ = 0;
   std::vector<std::function<void(const std::string&)>> endEdit_;
 };
 

@@ -1,22 +1,22 @@
-#include "audio/GamePlaySoundManager.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "audio/GamePlaySoundManager.h"
 #include "hazards/hazard_fixture.h"
 
 namespace tw {
 namespace {
 
+using hazard_test::HazardScene;
 using hazard_test::MakeClip;
 using hazard_test::MakeClips;
-using hazard_test::HazardScene;
 
 int OneShotPlayers(const GamePlaySoundManager& m) {
   int n = 0;
   const Transform& t = m.GetGameObject().GetTransform();
-  for (int i = 0; i < t.ChildCount(); ++i) n += t.GetChild(i)->GetGameObject().Name() == "OneShotAudio";
+  for (int i = 0; i < t.ChildCount(); ++i)
+    n += t.GetChild(i)->GetGameObject().Name() == "OneShotAudio";
   return n;
 }
 
@@ -33,7 +33,8 @@ TEST(GamePlaySoundManager, SetsUpTheMusicAndFootstepLoopsAndAnIdleOneShotPlayer)
   EXPECT_EQ(m.musicObj->GetTransform().Parent(), &m.GetTransform());
   EXPECT_TRUE(m.musicAudio->loop);
   EXPECT_TRUE(m.musicAudio->IsPlaying());
-  EXPECT_TRUE(m.musicAudio->clip == music[0] || m.musicAudio->clip == music[1] || m.musicAudio->clip == music[2]);
+  EXPECT_TRUE(m.musicAudio->clip == music[0] || m.musicAudio->clip == music[1] ||
+              m.musicAudio->clip == music[2]);
 
   ASSERT_TRUE(m.PlayerAudioObj && m.PlayerAudio);
   EXPECT_EQ(m.PlayerAudioObj->Name(), "PlayerAudioObj");
@@ -62,6 +63,38 @@ TEST(GamePlaySoundManager, MusicIsAudibleOnlyWhileMusicPrefIs1) {
   }
 }
 
+// What the sound players ask of the output: each voice's starting volume.
+struct StartVolumes final : AudioOut {
+  std::vector<float> started;
+  uint32_t Start(ClipRef, float volume, bool, double) override {
+    started.push_back(volume);
+    return static_cast<uint32_t>(started.size());
+  }
+  void SetVolume(uint32_t, float) override {}
+  void Stop(uint32_t) override {}
+  void SetMuted(bool) override {}
+};
+
+// A loop started loud and turned down in the same frame is still heard for
+// the mixer's glide: both loops start at the level they are held at.
+TEST(GamePlaySoundManager, TheLoopsStartAtTheirHeldLevels) {
+  for (int music : {0, 1}) {
+    StartVolumes out;
+    HazardScene s([&](HazardScene& r) {
+      r.e.SetAudio(&out);
+      r.e.PlayerPrefs().SetInt(keys::MusicPref, music);
+      r.e.PlayerPrefs().SetInt(keys::SoundPref, 1);
+      r.sound->musicClips = MakeClips("music", 1, 1);
+      r.sound->FootStepClip = MakeClip("steps", 0.5f);
+    });
+    s.Frames(1);
+    ASSERT_EQ(out.started.size(), 2u) << "MusicPref " << music;
+    EXPECT_FLOAT_EQ(out.started[0], music == 1 ? 0.6f : 0.0f) << "music, MusicPref " << music;
+    EXPECT_FLOAT_EQ(out.started[1], 0.0f) << "footsteps before play opens";
+    s.e.SetAudio(nullptr);
+  }
+}
+
 TEST(GamePlaySoundManager, FootstepsSoundOnlyWhileTheNinjaRunsOnAWallInPlay) {
   struct Case {
     const char* what;
@@ -72,8 +105,10 @@ TEST(GamePlaySoundManager, FootstepsSoundOnlyWhileTheNinjaRunsOnAWallInPlay) {
       {"running on a wall in play", [](HazardScene&) {}, 0.6f},
       {"before the countdown has ended", [](HazardScene& s) { s.run->IsGameStarted = false; }, 0},
       {"after the fall", [](HazardScene& s) { s.movement->IsLevelFailed = true; }, 0},
-      {"with sound switched off", [](HazardScene& s) { s.e.PlayerPrefs().SetInt(keys::SoundPref, 0); }, 0},
-      {"with sound at any value but 1", [](HazardScene& s) { s.e.PlayerPrefs().SetInt(keys::SoundPref, 5); }, 0},
+      {"with sound switched off",
+       [](HazardScene& s) { s.e.PlayerPrefs().SetInt(keys::SoundPref, 0); }, 0},
+      {"with sound at any value but 1",
+       [](HazardScene& s) { s.e.PlayerPrefs().SetInt(keys::SoundPref, 5); }, 0},
       {"during the first-reward offer",
        [](HazardScene& s) {
          s.e.Build([&] { s.run->FirstRewardOptionObj = &s.e.Create("FirstRewardOption"); });
@@ -85,7 +120,8 @@ TEST(GamePlaySoundManager, FootstepsSoundOnlyWhileTheNinjaRunsOnAWallInPlay) {
          s.run->FirstRewardOptionObj->SetActive(false);
        },
        0.6f},
-      {"between a jump and the end of the landing sound", [](HazardScene& s) { s.sound->OnJump(); }, 0},
+      {"between a jump and the end of the landing sound", [](HazardScene& s) { s.sound->OnJump(); },
+       0},
       {"while paused", [](HazardScene& s) { s.sound->StepStop(); }, 0},
       {"in slow motion", [](HazardScene& s) { s.e.Time().SetTimeScale(0.5f); }, 0},
   };
@@ -262,16 +298,23 @@ TEST(GamePlaySoundManager, EventSoundsUseTheirOwnClipsAndVolumes) {
     float volume;
   };
   const Case cases[] = {
-      {"OnCollectShield", [](auto& m) { m.OnCollectShield(); }, [](auto& m) { return m.CollectShield; }, 0.6f},
+      {"OnCollectShield", [](auto& m) { m.OnCollectShield(); },
+       [](auto& m) { return m.CollectShield; }, 0.6f},
       {"OnSqBoost", [](auto& m) { m.OnSqBoost(); }, [](auto& m) { return m.SqBoostClip; }, 0.6f},
-      {"OnBirdBoost", [](auto& m) { m.OnBirdBoost(); }, [](auto& m) { return m.BirdBoostClip; }, 0.6f},
-      {"OnSpikeBoost", [](auto& m) { m.OnSpikeBoost(); }, [](auto& m) { return m.SpikeBoostClip; }, 0.6f},
-      {"OnBombBoost", [](auto& m) { m.OnBombBoost(); }, [](auto& m) { return m.BombBoostClip; }, 0.6f},
-      {"OnFailEnable", [](auto& m) { m.OnFailEnable(); }, [](auto& m) { return m.FailPopClip; }, 0.6f},
+      {"OnBirdBoost", [](auto& m) { m.OnBirdBoost(); }, [](auto& m) { return m.BirdBoostClip; },
+       0.6f},
+      {"OnSpikeBoost", [](auto& m) { m.OnSpikeBoost(); }, [](auto& m) { return m.SpikeBoostClip; },
+       0.6f},
+      {"OnBombBoost", [](auto& m) { m.OnBombBoost(); }, [](auto& m) { return m.BombBoostClip; },
+       0.6f},
+      {"OnFailEnable", [](auto& m) { m.OnFailEnable(); }, [](auto& m) { return m.FailPopClip; },
+       0.6f},
       {"OnButton", [](auto& m) { m.OnButton(); }, [](auto& m) { return m.ButtonCLip; }, 0.6f},
       {"OnCountDown", [](auto& m) { m.OnCountDown(); }, [](auto& m) { return m.CountClip; }, 0.6f},
-      {"OnNinjaFall", [](auto& m) { m.OnNinjaFall(); }, [](auto& m) { return m.NinjaFallClips[0]; }, 0.6f},
-      {"OnEnemyHit", [](auto& m) { m.OnEnemyHit(); }, [](auto& m) { return m.EnemyHitClips[0]; }, 0.6f},
+      {"OnNinjaFall", [](auto& m) { m.OnNinjaFall(); }, [](auto& m) { return m.NinjaFallClips[0]; },
+       0.6f},
+      {"OnEnemyHit", [](auto& m) { m.OnEnemyHit(); }, [](auto& m) { return m.EnemyHitClips[0]; },
+       0.6f},
   };
   for (const Case& c : cases) {
     HazardScene s([](HazardScene& r) {

@@ -2,6 +2,8 @@
 // hazard templates as the behaviours expect them, determinism and autoplay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -9,12 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "backend/MixerOut.h"
 #include "content/GamePlayScene.h"
 #include "content/GamePlayTemplates.h"
 #include "content/Scenes.h"
 #include "content/art/ArtKit.h"
+#include "content/sound/SoundKit.h"
 #include "hazards/BirdController.h"
 #include "hazards/BoostController.h"
+#include "hazards/FirstRewardOption.h"
+#include "hazards/HighScoreManage.h"
 #include "hazards/RoofController.h"
 #include "hazards/RunningNinja.h"
 #include "hazards/ShildController.h"
@@ -29,7 +35,9 @@
 #include "run/PlayerController.h"
 #include "run/Rotator.h"
 #include "screens/HomeController.h"
+#include "screens/LanguageController.h"
 #include "screens/UIManager.h"
+#include "services/AdsManager.h"
 
 namespace tw {
 namespace {
@@ -40,13 +48,20 @@ const art::ArtKit& Art() {
   return kit;
 }
 
+const sound::SoundKit& Sounds() {
+  static const sound::SoundKit kit = sound::MakeSoundKit();
+  return kit;
+}
+
 struct GamePlay {
   Content content;  // outlives the engine's use of the scenes
   Engine e;
   double fps;
 
+  // `setUp` runs before the scene is built.
   explicit GamePlay(uint64_t seed = 1, bool autoplay = false, bool pictures = false,
-                    double framesPerSecond = 60, std::string prefsFile = {})
+                    double framesPerSecond = 60, std::string prefsFile = {},
+                    const std::function<void(GamePlay&)>& setUp = {})
       : e(seed), fps(framesPerSecond) {
     e.Logger().SetStdout(false);
     e.Logger().KeepLines(true);
@@ -54,6 +69,7 @@ struct GamePlay {
     if (pictures) content.art = &Art();
     if (!prefsFile.empty()) e.PlayerPrefs().Open(prefsFile, e.Logger());
     ApplyFirstRunDefaults(e.PlayerPrefs());
+    if (setUp) setUp(*this);
     RegisterScenes(e, content);
     e.Scenes().LoadScene("3.GamePlay");
     Frame();
@@ -75,6 +91,17 @@ struct GamePlay {
     InputEvent ev{};
     ev.kind = InputEvent::Kind::Tap;
     e.Input().Push(ev);
+  }
+  void Key(tw::Key k) {
+    InputEvent ev{};
+    ev.kind = InputEvent::Kind::KeyDown;
+    ev.key = k;
+    e.Input().Push(ev);
+  }
+  void Offline() { e.App().SetReachability(Reachability::NotReachable); }
+  bool Shown(const char* name) {
+    GameObject* go = e.Find(name);
+    return go && go->ActiveInHierarchy();
   }
 
   GameManager& Gm() { return *GameManager::Instance; }
@@ -113,15 +140,16 @@ std::vector<std::string> Sequence(const char* startLabel) { return {"3", "2", "1
 
 TEST(GamePlaySceneTest, TheCountdownShowsThreeTwoOneAndTheStartLabelThenPlayOpens) {
   GamePlay g;
+  g.Offline();  // online the first-reward offer comes first (tested below)
   EXPECT_FALSE(g.Gm().IsGameStarted);
   EXPECT_EQ(g.WatchCountdown(), Sequence("CLIMB!"));
   ASSERT_TRUE(g.Until([&] { return g.Gm().IsGameStarted; }, 0.2));
-  // Online, the overlay and the taps come a quarter of a second later.
-  EXPECT_FALSE(g.Gm().CanJump);
-  ASSERT_TRUE(g.Until([&] { return g.Gm().CanJump; }, 0.5));
+  // Offline, the overlay and the taps come at once.
+  ASSERT_TRUE(g.Until([&] { return g.Gm().CanJump; }, 0.05));
   EXPECT_TRUE(g.Gm().Topper->ActiveInHierarchy());
+  EXPECT_FALSE(g.Shown("FirstRewardOptionObj"));
   // Three beats and a second for the start label.
-  EXPECT_NEAR(g.e.Time().Time(), 3 * tuning::kCountdownBeat + 1 + 0.25, 0.1);
+  EXPECT_NEAR(g.e.Time().Time(), 3 * tuning::kCountdownBeat + 1, 0.1);
 }
 
 TEST(GamePlaySceneTest, ARevivedRunCountsDownFromThreeAgain) {
@@ -466,6 +494,204 @@ TEST(GamePlaySceneTest, TheShieldChildrenLieOutsideThePosesAFallHides) {
   }
   EXPECT_EQ(ninja.GetChild(0)->GetGameObject().Name(), "InAir");
   EXPECT_EQ(ninja.GetChild(1)->GetGameObject().Name(), "Falling");
+}
+
+// ---------------------------------------------------------------- the offer and the best
+
+TEST(GamePlaySceneTest,
+     OnlineTheFirstRewardOfferOpensInSlowMotionAndItsButtonAsksForARewardedAdvert) {
+  GamePlay g(1, false, true);
+  AdsManager* ads = nullptr;
+  g.e.Build([&] { ads = &g.e.Create("AdsManager").AddComponent<AdsManager>(); });
+  ASSERT_TRUE(g.Until([&] { return g.Gm().IsGameStarted; }, 5));
+  const double opened = g.e.Time().Time();
+  EXPECT_FALSE(g.Shown("FirstRewardOptionObj"));
+  ASSERT_TRUE(g.Until([&] { return g.Shown("FirstRewardOptionObj"); }, 0.5));
+  EXPECT_NEAR(g.e.Time().Time() - opened, 0.25, 1 / g.fps + 1e-6);
+  EXPECT_FLOAT_EQ(g.e.Time().TimeScale(), 0.15f);
+  EXPECT_FLOAT_EQ(g.e.Time().FixedDeltaTime(), 0.02f * 0.15f);
+  EXPECT_FALSE(g.Gm().CanJump);
+  g.Key(Key::Back);  // the offer is no time to pause
+  g.Frame();
+  EXPECT_FALSE(UIManager::PausePanelShowing());
+
+  // The art kit lists its badges squirrel, bird, spike, bomb; the offer wants bomb first.
+  FirstRewardOption& offer = *g.e.FindObjectOfType<FirstRewardOption>();
+  const std::vector<SpriteRef> order = {Art().boostPip[3], Art().boostPip[2], Art().boostPip[1],
+                                        Art().boostPip[0]};
+  ASSERT_EQ(offer.AllBoosters.size(), order.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    EXPECT_EQ(offer.AllBoosters[i]->name, order[i]->name) << i;
+  ASSERT_TRUE(offer.MyImg);
+  EXPECT_EQ(offer.MyImg->sprite, offer.AllBoosters[static_cast<size_t>(offer.RandomInt)]);
+
+  Button& button = *g.e.Find("ShowRewardAd")->GetComponent<Button>();
+  EXPECT_EQ(button.BoundOperations(), std::vector<std::string>{"ShowRewardAd"});
+  button.Click();
+  ASSERT_TRUE(ads->m_methodToCall) << "a rewarded advert was asked for";
+  ads->m_methodToCall();  // it paid out
+  EXPECT_TRUE(BoostController::Instance->IsBoosted);
+  g.Frame();
+  EXPECT_FALSE(g.Shown("FirstRewardOption"));
+  EXPECT_TRUE(g.Gm().CanJump);
+  EXPECT_FLOAT_EQ(g.e.Time().TimeScale(), 1);
+  EXPECT_FLOAT_EQ(g.e.Time().FixedDeltaTime(), 0.02f);
+}
+
+TEST(GamePlaySceneTest, AnOfferLeftAloneGoesAfterItsTimeAndPlayOpens) {
+  GamePlay g;
+  ASSERT_TRUE(g.Until([&] { return g.Shown("FirstRewardOptionObj"); }, 5));
+  const double shown = g.e.Time().UnscaledTime();
+  ASSERT_TRUE(g.Until([&] { return g.Gm().CanJump; }, 6));
+  // 0.7 s of game time at 0.15 of the speed.
+  EXPECT_NEAR(g.e.Time().UnscaledTime() - shown, 0.7 / 0.15, 0.05);
+  g.Frame();
+  EXPECT_EQ(g.e.Find("FirstRewardOptionObj"), nullptr);
+  EXPECT_FLOAT_EQ(g.e.Time().TimeScale(), 1);
+  EXPECT_TRUE(g.Gm().Topper->ActiveInHierarchy());
+}
+
+TEST(GamePlaySceneTest, TheHighScoreMarkerCelebratesAtTheBestHeightAtHalfSpeed) {
+  constexpr int kBest = 100;
+  GamePlay g(1, false, false, 60, {},
+             [](GamePlay& p) { p.e.PlayerPrefs().SetInt("HighScore", kBest); });
+  g.Offline();
+  HighScoreManage* marker = g.e.FindObjectOfType<HighScoreManage>();
+  ASSERT_NE(marker, nullptr);
+  Transform& m = marker->GetTransform();
+  ASSERT_EQ(m.ChildCount(), 1 + HighScoreManage::kEffects);
+  EXPECT_TRUE(m.GetChild(0)->GetGameObject().ActiveSelf()) << "its look";
+  ASSERT_EQ(marker->Effects.size(), static_cast<size_t>(HighScoreManage::kEffects));
+  for (int i = 0; i < HighScoreManage::kEffects; ++i) {
+    GameObject& fx = m.GetChild(i + 1)->GetGameObject();
+    EXPECT_FALSE(fx.ActiveSelf()) << fx.Name();
+    EXPECT_EQ(marker->Effects[static_cast<size_t>(i)].Get(), &fx) << i;
+  }
+  // Where the score reaches the best.
+  EXPECT_FLOAT_EQ(m.Position().y, g.Gm().InitialPos + kBest / 10.0f);
+
+  ASSERT_TRUE(g.Until([&] { return marker->LoopOnce; }, 10));
+  EXPECT_NEAR(m.Position().y - g.Pc().GetTransform().Position().y, HighScoreManage::kReach, 0.1f);
+  EXPECT_FLOAT_EQ(g.e.Time().TimeScale(), 0.5f);
+  EXPECT_FLOAT_EQ(g.e.Time().FixedDeltaTime(), 0.01f);
+
+  // The effects come on in order, a tenth of a second of game time apart.
+  std::vector<int> order;
+  const double began = g.e.Time().UnscaledTime();
+  for (int frame = 0; frame < 4 * 60 && order.size() < marker->Effects.size(); ++frame) {
+    for (int i = 0; i < HighScoreManage::kEffects; ++i)
+      if (m.GetChild(i + 1)->GetGameObject().ActiveSelf() &&
+          std::find(order.begin(), order.end(), i) == order.end())
+        order.push_back(i);
+    if (order.size() < marker->Effects.size()) g.Frame();
+  }
+  std::vector<int> expected(HighScoreManage::kEffects);
+  for (int i = 0; i < HighScoreManage::kEffects; ++i) expected[static_cast<size_t>(i)] = i;
+  EXPECT_EQ(order, expected);
+  // Ten waits at half speed, then normal speed for the last.
+  EXPECT_NEAR(g.e.Time().UnscaledTime() - began, 10 * 0.1 / 0.5, 0.05);
+  EXPECT_FLOAT_EQ(g.e.Time().TimeScale(), 1);
+  EXPECT_FLOAT_EQ(g.e.Time().FixedDeltaTime(), 0.02f);
+}
+
+TEST(GamePlaySceneTest, EscapePausesTheRunAndPressedAgainContinuesIt) {
+  GamePlay g;
+  g.Offline();
+  g.Key(Key::Back);  // the countdown shows: nothing to pause
+  g.Frame();
+  EXPECT_FALSE(g.Shown("PausePanel"));
+  ASSERT_TRUE(g.OpenPlay());
+  g.Seconds(0.5);
+
+  g.Key(Key::Back);
+  g.Frame();
+  ASSERT_TRUE(UIManager::PausePanelShowing());
+  const float y = g.Pc().GetTransform().Position().y;
+  g.Seconds(1);
+  EXPECT_FLOAT_EQ(g.Pc().GetTransform().Position().y, y) << "paused";
+
+  g.Key(Key::Back);
+  g.Frame();
+  EXPECT_FALSE(UIManager::PausePanelShowing());
+  EXPECT_EQ(g.Countdown(), "3") << "continuing counts down again";
+  g.Key(Key::Back);  // during that countdown: nothing
+  g.Frame();
+  EXPECT_FALSE(UIManager::PausePanelShowing());
+
+  ASSERT_TRUE(g.OpenPlay());
+  g.Pc().FallDownPlayer();
+  g.Frame();
+  g.Key(Key::Back);  // after a fall: nothing
+  g.Frame();
+  EXPECT_FALSE(UIManager::PausePanelShowing());
+}
+
+TEST(GamePlaySceneTest, WithSoundAndMusicOffTheRunStartsInSilence) {
+  for (int pref : {0, 1}) {
+    Mixer mixer;
+    MixerOut out(mixer);
+    float peak = 0;
+    {
+      GamePlay g(1, false, false, 60, {}, [&](GamePlay& p) {
+        p.content.sound = &Sounds();
+        p.e.PlayerPrefs().SetInt("SoundPref", pref);
+        p.e.PlayerPrefs().SetInt("MusicPref", pref);
+        p.e.SetAudio(&out);
+      });
+      const int perFrame = kAudioRate / 60;
+      std::vector<float> stereo(2 * static_cast<size_t>(perFrame));
+      for (int frame = 0; frame < 60; ++frame) {  // the first second
+        mixer.Mix(stereo.data(), perFrame);
+        for (float v : stereo) peak = std::max(peak, std::fabs(v));
+        g.Frame();
+      }
+      g.e.SetAudio(nullptr);
+    }
+    if (pref == 0)
+      EXPECT_EQ(peak, 0.0f) << "sound and music off";
+    else
+      EXPECT_GT(peak, 0.01f) << "music on: the recording hears it";
+  }
+}
+
+void CollectTexts(GameObject& go, std::vector<Text*>& out) {
+  if (auto* t = go.GetComponent<Text>()) out.push_back(t);
+  for (int i = 0; i < go.GetTransform().ChildCount(); ++i)
+    CollectTexts(go.GetTransform().GetChild(i)->GetGameObject(), out);
+}
+
+TEST(GamePlaySceneTest, EveryLabelWithWordsFollowsTheLanguageInAllSix) {
+  GamePlay g;
+  std::vector<GameObject*> roots;
+  g.e.CollectRoots(roots);
+  std::vector<Text*> texts;
+  for (GameObject* r : roots) CollectTexts(*r, texts);
+  int localised = 0;
+  for (Text* t : texts) {
+    const std::string& v = t->Value();
+    const bool words = std::any_of(v.begin(), v.end(), [](char c) {
+      return !std::isdigit(static_cast<unsigned char>(c)) && c != ' ' && c != '-';
+    });
+    auto* lc = t->GetGameObject().GetComponent<LanguageController>();
+    if (!lc) {
+      EXPECT_FALSE(words) << "\"" << v << "\" on " << t->GetGameObject().Name()
+                          << " is not localised";
+      continue;
+    }
+    ++localised;
+    ASSERT_EQ(lc->MyStrings.size(), 6u) << t->GetGameObject().Name();
+    for (const std::string& entry : lc->MyStrings)
+      EXPECT_FALSE(entry.empty()) << t->GetGameObject().Name();
+  }
+  EXPECT_GT(localised, 20);
+
+  g.e.PlayerPrefs().SetInt("LanguageInt", 5);
+  g.Frame();
+  std::vector<LanguageController*> shown;
+  g.e.FindObjectsOfType(shown);
+  ASSERT_FALSE(shown.empty());
+  for (LanguageController* lc : shown)
+    EXPECT_EQ(lc->MyText->Value(), lc->MyStrings[5]) << lc->GetGameObject().Name();
 }
 
 // ---------------------------------------------------------------- the same run twice

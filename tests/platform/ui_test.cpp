@@ -2,8 +2,13 @@
 // takes a press away from a button, and the clamped widget values.
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
 #include "engine_fixture.h"
+#include "platform/engine.h"
 
 namespace tw {
 namespace {
@@ -179,11 +184,13 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"ReleasedOverIt", nullptr, {10, 10, 0}, 1},
         ClickCase{"ReleasedElsewhere", nullptr, {300, 500, 0}, 0},
         ClickCase{"MadeNonInteractableMeanwhile",
-                  [](Screen& s) { s.playButton->interactable = false; }, {0, 0, 0}, 0},
-        ClickCase{"DeactivatedMeanwhile", [](Screen& s) { s.play->SetActive(false); },
-                  {0, 0, 0}, 0},
-        ClickCase{"DisabledMeanwhile", [](Screen& s) { s.playButton->SetEnabled(false); },
-                  {0, 0, 0}, 0},
+                  [](Screen& s) { s.playButton->interactable = false; },
+                  {0, 0, 0},
+                  0},
+        ClickCase{
+            "DeactivatedMeanwhile", [](Screen& s) { s.play->SetActive(false); }, {0, 0, 0}, 0},
+        ClickCase{
+            "DisabledMeanwhile", [](Screen& s) { s.playButton->SetEnabled(false); }, {0, 0, 0}, 0},
         ClickCase{"MovedALittleWithinIt", [](Screen& s) { s.Move(4, 3); }, {4, 3, 0}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -273,6 +280,115 @@ TEST(UiImage, NativeSizeIsTheSpritesSizeInCanvasUnits) {
   image.sprite = MakeSprite("Avatar", Image(64, 32));
   image.SetNativeSize();
   EXPECT_TRUE(image.size.Exact({64, 32, 0}));
+}
+
+// ---------------------------------------------------------------- keys
+
+struct KeyScreen : Screen {
+  void Key(tw::Key k) {
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::KeyDown;
+    ev.key = k;
+    e.Input().Push(ev);
+    e.Frame(kFrame);
+  }
+  void Type(const std::string& text) {
+    InputEvent ev;
+    ev.kind = InputEvent::Kind::Text;
+    ev.text = text;
+    e.Input().Push(ev);
+    e.Frame(kFrame);
+  }
+  InputField& Field() { return *field->GetComponent<InputField>(); }
+};
+
+TEST(UiKeys, EnterPressesTheSelectedButtonOnlyWhileItCouldBeClicked) {
+  struct Case {
+    const char* what;
+    std::function<void(KeyScreen&)> after;  // after the play button was selected
+    int clicks;
+  };
+  const Case cases[] = {
+      {"selected", [](KeyScreen&) {}, 1},
+      {"made non-interactable", [](KeyScreen& s) { s.playButton->interactable = false; }, 0},
+      {"hidden", [](KeyScreen& s) { s.play->SetActive(false); }, 0},
+      {"selection cleared", [](KeyScreen& s) { s.Click(300, 500); }, 0},
+  };
+  for (const Case& c : cases) {
+    KeyScreen s;
+    s.Press(0, 0);
+    s.Release(0, 0);
+    ASSERT_EQ(s.playClicks, 1) << c.what;
+    ASSERT_EQ(s.Selected(), s.play) << c.what;
+    c.after(s);
+    s.Key(tw::Key::Enter);
+    EXPECT_EQ(s.playClicks, 1 + c.clicks) << c.what;
+  }
+}
+
+TEST(UiKeys, OtherKeysDoNotPressTheSelectedButton) {
+  KeyScreen s;
+  s.Click(0, 0);
+  for (tw::Key k : {tw::Key::Space, tw::Key::Back, tw::Key::Backspace, tw::Key::Left}) s.Key(k);
+  EXPECT_EQ(s.playClicks, 1);
+}
+
+TEST(UiKeys, TheFocusedFieldEditsAtItsCaret) {
+  struct Case {
+    const char* what;
+    std::vector<std::variant<std::string, tw::Key>> input;
+    std::string text;
+    size_t caret;
+  };
+  using K = tw::Key;
+  const Case cases[] = {
+      {"typing appends", {std::string("abc")}, "abc", 3},
+      {"backspace drops the last character", {std::string("abc"), K::Backspace}, "ab", 2},
+      {"typing goes in at the caret",
+       {std::string("abc"), K::Left, K::Left, std::string("X")},
+       "aXbc",
+       2},
+      {"backspace drops the character before the caret",
+       {std::string("abc"), K::Left, K::Backspace},
+       "ac",
+       1},
+      {"the caret stops at the start",
+       {std::string("ab"), K::Left, K::Left, K::Left, K::Backspace, std::string("Z")},
+       "Zab",
+       1},
+      {"the caret stops at the end",
+       {std::string("ab"), K::Left, K::Right, K::Right, std::string("c")},
+       "abc",
+       3},
+      {"a character of several bytes moves as one",
+       {std::string("дж"), K::Left, std::string("a"), K::Right, K::Backspace},
+       "дa",
+       3},
+      {"enter ends the editing", {std::string("ab"), K::Enter, std::string("c")}, "ab", 2},
+  };
+  for (const Case& c : cases) {
+    KeyScreen s;
+    s.Click(0, 150);
+    ASSERT_EQ(s.Selected(), s.field) << c.what;
+    for (const auto& step : c.input) {
+      if (const auto* text = std::get_if<std::string>(&step))
+        s.Type(*text);
+      else
+        s.Key(std::get<tw::Key>(step));
+    }
+    EXPECT_EQ(s.Field().Value(), c.text) << c.what;
+    EXPECT_EQ(s.Field().Caret(), c.caret) << c.what;
+  }
+}
+
+TEST(UiKeys, ALimitedFieldTakesWholeCharactersOnly) {
+  KeyScreen s;
+  s.Field().characterLimit = 5;
+  s.Click(0, 150);
+  s.Type("abдж");  // 2 + 2 + 2 bytes: the last one does not fit
+  EXPECT_EQ(s.Field().Value(), "abд");
+  s.Field().SetText("xy");
+  EXPECT_EQ(s.Field().Caret(), 2u);
 }
 
 }  // namespace

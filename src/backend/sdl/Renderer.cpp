@@ -73,6 +73,8 @@ struct FieldLabel : LabelTexture {
   Ref<const InputField> field;
   std::string shown;
   bool placeholder = false;
+  size_t caret = std::string::npos;  // where caretPx was measured
+  int caretPx = 0;                   // width of the text before the caret
 };
 
 // A text of an overlay card: kept while drawn, let go the frame after.
@@ -697,6 +699,7 @@ struct Renderer::Impl {
         l.field = &f;
         l.shown = shown;
         l.placeholder = placeholder;
+        l.caret = std::string::npos;
         MakeLabel(l, shown, fontPx, false, 0, 0, TTF_WRAPPED_ALIGN_LEFT);
       }
       if (l.tex) {
@@ -708,6 +711,16 @@ struct Renderer::Impl {
         SDL_RenderCopyF(r, l.tex, nullptr, &dst);
         ++stats.labels;
         if (!placeholder) textW = w;
+        // The caret stands after the text unless the arrows moved it back.
+        if (!placeholder && f.Caret() < shown.size()) {
+          if (l.caret != f.Caret()) {  // measured once per caret move, not every frame
+            l.caret = f.Caret();
+            l.caretPx = 0;
+            if (TTF_Font* font = Font(fontPx, false))
+              TTF_SizeUTF8(font, shown.substr(0, l.caret).c_str(), &l.caretPx, nullptr);
+          }
+          textW = static_cast<float>(l.caretPx) / textScale * std::fabs(scale.x);
+        }
       }
     }
     if (f.Focused() && std::fmod(e.Time().UnscaledTime(), kCaretPeriod) < kCaretPeriod * 0.5) {
