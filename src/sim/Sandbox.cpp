@@ -57,6 +57,15 @@ class Reader {
     out = j.get<bool>();
   }
 
+  void String(const json& j, const std::string& path, std::string& out) {
+    if (!ok_) return;
+    if (!j.is_string()) {
+      Fail(path, "must be a string");
+      return;
+    }
+    out = j.get<std::string>();
+  }
+
   // One of `choices`; null too when `nullable`, read as "".
   void Choice(const json& j, const std::string& path, std::string& out,
               std::initializer_list<const char*> choices, bool nullable) {
@@ -181,7 +190,8 @@ bool ParseSandbox(std::string_view text, Sandbox& out, std::string& error) {
 
   if (doc.contains("consent") && r.Ok()) {
     const json& c = doc["consent"];
-    if (r.Object(c, "consent", {"status", "form", "error", "answer", "answer_after"})) {
+    if (r.Object(c, "consent", {"status", "form", "error", "answer", "answer_after", "device"})) {
+      if (c.contains("device")) r.String(c["device"], "consent.device", sb.consent.device);
       if (c.contains("status"))
         r.Choice(c["status"], "consent.status", sb.consent.status,
                  {"required", "not_required", "obtained"}, false);

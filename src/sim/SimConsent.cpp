@@ -1,5 +1,6 @@
 #include "sim/SimConsent.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -67,7 +68,11 @@ void SimConsent::ReadStore() {
 void SimConsent::Update(const ConsentRequestParameters& request,
                         std::function<void(MaybeFormError)> done) {
   testDevices_ = request.DebugSettings.TestDeviceHashedIds;
-  DebugGeography geo = request.DebugSettings.Geography;
+  // As on a phone, the debug geography is for the test devices the request
+  // names; any other device keeps its own (the sandbox's) status.
+  bool testDevice = std::find(testDevices_.begin(), testDevices_.end(), sb_.device) !=
+                    testDevices_.end();
+  DebugGeography geo = testDevice ? request.DebugSettings.Geography : DebugGeography::Disabled;
   timeline_.At(engine_.Time().UnscaledTime() + kLatency, [this, geo, done = std::move(done)] {
     if (sb_.error == "update") {
       if (done) done(FormError{kNetworkError, "Error making the consent request (sandbox)."});

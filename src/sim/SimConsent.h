@@ -2,8 +2,9 @@
 //
 // Faithful: Update answers after a short latency and works out the status:
 // an answer given once (kept in the SDK's own file) is Obtained for good; a
-// fresh store takes the sandbox's status, except that a debug geography of
-// EEA makes it Required and NotEEA NotRequired. The form, when the sandbox
+// fresh store takes the sandbox's status, except that on a test device (the
+// sandbox's `device` is in the request's list) a debug geography of EEA makes
+// it Required and NotEEA NotRequired. The form, when the sandbox
 // offers one, is a consent card with "ConsentYes" and "ConsentNo"; either
 // answer obtains consent (a refusal is an answer too), is written to the file
 // atomically, closes the card and dismisses the form without error. Errors can

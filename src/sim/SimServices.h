@@ -53,6 +53,8 @@ struct Sandbox {
     std::string error;   // "" | "update" | "load" | "show"
     std::string answer;  // headless: "" (wait) | "consent" | "refuse"
     double answerAfter = 2;
+    std::string device = "twinwalls-desktop";  // this device's hashed id: the debug geography
+                                               // applies only when the request lists it
   } consent;
 
   struct PushMessageAt {

@@ -64,6 +64,7 @@ TEST(SandboxTest, BadDocumentsNameTheKey) {
       {R"({"networks": {"AdMob": {"show_fails": 1}}})",
        "networks.AdMob.show_fails: must be true or false"},
       {R"({"viewer": {"rewarded": "maybe"}})", R"(viewer.rewarded: must be "watch" | "skip")"},
+      {R"({"consent": {"device": 7}})", "consent.device: must be a string"},
       {R"({"consent": {"error": "form"}})",
        R"(consent.error: must be "update" | "load" | "show" or null)"},
       {R"({"consent": {"status": null}})",

@@ -81,24 +81,31 @@ TEST_F(ConsentTest, AnswerIsObtainedAndKeptAcrossStarts) {
     EXPECT_EQ(line.find("HASHED-DEVICE-7"), std::string::npos) << line;
 }
 
-TEST_F(ConsentTest, FreshStatusFromGeographyAndSandbox) {
+TEST_F(ConsentTest, FreshStatusFromGeographyOnATestDeviceElseFromTheSandbox) {
   struct Case {
     const char* name;
     DebugGeography geo;
+    const char* device;  // this device's id; the requests list "HASHED-DEVICE-7"
     const char* sandboxStatus;
     ConsentStatus expected;
   };
   const Case cases[] = {
-      {"EEA overrides not_required", DebugGeography::EEA, "not_required", ConsentStatus::Required},
-      {"NotEEA", DebugGeography::NotEEA, "required", ConsentStatus::NotRequired},
-      {"sandbox not_required", DebugGeography::Disabled, "not_required",
+      {"EEA on a test device overrides not_required", DebugGeography::EEA, "HASHED-DEVICE-7",
+       "not_required", ConsentStatus::Required},
+      {"NotEEA on a test device", DebugGeography::NotEEA, "HASHED-DEVICE-7", "required",
        ConsentStatus::NotRequired},
-      {"sandbox obtained", DebugGeography::Disabled, "obtained", ConsentStatus::Obtained},
+      {"EEA on another device does nothing", DebugGeography::EEA, "twinwalls-desktop",
+       "not_required", ConsentStatus::NotRequired},
+      {"sandbox not_required", DebugGeography::Disabled, "HASHED-DEVICE-7", "not_required",
+       ConsentStatus::NotRequired},
+      {"sandbox obtained", DebugGeography::Disabled, "HASHED-DEVICE-7", "obtained",
+       ConsentStatus::Obtained},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox sb;
     sb.consent.status = c.sandboxStatus;
+    sb.consent.device = c.device;
     SimServices sims(e, {.headless = true}, sb);
     Update(c.geo);
     EXPECT_EQ(e.Sdk().consent->Status(), c.expected);
