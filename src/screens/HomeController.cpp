@@ -110,6 +110,9 @@ void HomeController::musicSetup() {
   musicObj = &holder;
   auto& player = holder.AddComponent<AudioSource>();
   player.loop = true;
+  // At the level it is held at from the start: a start at full volume would
+  // be heard for the moment it takes to fade, even with the music off.
+  player.SetVolume(PlayerPrefs().GetInt(keys::MusicPref, 1) == 1 ? kMusicVolume : 0.0f);
   musicAudio = &player;
   // No tracks in the scene: a silent player rather than a bad index.
   if (!musicClip.empty())

@@ -16,6 +16,8 @@
 #include "content/Scenes.h"
 #include "content/art/ArtKit.h"
 #include "content/sound/SoundKit.h"
+#include "backend/MixerOut.h"
+#include "platform/mixer.h"
 #include "platform/engine.h"
 #include "run/GameManager.h"
 #include "run/PrefKeys.h"
@@ -369,6 +371,34 @@ TEST(HomeSceneTest, MusicOffSilencesTheHomeMusicByTheNextFrame) {
   h.Tap(std::string(kSettings) + "/OnMusicTap");
   h.Frame();
   EXPECT_FLOAT_EQ(h.Home().musicAudio->Volume(), 0.0f);
+}
+
+TEST(HomeSceneTest, WithMusicOffTheHomeScreenOpensInSilence) {
+  for (int pref : {0, 1}) {
+    Mixer mixer;
+    MixerOut out(mixer);
+    float peak = 0;
+    {
+      HomeScene h(nullptr);
+      h.e.PlayerPrefs().SetInt(keys::DefaultPref, 100);  // not a fresh install
+      h.e.PlayerPrefs().SetInt(keys::SoundPref, pref);
+      h.e.PlayerPrefs().SetInt(keys::MusicPref, pref);
+      h.e.SetAudio(&out);
+      h.Load("2.Home");
+      const int perFrame = kAudioRate / 60;
+      std::vector<float> stereo(2 * static_cast<size_t>(perFrame));
+      for (int frame = 0; frame < 60; ++frame) {  // the first second
+        mixer.Mix(stereo.data(), perFrame);
+        for (float v : stereo) peak = std::max(peak, std::fabs(v));
+        h.Frame();
+      }
+      h.e.SetAudio(nullptr);
+    }
+    if (pref == 0)
+      EXPECT_EQ(peak, 0.0f) << "music off: not even a burst as it starts";
+    else
+      EXPECT_GT(peak, 0.01f) << "music on";
+  }
 }
 
 TEST(HomeSceneTest, TheChosenAvatarIsStoredAtOnceAndShownInSettings) {
