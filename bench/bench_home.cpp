@@ -69,7 +69,8 @@ void BM_HomeFrameLogicAndDrawing(benchmark::State& state) {
     return;
   }
   home.e.SetRenderer([&] { renderer->Draw(home.e); });
-  for (int i = 0; i < 10; ++i) home.e.Frame(kFrame);  // the label textures are made once
+  // Label textures and pre-sized pictures are made in the first frames they are drawn steadily.
+  for (int i = 0; i < 60; ++i) home.e.Frame(kFrame);
   Measure(state, home);
 }
 BENCHMARK(BM_HomeFrameLogicAndDrawing)->Unit(benchmark::kMillisecond);

@@ -189,19 +189,21 @@ TEST_F(RendererTest, InactiveObjectsAndDisabledRenderersAreNotDrawn) {
   }
 }
 
-TEST_F(RendererTest, AStillSpriteGetsOnePreSizedCopyAndAGrowingOneNone) {
-  SpriteRenderer *still = nullptr, *growing = nullptr;
+TEST_F(RendererTest, AStillSpriteGetsOnePreSizedCopyAndAGrowingOrBreathingOneNone) {
+  SpriteRenderer *still = nullptr, *growing = nullptr, *breathing = nullptr;
   e.Build([&] {
     AddCamera(ToColor(kBlue), 3.2f);  // 200 pixels a unit: the 64-pixel squares are drawn 128 wide
     still = &AddSprite(Solid(64, 64, kRed), {-1, 0, 0});
     growing = &AddSprite(Solid(64, 64, kGreen), {1, 0, 0});
+    breathing = &AddSprite(Solid(64, 64, kWhite), {0, 1, 0});
   });
-  for (int i = 0; i < 5; ++i) {
-    growing->GetTransform().SetLocalScale({1 + 0.1f * i, 1, 1});
+  for (int i = 0; i < 20; ++i) {
+    growing->GetTransform().SetLocalScale({1 + 0.05f * i, 1, 1});  // a new size every frame
+    breathing->GetTransform().SetLocalScale({1 + 0.02f * (i / 4), 1, 1});  // every fourth
     r->Draw(e);
   }
   EXPECT_EQ(r->GetStats().sizedCopies, 1);
-  EXPECT_EQ(r->GetStats().spriteTextures, 2);
+  EXPECT_EQ(r->GetStats().spriteTextures, 3);
 }
 
 struct MirrorCase {

@@ -141,11 +141,18 @@ struct Renderer::Impl {
 
   std::unordered_map<uint64_t, SpriteTexture> sprites;
   // Software path: pictures pre-sized to how they are drawn, made once a size
-  // has been asked for two frames running (so that animated sizes do not
-  // make a copy every frame). `asked` remembers recent requests, direct-mapped.
+  // has been asked for kSteadyFrames frames running, so that a picture whose
+  // size breathes or pulses (a pixel every few frames) is scaled as it is
+  // drawn instead of copied at every size it passes. `asked` remembers recent
+  // requests, direct-mapped: the key, the first frame of its run, the last.
+  static constexpr long kSteadyFrames = 12;
+  struct Asked {
+    CopyKey key;
+    long since = 0, last = -2;
+  };
   bool sizedCopies = false;
   std::unordered_map<CopyKey, SizedCopy, CopyKeyHash> copies;
-  std::array<std::pair<CopyKey, long>, 512> asked{};
+  std::array<Asked, 512> asked{};
   std::unordered_map<const Text*, TextLabel> texts;
   std::unordered_map<const InputField*, FieldLabel> fields;
   std::map<int, TTF_Font*> fonts;  // key: pixel size * 2 + bold
@@ -270,10 +277,10 @@ struct Renderer::Impl {
       it->second.used = frame;
       return it->second.tex;
     }
-    auto& slot = asked[CopyKeyHash{}(key) % asked.size()];
-    bool again = slot.first == key && slot.second >= frame - 1;
-    slot = {key, frame};
-    if (!again) return nullptr;
+    Asked& slot = asked[CopyKeyHash{}(key) % asked.size()];
+    if (!(slot.key == key) || slot.last < frame - 1) slot = {key, frame, frame};
+    slot.last = frame;
+    if (slot.last - slot.since + 1 < kSteadyFrames) return nullptr;
     bool opaque;
     SDL_Texture* t = Upload(Resample(img, w, h, mirror), &opaque);
     if (!t) return nullptr;
