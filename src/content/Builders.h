@@ -95,4 +95,16 @@ inline UiImage& AddImage(GameObject& go, const SpriteRef& sprite, Vec3 size,
   return img;
 }
 
+// A button over its picture, its object named after the operation it calls on
+// `target` (what scripts press by name); bound when `target` offers it.
+inline Button& ActionButton(Engine& e, const char* op, GameObject& parent, Vec3 pos,
+                            const SpriteRef& sprite, Vec3 size, Behaviour& target) {
+  GameObject& go = Obj(e, op, &parent, pos);
+  AddImage(go, sprite, size);
+  auto& b = go.AddComponent<Button>();
+  b.size = size;
+  if (target.HasOperation(op)) b.Bind(target, op);
+  return b;
+}
+
 }  // namespace tw::build

@@ -106,18 +106,6 @@ ClipPtr Flash(float from, float to, float seconds, float alpha) {
   return c;
 }
 
-// A button whose object is named after the operation it calls, bound when
-// its target offers that operation.
-Button& ActionButton(Engine& e, const char* op, GameObject& parent, Vec3 pos,
-                     const SpriteRef& sprite, Vec3 size, Behaviour& target) {
-  GameObject& go = Obj(e, op, &parent, pos);
-  AddImage(go, sprite, size);
-  auto& b = go.AddComponent<Button>();
-  b.size = size;
-  if (target.HasOperation(op)) b.Bind(target, op);
-  return b;
-}
-
 // A label that follows the chosen language; `words` are its six texts.
 Text& Words(GameObject& go, const Localised& words, float fontSize, Color color, Vec3 size) {
   Text& t = Label(go, words[0], fontSize, color, size);

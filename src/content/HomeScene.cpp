@@ -102,17 +102,6 @@ Text& LocalLabel(Engine& e, const char* name, GameObject& parent, Vec3 pos, cons
   return t;
 }
 
-// A button whose object is named after the operation it calls on `target`.
-Button& ActionButton(Engine& e, const char* op, GameObject& parent, Vec3 pos,
-                     const SpriteRef& sprite, Vec3 size, Behaviour& target) {
-  GameObject& go = Obj(e, op, &parent, pos);
-  AddImage(go, sprite, size);
-  auto& b = go.AddComponent<Button>();
-  b.size = size;
-  b.Bind(target, op);
-  return b;
-}
-
 // A pill button with its localised caption on top.
 Button& PillButton(Engine& e, const char* op, GameObject& parent, Vec3 pos, const SpriteRef& pill,
                    Vec3 size, const Localised& caption, float fontSize, Behaviour& target) {
