@@ -24,7 +24,12 @@ class Log {
 
   // Where lines go. Standard output is on by default.
   void SetStdout(bool on) { stdout_ = on; }
-  bool OpenFile(const std::string& path);  // false when the file cannot be created
+  // Also writes every line to `path` from now on. False with `reason` set
+  // (the system's word) when the file cannot be created.
+  bool OpenFile(const std::string& path, std::string* reason = nullptr);
+  // A write to the log file failed: it said so on standard output, in one
+  // error line naming the file and the reason, and the file gets no more lines.
+  bool FileFailed() const { return fileFailed_; }
   void KeepLines(bool on) { keep_ = on; }  // for tests: lines() holds every line
 
   const std::vector<std::string>& Lines() const { return lines_; }
@@ -35,6 +40,8 @@ class Log {
   bool stdout_ = true;
   bool keep_ = false;
   std::FILE* file_ = nullptr;
+  std::string filePath_;
+  bool fileFailed_ = false;
   std::vector<std::string> lines_;
   int errors_ = 0;
 };
