@@ -13,6 +13,7 @@
 #include "content/art/ArtKit.h"
 #include "content/sound/SoundKit.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/mixer.h"
 #include "platform/wav.h"
 
@@ -56,10 +57,22 @@ int App::Run() {
     return 2;
   }
 
-  if (!options_.log.empty() && !e.Logger().OpenFile(options_.log)) {
-    PrintError("twinwalls: cannot write the log file '" + options_.log + "'");
+  std::string why;
+  if (!options_.log.empty() && !e.Logger().OpenFile(options_.log, &why)) {
+    PrintError("twinwalls: " + CannotWrite("the log file", options_.log, why));
     return 1;
   }
+  // One game at a time on a store: a second one would write over the first's
+  // progress. Checked before the slow part of the start.
+  Prefs& prefs = e.PlayerPrefs();
+  prefs.Open(options_.prefs.empty() ? Prefs::DefaultPath() : options_.prefs, e.Logger());
+  if (prefs.InUse()) {
+    PrintError("twinwalls: the game is already running with the preferences file '" + prefs.Path() +
+               "'" + (prefs.Holder() ? " (process " + std::to_string(prefs.Holder()) + ")" : "") +
+               "; close it first or give another --prefs FILE");
+    return 1;
+  }
+
   // Painting and synthesis take a moment each; they share nothing, so the
   // sounds are made beside the pictures.
   auto sounds = std::async(std::launch::async, [] { return sound::MakeSoundKit(); });
@@ -68,7 +81,6 @@ int App::Run() {
   content_.art = art_.get();
   content_.sound = sound_.get();
 
-  e.PlayerPrefs().Open(options_.prefs.empty() ? Prefs::DefaultPath() : options_.prefs, e.Logger());
   if (options_.offline) e.App().SetReachability(Reachability::NotReachable);
   e.Scenes().LoadScene(scene);
 
@@ -77,7 +89,15 @@ int App::Run() {
     // The loop fills in how screenshots are taken; see RunHeadless and RunWindow.
     runner = std::make_unique<ScriptRunner>(e, script, nullptr);
   }
-  return options_.headless ? RunHeadless(runner.get()) : RunWindow(runner.get());
+  int code = options_.headless ? RunHeadless(runner.get()) : RunWindow(runner.get());
+  // Both loops end with the engine's last flush of the preferences.
+  if (prefs.SaveFailed()) {
+    e.Logger().Error("preferences file \"" + prefs.Path() +
+                     "\": the latest progress was not saved (" + prefs.SaveError() + ")");
+    if (code == 0) code = 1;
+  }
+  if (e.Logger().FileFailed() && code == 0) code = 1;  // the log said so, on standard output
+  return code;
 }
 
 int App::RunHeadless(ScriptRunner* runner) {
@@ -129,7 +149,7 @@ int App::RunHeadless(ScriptRunner* runner) {
   if (!options_.recordAudio.empty()) {
     std::string error;
     if (!recorder.Save(options_.recordAudio, &error)) {
-      e.Logger().Error("cannot write the sound recording: " + error);
+      e.Logger().Error(CannotWrite("the sound recording", options_.recordAudio, error));
       if (code == 0) code = 1;  // what was asked for did not happen
     }
   }
@@ -154,10 +174,14 @@ int App::RunWindow(ScriptRunner* runner) {
   std::stable_sort(timed.begin(), timed.end(),
                    [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.at < b.at; });
   size_t nextTimed = 0;
+  bool shotFailed = false;
   auto shoot = [&] {
     for (const std::string& f : pending) {
       std::string why;
-      if (!fe->Screenshot(f, &why)) e.Logger().Error("cannot save the screenshot " + f + ": " + why);
+      if (!fe->Screenshot(f, &why)) {
+        e.Logger().Error(CannotWrite("the screenshot", f, why));
+        shotFailed = true;
+      }
     }
     pending.clear();
   };
@@ -192,7 +216,7 @@ int App::RunWindow(ScriptRunner* runner) {
     e.Logger().Warning("the screenshot " + timed[nextTimed].file + " was not taken: the run ended first");
   fe->Stop(e);
   e.Shutdown();
-  return code;
+  return code == 0 && shotFailed ? 1 : code;
 }
 
 }  // namespace tw

@@ -139,7 +139,7 @@ TEST_F(HeadlessLoopTest, TheEndOfTheRunSavesThePreferences) {
   Log quiet;
   quiet.SetStdout(false);
   Prefs reread;
-  reread.Open(path, quiet);
+  reread.OpenReadOnly(path, quiet);
   EXPECT_EQ(reread.GetInt("BestScore"), 42);
   std::filesystem::remove(path);
 }
