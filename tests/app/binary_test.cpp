@@ -1,22 +1,27 @@
 // The executable as a user of the command line runs it.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -43,9 +48,122 @@ int CountPrefix(const std::string& text, const std::string& prefix) {
   return n;
 }
 
+bool HasLine(const std::string& text, const std::string& line) {
+  for (const std::string& l : Lines(text))
+    if (l == line) return true;
+  return false;
+}
+
 struct Outcome {
   int code = -1;
   std::string out, err;
+  bool timedOut = false;
+};
+
+// What is at a path, to tell afterwards that nothing there changed.
+struct Look {
+  bool exists = false;
+  mode_t mode = 0;
+  ino_t ino = 0;
+  dev_t rdev = 0;
+  std::string bytes, link;
+
+  explicit Look(const fs::path& p) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) return;
+    exists = true;
+    mode = st.st_mode;
+    ino = st.st_ino;
+    rdev = st.st_rdev;
+    if (S_ISREG(st.st_mode)) bytes = ReadAll(p);
+    if (S_ISLNK(st.st_mode)) link = fs::read_symlink(p).string();
+  }
+  bool operator==(const Look&) const = default;
+};
+
+// A run of the executable in the background; its output is gathered as it comes.
+class Running {
+ public:
+  Running(const std::vector<std::string>& args, const std::vector<std::string>& env, rlim_t fileSizeLimit) {
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "no pipes";
+      return;
+    }
+    std::string binary = TW_BINARY;
+    std::vector<std::string> argStore = args, envStore = env;
+    std::vector<char*> argv = {binary.data()}, envp;
+    for (std::string& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& v : envStore) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    pid_ = ::fork();
+    if (pid_ == 0) {  // only calls that are safe after a fork until exec
+      const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      ::dup2(in, 0);
+      ::dup2(out[1], 1);
+      ::dup2(err[1], 2);
+      if (fileSizeLimit != RLIM_INFINITY) {
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead, as on a full disk
+      }
+      ::execve(binary.c_str(), argv.data(), envp.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    if (pid_ < 0) {
+      ADD_FAILURE() << "cannot start " << binary;
+      ::close(out[0]);
+      ::close(err[0]);
+      return;
+    }
+    readers_[0] = std::thread(Gather, out[0], &outcome_.out);
+    readers_[1] = std::thread(Gather, err[0], &outcome_.err);
+  }
+  ~Running() {
+    if (pid_ > 0 && !reaped_) Wait(std::chrono::seconds(0));
+  }
+
+  pid_t Pid() const { return pid_; }
+
+  // Waits for the end, killing the run past `limit`.
+  Outcome Wait(Clock::duration limit = std::chrono::seconds(60)) {
+    if (pid_ <= 0 || reaped_) return outcome_;
+    const Clock::time_point end = Clock::now() + limit;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (Clock::now() >= end) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        outcome_.timedOut = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    reaped_ = true;
+    for (std::thread& t : readers_)
+      if (t.joinable()) t.join();
+    outcome_.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return outcome_;
+  }
+
+ private:
+  static void Gather(int fd, std::string* into) {
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+      if (n > 0) into->append(buf, static_cast<size_t>(n));
+      else if (errno != EINTR) break;
+    }
+    ::close(fd);
+  }
+
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  Outcome outcome_;
+  std::thread readers_[2];
 };
 
 // Each test gets its own folder, which is also the per-user data folder, so
@@ -60,39 +178,23 @@ struct Binary : ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir, ec);
+  }
 
-  Outcome Run(const std::vector<std::string>& args) {
-    const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
-    std::vector<std::string> env = {"XDG_DATA_HOME=" + dir.string(), "HOME=" + dir.string(),
-                                    "PATH=/usr/bin:/bin", "SDL_VIDEODRIVER=dummy-none"};
-    std::vector<char*> argv, envp;
-    std::string binary = TW_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    Outcome o;
-    int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-      ADD_FAILURE() << "cannot start " << binary;
-      return o;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = ReadAll(out);
-    o.err = ReadAll(err);
+  std::vector<std::string> Env() const {
+    return {"XDG_DATA_HOME=" + dir.string(), "HOME=" + dir.string(), "PATH=/usr/bin:/bin",
+            "SDL_VIDEODRIVER=dummy-none"};
+  }
+  std::unique_ptr<Running> Start(const std::vector<std::string>& args, rlim_t fileSizeLimit = RLIM_INFINITY) {
+    return std::make_unique<Running>(args, Env(), fileSizeLimit);
+  }
+  // Every run here ends within a minute, or it counts as hung.
+  Outcome Run(const std::vector<std::string>& args, rlim_t fileSizeLimit = RLIM_INFINITY) {
+    Outcome o = Start(args, fileSizeLimit)->Wait();
+    EXPECT_FALSE(o.timedOut) << "the run hung and was killed";
     return o;
   }
 
@@ -231,7 +333,9 @@ TEST_F(Binary, AHeadlessRecordingIsAsLongAsTheRun) {
 TEST_F(Binary, ARecordingThatCannotBeWrittenIsAnErrorAndAFailedRun) {
   Outcome o = Run({"--headless", "--seconds", "0.5", "--record-audio", File("no/such/folder/run.wav")});
   EXPECT_EQ(o.code, 1);
-  EXPECT_NE(o.out.find("[error] cannot write the sound recording: "), std::string::npos) << o.out;
+  EXPECT_TRUE(HasLine(o.out, "[error] cannot write the sound recording '" + File("no/such/folder/run.wav") +
+                                 "': No such file or directory"))
+      << o.out;
 }
 
 // SDL is told to use a video driver that does not exist, as on a machine
@@ -242,6 +346,239 @@ TEST_F(Binary, AWindowWithoutADisplayAsksForHeadless) {
   ASSERT_EQ(Lines(o.err).size(), 1u) << o.err;
   EXPECT_EQ(o.err.rfind("twinwalls: cannot open a window: ", 0), 0u) << o.err;
   EXPECT_NE(o.err.find("; try --headless\n"), std::string::npos) << o.err;
+}
+
+
+// ---------------------------------------------------------------- the player's data
+
+int StoredHighScore(const std::string& file) {
+  const auto doc = nlohmann::json::parse(ReadAll(file), nullptr, false);
+  if (doc.is_discarded() || !doc.contains("int") || !doc["int"].contains("HighScore")) return -1;
+  return doc["int"]["HighScore"].get<int>();
+}
+
+TEST_F(Binary, ASecondInstanceOnAStoreInUseIsRefusedInOneLineAndTheFirstsBestScoreIsStored) {
+  const std::vector<std::string> climb = {"--headless", "--seconds", "120", "--autoplay", "--prefs"};
+  auto with = [&](std::vector<std::string> args, const std::string& prefs) {
+    args.push_back(prefs);
+    return args;
+  };
+  // What the first one stores when it plays alone.
+  ASSERT_EQ(Run(with(climb, File("alone.json"))).code, 0);
+  const int best = StoredHighScore(File("alone.json"));
+  ASSERT_GT(best, 0);
+
+  const std::string prefs = File("prefs.json");
+  auto first = Start(with(climb, prefs));
+  // Held still once it holds the store (it writes its process id into the lock).
+  const std::string mine = std::to_string(first->Pid()) + "\n";
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(20);
+  while (ReadAll(prefs + ".lock") != mine && Clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  ASSERT_EQ(::kill(first->Pid(), SIGSTOP), 0);
+  ASSERT_EQ(ReadAll(prefs + ".lock"), mine) << "the first one never took the store";
+  const Look before(prefs);
+
+  Outcome second = Run({"--headless", "--seconds", "1", "--prefs", prefs});
+  EXPECT_EQ(second.code, 1);
+  EXPECT_EQ(second.err, "twinwalls: the game is already running with the preferences file '" + prefs +
+                            "' (process " + std::to_string(first->Pid()) +
+                            "); close it first or give another --prefs FILE\n");
+  EXPECT_EQ(second.out, "");
+  EXPECT_TRUE(Look(prefs) == before) << "the second one wrote nothing";
+  EXPECT_EQ(ReadAll(prefs + ".lock"), mine);
+
+  ASSERT_EQ(::kill(first->Pid(), SIGCONT), 0);
+  Outcome done = first->Wait();
+  EXPECT_EQ(done.code, 0) << done.err;
+  EXPECT_EQ(StoredHighScore(prefs), best);
+
+  // Over: the next one starts as usual.
+  EXPECT_EQ(Run({"--headless", "--seconds", "0.5", "--prefs", prefs}).code, 0);
+}
+
+TEST_F(Binary, EntriesTheGameDoesNotUseSurviveARun) {
+  WriteAll(File("P"), R"({"int":{"HighScore":"999"},"extra":{"a":1}})");
+  Outcome o = Run({"--headless", "--seconds", "1", "--prefs", File("P")});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(CountPrefix(o.out, "[warning] preferences file \"" + File("P") + "\": "), 2) << o.out;
+  const auto doc = nlohmann::json::parse(ReadAll(File("P")));
+  EXPECT_EQ(doc["int"]["HighScore"], "999");
+  EXPECT_EQ(doc["extra"], nlohmann::json::parse(R"({"a":1})"));
+  EXPECT_EQ(doc["int"]["DefaultPref"], 100) << "and the run's own values are there";
+}
+
+TEST_F(Binary, OddPreferencesPathsEndTheRunSoonAndAreLeftAsTheyWere) {
+  const std::string memory = "; preferences are kept in memory only and not saved";
+  struct Case {
+    const char* what;
+    std::function<std::string()> make;  // makes the path, returns it
+    int code;
+    std::vector<std::string> lines;  // every [warning] and [error] line, in order; "@" is the path
+    std::string untouched;           // a path that must look the same afterwards ("" for none)
+  };
+  const Case cases[] = {
+      {"a folder",
+       [&] {
+         fs::create_directory(File("folder"));
+         WriteAll(File("folder/inside"), "keep me");
+         return File("folder");
+       },
+       0, {"[error] preferences file \"@\" is a folder, not a regular file" + memory}, File("folder/inside")},
+      {"a named pipe",
+       [&] {
+         EXPECT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
+         return File("fifo");
+       },
+       0, {"[error] preferences file \"@\" is a named pipe (FIFO), not a regular file" + memory}, File("fifo")},
+      {"a device", [] { return std::string("/dev/null"); }, 0,
+       {"[error] preferences file \"@\" is a character device, not a regular file" + memory}, "/dev/null"},
+      {"a read-only file",
+       [&] {
+         WriteAll(File("ro.json"), R"({"int":{"HighScore":5}})");
+         fs::permissions(File("ro.json"), fs::perms::owner_read);
+         return File("ro.json");
+       },
+       0, {"[warning] preferences file \"@\" is read-only: the game reads it, but progress will not be saved"},
+       File("ro.json")},
+      {"a symbolic link",
+       [&] {
+         WriteAll(File("real.json"), R"({"int":{"HighScore":5}})");
+         fs::create_symlink("real.json", File("link.json"));
+         return File("link.json");
+       },
+       0, {}, ""},
+      {"a folder that is not there yet", [&] { return File("new/deeper/prefs.json"); }, 0, {}, ""},
+      {"a plain file where its folder should be",
+       [&] {
+         WriteAll(File("blocker"), "not a folder");
+         return File("blocker/prefs.json");
+       },
+       1,
+       {"[error] cannot save preferences to \"@\": cannot create folder \"" + File("blocker") +
+            "\": Not a directory; keeping them in memory and trying again",
+        "[error] preferences file \"@\": the latest progress was not saved (cannot create folder \"" +
+            File("blocker") + "\": Not a directory)"},
+       File("blocker")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = c.make();
+    const Look untouched(c.untouched.empty() ? fs::path() : fs::path(c.untouched));
+    const Clock::time_point start = Clock::now();
+    Outcome o = Run({"--headless", "--seconds", "1", "--prefs", path});
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(o.code, c.code) << o.out << o.err;
+    EXPECT_EQ(o.err, "");
+    std::vector<std::string> said;
+    for (const std::string& l : Lines(o.out))
+      if (l.starts_with("[warning]") || l.starts_with("[error]")) said.push_back(l);
+    std::vector<std::string> expected;
+    for (std::string l : c.lines) expected.push_back(l.replace(l.find('@'), 1, path));
+    EXPECT_EQ(said, expected);
+    if (!c.untouched.empty()) {
+      EXPECT_TRUE(Look(c.untouched) == untouched) << c.untouched << " changed";
+      // Nothing was made beside what was refused: no lock, no copy moved aside.
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(fs::path(path).parent_path(), ec))
+        EXPECT_FALSE(e.path().string().starts_with(path + ".")) << e.path();
+      EXPECT_FALSE(fs::exists(path + ".lock"));
+    }
+  }
+  // The link stays a link, and its target holds the run.
+  EXPECT_TRUE(fs::is_symlink(File("link.json")));
+  EXPECT_EQ(nlohmann::json::parse(ReadAll(File("real.json")))["int"]["DefaultPref"], 100);
+  EXPECT_EQ(nlohmann::json::parse(ReadAll(File("new/deeper/prefs.json")))["int"]["DefaultPref"], 100);
+}
+
+TEST_F(Binary, ADiskThatFillsUpEndsTheRunWithAFailureThatSaysSo) {
+  // A file-size limit makes every write of the store fail as a full disk would
+  // ("File too large"); the old file stays as it was.
+  const std::string prefs = File("prefs.json");
+  const std::string old = R"({"int":{"HighScore":5}})";
+  WriteAll(prefs, old);
+  Outcome o = Run({"--headless", "--seconds", "1", "--prefs", prefs}, 100);
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(CountPrefix(o.out, "[error] cannot save preferences to \"" + prefs + "\": cannot write: File too large"), 1)
+      << o.out;
+  EXPECT_EQ(Lines(o.out).back(), "[error] preferences file \"" + prefs +
+                                     "\": the latest progress was not saved (cannot write: File too large)");
+  EXPECT_EQ(ReadAll(prefs), old);
+}
+
+// ---------------------------------------------------------------- files the run reads and writes
+
+TEST_F(Binary, OnlyRegularTextFilesAreScriptsAndEveryOtherOneIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
+  fs::create_directory(File("folder"));
+  WriteAll(File("big.txt"), "at 0 quit\n");
+  fs::resize_file(File("big.txt"), (16u << 20) + 1);  // sparse
+  WriteAll(File("bom.txt"), "\xEF\xBB\xBF" "at 0.2 quit\n");
+  WriteAll(File("nul.txt"), std::string("at 0 tap\nat 1 t\0p\n", 18));
+  WriteAll(File("latin1.txt"), "at 0 tap\n# caf\xE9\n");
+  struct Case {
+    std::string file;
+    int code;
+    std::string err;
+  };
+  const Case cases[] = {
+      {File("fifo"), 2, "twinwalls: the script '" + File("fifo") + "' is a named pipe (FIFO), not a regular file\n"},
+      {File("folder"), 2, "twinwalls: the script '" + File("folder") + "' is a folder, not a regular file\n"},
+      {"/dev/zero", 2, "twinwalls: the script '/dev/zero' is a character device, not a regular file\n"},
+      {File("big.txt"), 2, "twinwalls: the script '" + File("big.txt") + "' is larger than 16 MiB\n"},
+      {File("missing.txt"), 2, "twinwalls: the script '" + File("missing.txt") + "' does not exist\n"},
+      {File("nul.txt"), 2, "twinwalls: " + File("nul.txt") + ":2: a NUL byte at column 7: this is not a text file\n"},
+      {File("latin1.txt"), 2, "twinwalls: " + File("latin1.txt") + ":2: not UTF-8 text (byte 0xE9 at column 6)\n"},
+      {File("bom.txt"), 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Clock::time_point start = Clock::now();
+    Outcome o = Run({"--headless", "--seconds", "5", "--script", c.file, "--prefs", File("prefs.json")});
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(o.code, c.code);
+    EXPECT_EQ(o.err, c.err);
+    if (c.code != 0) {
+      EXPECT_EQ(o.out, "") << "the game never started";
+    }
+  }
+}
+
+TEST_F(Binary, AnOutputFileThatCannotBeWrittenNamesTheFileAndWhyAndFailsTheRun) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string out, err;  // a line of standard output or the whole of standard error
+  };
+  const Case cases[] = {
+      {"a screenshot",
+       {"--screenshot", "0.2:" + File("no/such/folder/shot.png")},
+       "[error] cannot write the screenshot '" + File("no/such/folder/shot.png") + "': No such file or directory",
+       ""},
+      {"a log file that cannot be made",
+       {"--log", File("no/such/folder/run.log")},
+       "",
+       "twinwalls: cannot write the log file '" + File("no/such/folder/run.log") + "': No such file or directory\n"},
+      {"a log file on a full disk",
+       {"--log", "/dev/full"},
+       "[error] cannot write the log file '/dev/full': No space left on device",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"--headless", "--seconds", "0.5", "--prefs", File("prefs.json")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    // The full disk needs something to log: a damaged store does.
+    WriteAll(File("prefs.json"), "garbage");
+    Outcome o = Run(args);
+    EXPECT_EQ(o.code, 1) << o.out << o.err;
+    if (!c.out.empty()) {
+      EXPECT_EQ(CountPrefix(o.out, c.out), 1) << o.out;
+    }
+    EXPECT_EQ(o.err, c.err);
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().starts_with("prefs.json.damaged-")) fs::remove(e.path());
+  }
 }
 
 }  // namespace
