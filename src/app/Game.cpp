@@ -87,7 +87,7 @@ int App::Run() {
   std::unique_ptr<ScriptRunner> runner;
   if (!options_.script.empty()) {
     // The loop fills in how screenshots are taken; see RunHeadless and RunWindow.
-    runner = std::make_unique<ScriptRunner>(e, script, nullptr);
+    runner = std::make_unique<ScriptRunner>(e, std::move(script), nullptr);
   }
   int code = options_.headless ? RunHeadless(runner.get()) : RunWindow(runner.get());
   // Both loops end with the engine's last flush of the preferences.
