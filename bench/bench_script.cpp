@@ -13,9 +13,12 @@ namespace {
 std::string Lines(long n) {
   std::string text;
   for (long i = 0; i < n; ++i) {
-    if (i % 16 == 15) text += "at 0 text a name longer than a short string\n";
-    else if (i % 16 == 7) text += "# a comment between the lines\n";
-    else text += "at 0 tap\n";
+    if (i % 16 == 15)
+      text += "at 0 text a name longer than a short string\n";
+    else if (i % 16 == 7)
+      text += "# a comment between the lines\n";
+    else
+      text += "at 0 tap\n";
   }
   return text;
 }
@@ -39,7 +42,8 @@ void BM_ParseScript(benchmark::State& state) {
   const double before = HeapInUse();
   tw::Script s;
   if (!tw::ParseScript(text, "bench.txt", s, error)) state.SkipWithError(error.c_str());
-  state.counters["heap_bytes_per_command"] = (HeapInUse() - before) / static_cast<double>(s.commands.size());
+  state.counters["heap_bytes_per_command"] =
+      (HeapInUse() - before) / static_cast<double>(s.commands.size());
 }
 BENCHMARK(BM_ParseScript)->Arg(1000)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 

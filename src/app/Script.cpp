@@ -78,7 +78,10 @@ std::string TextProblem(std::string_view line) {
       ++i;
       continue;
     }
-    const int more = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xC2 && c <= 0xDF ? 1 : 0;
+    const int more = c >= 0xF0 && c <= 0xF4   ? 3
+                     : c >= 0xE0 && c <= 0xEF ? 2
+                     : c >= 0xC2 && c <= 0xDF ? 1
+                                              : 0;
     uint32_t cp = c & (0x3F >> more);
     bool ok = more > 0 && i + more < line.size();
     for (int k = 1; ok && k <= more; ++k) {

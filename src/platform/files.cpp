@@ -54,8 +54,8 @@ std::string FileKind(unsigned mode) {
   return "not a regular file";
 }
 
-ReadResult ReadRegularFile(const std::string& path, size_t limit, std::string& out, std::string& why,
-                           bool followLinks) {
+ReadResult ReadRegularFile(const std::string& path, size_t limit, std::string& out,
+                           std::string& why, bool followLinks) {
   auto failed = [&](int err) {
     if (err == ENOENT || err == ENOTDIR) {
       why = "does not exist";
@@ -78,7 +78,8 @@ ReadResult ReadRegularFile(const std::string& path, size_t limit, std::string& o
   };
 
   struct stat st;
-  if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return failed(errno);
+  if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
+    return failed(errno);
   if (ReadResult r = check(st); r != ReadResult::Read) return r;
   const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW);
   const int fd = ::open(path.c_str(), flags);

@@ -34,8 +34,8 @@ enum class ReadResult {
 // not regular. On anything but Read, `why` completes "'<path>' ...":
 // "is a folder, not a regular file", "is larger than 16 MiB",
 // "cannot be read: Permission denied".
-ReadResult ReadRegularFile(const std::string& path, size_t limit, std::string& out, std::string& why,
-                           bool followLinks = true);
+ReadResult ReadRegularFile(const std::string& path, size_t limit, std::string& out,
+                           std::string& why, bool followLinks = true);
 
 // "a folder", "a named pipe (FIFO)", "a character device", ... for the
 // st_mode of a file that is not a regular one.

@@ -92,11 +92,16 @@ bool IntFromJson(const json& v, int32_t& out) {
 // What a value that does not fit its section (kSections[section]) holds.
 std::string Holds(const json& v, int section) {
   switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "true or false";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "a list";
-    case json::value_t::object: return "an object";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "true or false";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::array:
+      return "a list";
+    case json::value_t::object:
+      return "an object";
     default:
       return section == 0   ? "a number that is not a 32-bit whole number"
              : section == 1 ? "a number beyond the range of a float"
@@ -335,20 +340,25 @@ bool Prefs::Open(const std::string& path, Log& log) {
         // No folder yet, and none can be made now: the first write tries again.
         lockPending_ = true;
         break;
-      case Lock::Held: RemoveStaleTemporaries(); break;
+      case Lock::Held:
+        RemoveStaleTemporaries();
+        break;
     }
   }
 
   std::string text;
   bool ok = true;
   switch (ReadRegularFile(target_, kMaxFileBytes, text, whatIsWrong, false)) {
-    case ReadResult::Missing: return true;  // a fresh install
+    case ReadResult::Missing:
+      return true;                // a fresh install
     case ReadResult::NotRegular:  // it changed since the look above
       log.Error(where + " " + whatIsWrong + inMemory);
       target_.clear();
       return false;
     case ReadResult::TooLarge:
-    case ReadResult::Failed: ok = false; break;
+    case ReadResult::Failed:
+      ok = false;
+      break;
     case ReadResult::Read:
       if (!Parse(text, whatIsWrong)) {
         whatIsWrong = "is damaged: " + whatIsWrong;
@@ -387,12 +397,14 @@ bool Prefs::OpenReadOnly(const std::string& path, Log& log) {
   Reset(path, log);
   std::string text, whatIsWrong;
   switch (ReadRegularFile(path_, kMaxFileBytes, text, whatIsWrong)) {
-    case ReadResult::Missing: return true;
+    case ReadResult::Missing:
+      return true;
     case ReadResult::Read:
       if (Parse(text, whatIsWrong)) return true;
       whatIsWrong = "is damaged: " + whatIsWrong;
       break;
-    default: break;
+    default:
+      break;
   }
   log.Error("preferences file " + Quoted(path_) + " " + whatIsWrong);
   return false;
@@ -460,20 +472,23 @@ bool Prefs::Parse(std::string_view text, std::string& whatIsWrong) {
     for (auto& [key, v] : it->items()) {
       int32_t i;
       if (IntFromJson(v, i)) ints_.emplace(key, i);
-      else odd(0, key, v);
+      else
+        odd(0, key, v);
     }
   }
   if (const auto it = doc.find("float"); it != doc.end()) {
     for (auto& [key, v] : it->items()) {
       float f;
       if (FloatFromJson(v, f)) floats_.emplace(key, f);
-      else odd(1, key, v);
+      else
+        odd(1, key, v);
     }
   }
   if (const auto it = doc.find("string"); it != doc.end()) {
     for (auto& [key, v] : it->items()) {
       if (v.is_string()) strings_.emplace(key, v.get<std::string>());
-      else odd(2, key, v);
+      else
+        odd(2, key, v);
     }
   }
   if (log_ && keptCount > kMaxKeptWarnings) {
@@ -524,13 +539,14 @@ Prefs::Lock Prefs::TakeLock(std::string& whatIsWrong) {
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     if (ec) {
-      whatIsWrong = "cannot create folder " + Quoted(target.parent_path().string()) + ": " + ec.message();
+      whatIsWrong =
+          "cannot create folder " + Quoted(target.parent_path().string()) + ": " + ec.message();
       return Lock::Unavailable;
     }
   }
   const std::string lockPath = target_ + std::string(kLockSuffix);
-  const int fd =
-      ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+  const int fd = ::open(lockPath.c_str(),
+                        O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
   if (fd < 0) {
     whatIsWrong = "cannot create the lock file " + Quoted(lockPath) + ": " + std::strerror(errno);
     return Lock::Unavailable;
@@ -550,8 +566,9 @@ Prefs::Lock Prefs::TakeLock(std::string& whatIsWrong) {
     }
     // A filesystem without locks (some network shares): saving goes on unguarded.
     if (log_)
-      log_->Warning("preferences file " + Quoted(path_) + ": cannot lock " + Quoted(lockPath) + " (" +
-                    std::strerror(errno) + "); a second instance of the game would not be stopped");
+      log_->Warning("preferences file " + Quoted(path_) + ": cannot lock " + Quoted(lockPath) +
+                    " (" + std::strerror(errno) +
+                    "); a second instance of the game would not be stopped");
     break;
   }
   // Who holds it, for the message a second instance gives; only informative.
@@ -590,7 +607,8 @@ void Prefs::Flush() {
         break;
       case Lock::InUse:
         if (log_)
-          log_->Error("preferences file " + Quoted(path_) + " was taken by another instance of the game" +
+          log_->Error("preferences file " + Quoted(path_) +
+                      " was taken by another instance of the game" +
                       (holder_ ? " (process " + std::to_string(holder_) + ")" : std::string()) +
                       "; this one no longer saves its progress");
         saveError_ = "another instance of the game took the file";
@@ -598,7 +616,8 @@ void Prefs::Flush() {
         lockPending_ = false;
         target_.clear();
         return;
-      case Lock::Unavailable: break;  // whatIsWrong says why
+      case Lock::Unavailable:
+        break;  // whatIsWrong says why
     }
   }
   if (!lockPending_ && WriteFile(whatIsWrong)) {

@@ -1,6 +1,6 @@
 // The executable as a user of the command line runs it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -84,7 +84,8 @@ struct Look {
 // A run of the executable in the background; its output is gathered as it comes.
 class Running {
  public:
-  Running(const std::vector<std::string>& args, const std::vector<std::string>& env, rlim_t fileSizeLimit) {
+  Running(const std::vector<std::string>& args, const std::vector<std::string>& env,
+          rlim_t fileSizeLimit) {
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
       ADD_FAILURE() << "no pipes";
@@ -154,8 +155,10 @@ class Running {
   static void Gather(int fd, std::string* into) {
     char buf[4096];
     for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
-      if (n > 0) into->append(buf, static_cast<size_t>(n));
-      else if (errno != EINTR) break;
+      if (n > 0)
+        into->append(buf, static_cast<size_t>(n));
+      else if (errno != EINTR)
+        break;
     }
     ::close(fd);
   }
@@ -188,7 +191,8 @@ struct Binary : ::testing::Test {
     return {"XDG_DATA_HOME=" + dir.string(), "HOME=" + dir.string(), "PATH=/usr/bin:/bin",
             "SDL_VIDEODRIVER=dummy-none"};
   }
-  std::unique_ptr<Running> Start(const std::vector<std::string>& args, rlim_t fileSizeLimit = RLIM_INFINITY) {
+  std::unique_ptr<Running> Start(const std::vector<std::string>& args,
+                                 rlim_t fileSizeLimit = RLIM_INFINITY) {
     return std::make_unique<Running>(args, Env(), fileSizeLimit);
   }
   // Every run here ends within a minute, or it counts as hung.
@@ -333,8 +337,8 @@ TEST_F(Binary, AHeadlessRecordingIsAsLongAsTheRun) {
 TEST_F(Binary, ARecordingThatCannotBeWrittenIsAnErrorAndAFailedRun) {
   Outcome o = Run({"--headless", "--seconds", "0.5", "--record-audio", File("no/such/folder/run.wav")});
   EXPECT_EQ(o.code, 1);
-  EXPECT_TRUE(HasLine(o.out, "[error] cannot write the sound recording '" + File("no/such/folder/run.wav") +
-                                 "': No such file or directory"))
+  EXPECT_TRUE(HasLine(o.out, "[error] cannot write the sound recording '" +
+                                 File("no/such/folder/run.wav") + "': No such file or directory"))
       << o.out;
 }
 
@@ -348,7 +352,6 @@ TEST_F(Binary, AWindowWithoutADisplayAsksForHeadless) {
   EXPECT_NE(o.err.find("; try --headless\n"), std::string::npos) << o.err;
 }
 
-
 // ---------------------------------------------------------------- the player's data
 
 int StoredHighScore(const std::string& file) {
@@ -358,7 +361,8 @@ int StoredHighScore(const std::string& file) {
 }
 
 TEST_F(Binary, ASecondInstanceOnAStoreInUseIsRefusedInOneLineAndTheFirstsBestScoreIsStored) {
-  const std::vector<std::string> climb = {"--headless", "--seconds", "120", "--autoplay", "--prefs"};
+  const std::vector<std::string> climb = {"--headless", "--seconds", "120", "--autoplay",
+                                          "--prefs"};
   auto with = [&](std::vector<std::string> args, const std::string& prefs) {
     args.push_back(prefs);
     return args;
@@ -381,8 +385,8 @@ TEST_F(Binary, ASecondInstanceOnAStoreInUseIsRefusedInOneLineAndTheFirstsBestSco
 
   Outcome second = Run({"--headless", "--seconds", "1", "--prefs", prefs});
   EXPECT_EQ(second.code, 1);
-  EXPECT_EQ(second.err, "twinwalls: the game is already running with the preferences file '" + prefs +
-                            "' (process " + std::to_string(first->Pid()) +
+  EXPECT_EQ(second.err, "twinwalls: the game is already running with the preferences file '" +
+                            prefs + "' (process " + std::to_string(first->Pid()) +
                             "); close it first or give another --prefs FILE\n");
   EXPECT_EQ(second.out, "");
   EXPECT_TRUE(Look(prefs) == before) << "the second one wrote nothing";
@@ -424,22 +428,31 @@ TEST_F(Binary, OddPreferencesPathsEndTheRunSoonAndAreLeftAsTheyWere) {
          WriteAll(File("folder/inside"), "keep me");
          return File("folder");
        },
-       0, {"[error] preferences file \"@\" is a folder, not a regular file" + memory}, File("folder/inside")},
+       0,
+       {"[error] preferences file \"@\" is a folder, not a regular file" + memory},
+       File("folder/inside")},
       {"a named pipe",
        [&] {
          EXPECT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
          return File("fifo");
        },
-       0, {"[error] preferences file \"@\" is a named pipe (FIFO), not a regular file" + memory}, File("fifo")},
-      {"a device", [] { return std::string("/dev/null"); }, 0,
-       {"[error] preferences file \"@\" is a character device, not a regular file" + memory}, "/dev/null"},
+       0,
+       {"[error] preferences file \"@\" is a named pipe (FIFO), not a regular file" + memory},
+       File("fifo")},
+      {"a device",
+       [] { return std::string("/dev/null"); },
+       0,
+       {"[error] preferences file \"@\" is a character device, not a regular file" + memory},
+       "/dev/null"},
       {"a read-only file",
        [&] {
          WriteAll(File("ro.json"), R"({"int":{"HighScore":5}})");
          fs::permissions(File("ro.json"), fs::perms::owner_read);
          return File("ro.json");
        },
-       0, {"[warning] preferences file \"@\" is read-only: the game reads it, but progress will not be saved"},
+       0,
+       {"[warning] preferences file \"@\" is read-only: the game reads it, but progress will not "
+        "be saved"},
        File("ro.json")},
       {"a symbolic link",
        [&] {
@@ -447,7 +460,9 @@ TEST_F(Binary, OddPreferencesPathsEndTheRunSoonAndAreLeftAsTheyWere) {
          fs::create_symlink("real.json", File("link.json"));
          return File("link.json");
        },
-       0, {}, ""},
+       0,
+       {},
+       ""},
       {"a folder that is not there yet", [&] { return File("new/deeper/prefs.json"); }, 0, {}, ""},
       {"a plain file where its folder should be",
        [&] {
@@ -457,7 +472,8 @@ TEST_F(Binary, OddPreferencesPathsEndTheRunSoonAndAreLeftAsTheyWere) {
        1,
        {"[error] cannot save preferences to \"@\": cannot create folder \"" + File("blocker") +
             "\": Not a directory; keeping them in memory and trying again",
-        "[error] preferences file \"@\": the latest progress was not saved (cannot create folder \"" +
+        "[error] preferences file \"@\": the latest progress was not saved (cannot create folder "
+        "\"" +
             File("blocker") + "\": Not a directory)"},
        File("blocker")},
   };
@@ -488,7 +504,8 @@ TEST_F(Binary, OddPreferencesPathsEndTheRunSoonAndAreLeftAsTheyWere) {
   // The link stays a link, and its target holds the run.
   EXPECT_TRUE(fs::is_symlink(File("link.json")));
   EXPECT_EQ(nlohmann::json::parse(ReadAll(File("real.json")))["int"]["DefaultPref"], 100);
-  EXPECT_EQ(nlohmann::json::parse(ReadAll(File("new/deeper/prefs.json")))["int"]["DefaultPref"], 100);
+  EXPECT_EQ(nlohmann::json::parse(ReadAll(File("new/deeper/prefs.json")))["int"]["DefaultPref"],
+            100);
 }
 
 TEST_F(Binary, ADiskThatFillsUpEndsTheRunWithAFailureThatSaysSo) {
@@ -499,10 +516,13 @@ TEST_F(Binary, ADiskThatFillsUpEndsTheRunWithAFailureThatSaysSo) {
   WriteAll(prefs, old);
   Outcome o = Run({"--headless", "--seconds", "1", "--prefs", prefs}, 100);
   EXPECT_EQ(o.code, 1);
-  EXPECT_EQ(CountPrefix(o.out, "[error] cannot save preferences to \"" + prefs + "\": cannot write: File too large"), 1)
+  EXPECT_EQ(CountPrefix(o.out, "[error] cannot save preferences to \"" + prefs +
+                                   "\": cannot write: File too large"),
+            1)
       << o.out;
-  EXPECT_EQ(Lines(o.out).back(), "[error] preferences file \"" + prefs +
-                                     "\": the latest progress was not saved (cannot write: File too large)");
+  EXPECT_EQ(Lines(o.out).back(),
+            "[error] preferences file \"" + prefs +
+                "\": the latest progress was not saved (cannot write: File too large)");
   EXPECT_EQ(ReadAll(prefs), old);
 }
 
@@ -513,7 +533,9 @@ TEST_F(Binary, OnlyRegularTextFilesAreScriptsAndEveryOtherOneIsRefusedAtOnce) {
   fs::create_directory(File("folder"));
   WriteAll(File("big.txt"), "at 0 quit\n");
   fs::resize_file(File("big.txt"), (16u << 20) + 1);  // sparse
-  WriteAll(File("bom.txt"), "\xEF\xBB\xBF" "at 0.2 quit\n");
+  WriteAll(File("bom.txt"),
+           "\xEF\xBB\xBF"
+           "at 0.2 quit\n");
   WriteAll(File("nul.txt"), std::string("at 0 tap\nat 1 t\0p\n", 18));
   WriteAll(File("latin1.txt"), "at 0 tap\n# caf\xE9\n");
   struct Case {
@@ -522,19 +544,27 @@ TEST_F(Binary, OnlyRegularTextFilesAreScriptsAndEveryOtherOneIsRefusedAtOnce) {
     std::string err;
   };
   const Case cases[] = {
-      {File("fifo"), 2, "twinwalls: the script '" + File("fifo") + "' is a named pipe (FIFO), not a regular file\n"},
-      {File("folder"), 2, "twinwalls: the script '" + File("folder") + "' is a folder, not a regular file\n"},
-      {"/dev/zero", 2, "twinwalls: the script '/dev/zero' is a character device, not a regular file\n"},
-      {File("big.txt"), 2, "twinwalls: the script '" + File("big.txt") + "' is larger than 16 MiB\n"},
-      {File("missing.txt"), 2, "twinwalls: the script '" + File("missing.txt") + "' does not exist\n"},
-      {File("nul.txt"), 2, "twinwalls: " + File("nul.txt") + ":2: a NUL byte at column 7: this is not a text file\n"},
-      {File("latin1.txt"), 2, "twinwalls: " + File("latin1.txt") + ":2: not UTF-8 text (byte 0xE9 at column 6)\n"},
+      {File("fifo"), 2,
+       "twinwalls: the script '" + File("fifo") + "' is a named pipe (FIFO), not a regular file\n"},
+      {File("folder"), 2,
+       "twinwalls: the script '" + File("folder") + "' is a folder, not a regular file\n"},
+      {"/dev/zero", 2,
+       "twinwalls: the script '/dev/zero' is a character device, not a regular file\n"},
+      {File("big.txt"), 2,
+       "twinwalls: the script '" + File("big.txt") + "' is larger than 16 MiB\n"},
+      {File("missing.txt"), 2,
+       "twinwalls: the script '" + File("missing.txt") + "' does not exist\n"},
+      {File("nul.txt"), 2,
+       "twinwalls: " + File("nul.txt") + ":2: a NUL byte at column 7: this is not a text file\n"},
+      {File("latin1.txt"), 2,
+       "twinwalls: " + File("latin1.txt") + ":2: not UTF-8 text (byte 0xE9 at column 6)\n"},
       {File("bom.txt"), 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const Clock::time_point start = Clock::now();
-    Outcome o = Run({"--headless", "--seconds", "5", "--script", c.file, "--prefs", File("prefs.json")});
+    Outcome o =
+        Run({"--headless", "--seconds", "5", "--script", c.file, "--prefs", File("prefs.json")});
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(o.code, c.code);
     EXPECT_EQ(o.err, c.err);
@@ -553,12 +583,14 @@ TEST_F(Binary, AnOutputFileThatCannotBeWrittenNamesTheFileAndWhyAndFailsTheRun) 
   const Case cases[] = {
       {"a screenshot",
        {"--screenshot", "0.2:" + File("no/such/folder/shot.png")},
-       "[error] cannot write the screenshot '" + File("no/such/folder/shot.png") + "': No such file or directory",
+       "[error] cannot write the screenshot '" + File("no/such/folder/shot.png") +
+           "': No such file or directory",
        ""},
       {"a log file that cannot be made",
        {"--log", File("no/such/folder/run.log")},
        "",
-       "twinwalls: cannot write the log file '" + File("no/such/folder/run.log") + "': No such file or directory\n"},
+       "twinwalls: cannot write the log file '" + File("no/such/folder/run.log") +
+           "': No such file or directory\n"},
       {"a log file on a full disk",
        {"--log", "/dev/full"},
        "[error] cannot write the log file '/dev/full': No space left on device",
@@ -566,7 +598,8 @@ TEST_F(Binary, AnOutputFileThatCannotBeWrittenNamesTheFileAndWhyAndFailsTheRun) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> args = {"--headless", "--seconds", "0.5", "--prefs", File("prefs.json")};
+    std::vector<std::string> args = {"--headless", "--seconds", "0.5", "--prefs",
+                                     File("prefs.json")};
     args.insert(args.end(), c.args.begin(), c.args.end());
     // The full disk needs something to log: a damaged store does.
     WriteAll(File("prefs.json"), "garbage");

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -348,13 +348,15 @@ TEST_F(PrefsFile, WhatTheGameDoesNotUseIsWrittenBackAsReadUntilTheGameSetsThatKe
   EXPECT_EQ(log.ErrorCount(), 0);
   // Eleven things kept: a line for each of the first five, then one for the rest.
   ASSERT_EQ(log.Lines().size(), 6u);
-  for (const std::string& l : log.Lines()) EXPECT_TRUE(l.starts_with("[warning] preferences file \"" + path + "\": ")) << l;
+  for (const std::string& l : log.Lines())
+    EXPECT_TRUE(l.starts_with("[warning] preferences file \"" + path + "\": ")) << l;
   EXPECT_TRUE(log.Contains("[warning] preferences file \"" + path +
                            "\": section \"extra\" is not one this game uses; kept as it is"));
-  EXPECT_TRUE(log.Contains("[warning] preferences file \"" + path +
-                           "\": int \"HighScore\" holds a string, not an int; kept as it is and read as absent"));
-  EXPECT_EQ(log.Lines().back(),
-            "[warning] preferences file \"" + path + "\": 6 more entries this game does not use kept as they are");
+  EXPECT_TRUE(log.Contains(
+      "[warning] preferences file \"" + path +
+      "\": int \"HighScore\" holds a string, not an int; kept as it is and read as absent"));
+  EXPECT_EQ(log.Lines().back(), "[warning] preferences file \"" + path +
+                                    "\": 6 more entries this game does not use kept as they are");
   EXPECT_TRUE(FilesStartingWith(dir, "prefs.json.damaged").empty());
 
   // Meanwhile they read as absent, and the rest as usual.
@@ -379,10 +381,14 @@ TEST_F(PrefsFile, WhatTheGameDoesNotUseIsWrittenBackAsReadUntilTheGameSetsThatKe
   json doc = json::parse(ReadBytes(path));
   EXPECT_EQ(doc["extra"], json::parse(R"({"a": 1, "nested": {"deep": [true, false, "x", 1.25]}})"));
   EXPECT_EQ(doc["version"], 3);
-  EXPECT_EQ(doc["int"], json::parse(R"({"HighScore": "999", "kept": 3, "fraction": 1.5, "tooBig": 2147483648,
+  EXPECT_EQ(doc["int"],
+            json::parse(R"({"HighScore": "999", "kept": 3, "fraction": 1.5, "tooBig": 2147483648,
                                         "max": 2147483647, "min": -2147483648, "list": [1, {"a": null}]})"));
-  EXPECT_EQ(doc["float"], json::parse(R"({"text": "no", "half": 0.5, "whole": 3.0, "huge": 1e300, "nan": "nan"})"));
-  EXPECT_EQ(doc["string"], json::parse(R"({"number": 5, "ok": "yes", "flag": true, "null": null, "new": "x"})"));
+  EXPECT_EQ(
+      doc["float"],
+      json::parse(R"({"text": "no", "half": 0.5, "whole": 3.0, "huge": 1e300, "nan": "nan"})"));
+  EXPECT_EQ(doc["string"],
+            json::parse(R"({"number": 5, "ok": "yes", "flag": true, "null": null, "new": "x"})"));
 
   // Once the game sets such a key, its value is the one kept.
   p.SetInt("HighScore", 12);
@@ -401,8 +407,8 @@ TEST_F(PrefsFile, WhatTheGameDoesNotUseIsWrittenBackAsReadUntilTheGameSetsThatKe
   ASSERT_TRUE(reopened.OpenReadOnly(path, again));
   EXPECT_EQ(reopened.GetInt("HighScore"), 12);
   EXPECT_EQ(again.Lines().size(), 6u) << "the ones set are no longer odd";
-  EXPECT_EQ(again.Lines().back(),
-            "[warning] preferences file \"" + path + "\": 3 more entries this game does not use kept as they are");
+  EXPECT_EQ(again.Lines().back(), "[warning] preferences file \"" + path +
+                                      "\": 3 more entries this game does not use kept as they are");
 }
 
 TEST(PrefsText, WritingWhatWasReadAndReadingItAgainChangesNothing) {
@@ -478,12 +484,14 @@ TEST_F(PrefsFile, DamagedFilesAreReportedOnceKeptAsideUntouchedAndReplacedByAFre
 }
 
 TEST_F(PrefsFile, AFileLargerThanTheLimitIsDamagedAndKeptAside) {
-  fs::resize_file(fs::path(WriteAndReturn(path, "{}")), Prefs::kMaxFileBytes + 1);  // sparse: costs no disk
+  fs::resize_file(fs::path(WriteAndReturn(path, "{}")),
+                  Prefs::kMaxFileBytes + 1);  // sparse: costs no disk
   QuietLog log;
   Prefs p;
   EXPECT_FALSE(p.Open(path, log));
   ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_NE(log.Lines()[0].find("is larger than 16 MiB; moved it to"), std::string::npos) << log.Lines()[0];
+  EXPECT_NE(log.Lines()[0].find("is larger than 16 MiB; moved it to"), std::string::npos)
+      << log.Lines()[0];
   const auto aside = FilesStartingWith(dir, "prefs.json.damaged-");
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(fs::file_size(aside[0]), Prefs::kMaxFileBytes + 1);
@@ -497,8 +505,8 @@ struct Look {
   mode_t mode = 0;
   ino_t ino = 0;
   dev_t rdev = 0;
-  std::string bytes;  // a regular file's
-  std::string link;   // a symbolic link's text
+  std::string bytes;                // a regular file's
+  std::string link;                 // a symbolic link's text
   std::vector<std::string> inside;  // a folder's names
 
   explicit Look(const fs::path& p) {
@@ -511,7 +519,8 @@ struct Look {
     if (S_ISREG(st.st_mode)) bytes = ReadBytes(p);
     if (S_ISLNK(st.st_mode)) link = fs::read_symlink(p).string();
     if (S_ISDIR(st.st_mode))
-      for (const auto& e : fs::directory_iterator(p)) inside.push_back(e.path().filename().string());
+      for (const auto& e : fs::directory_iterator(p))
+        inside.push_back(e.path().filename().string());
     std::sort(inside.begin(), inside.end());
   }
   bool operator==(const Look&) const = default;
@@ -564,7 +573,8 @@ TEST_F(PrefsFile, WhatIsNotARegularFileIsNeverReadRenamedOrWrittenAndTheStoreLiv
          return path;
        },
        " is a socket, not a regular file"},
-      {"a device", [] { return std::string("/dev/null"); }, " is a character device, not a regular file"},
+      {"a device", [] { return std::string("/dev/null"); },
+       " is a character device, not a regular file"},
       {"a link to a folder",
        [&] {
          fs::create_directory(dir / "elsewhere");
@@ -617,7 +627,8 @@ TEST_F(PrefsFile, ASymbolicLinkIsFollowedItsTargetWrittenAndTheLinkKept) {
   ASSERT_TRUE(fs::is_symlink(path));
   EXPECT_EQ(fs::read_symlink(path), fs::path("real") / "prefs.json");
   EXPECT_EQ(nlohmann::json::parse(ReadBytes(real))["int"]["HighScore"], 8);
-  EXPECT_TRUE(fs::exists(dir / "real" / "prefs.json.lock")) << "the lock sits beside the file it guards";
+  EXPECT_TRUE(fs::exists(dir / "real" / "prefs.json.lock"))
+      << "the lock sits beside the file it guards";
 
   // A second store through the link or the file itself is the same store.
   QuietLog other;
@@ -646,8 +657,9 @@ TEST_F(PrefsFile, AReadOnlyFileIsReadWithAWarningAndNeverReplaced) {
   Prefs p;
   EXPECT_FALSE(p.Open(path, log)) << "it will not be saved";
   ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_EQ(log.Lines()[0], "[warning] preferences file \"" + path +
-                                "\" is read-only: the game reads it, but progress will not be saved");
+  EXPECT_EQ(log.Lines()[0],
+            "[warning] preferences file \"" + path +
+                "\" is read-only: the game reads it, but progress will not be saved");
   EXPECT_EQ(p.GetInt("HighScore"), 70);
   EXPECT_EQ(p.GetString("CurrentSelectedBG"), "2");
   p.SetInt("HighScore", 71);
@@ -797,9 +809,12 @@ TEST_F(PrefsFile, AStoreWhoseFolderWasRemovedTakesItsLockAgainBeforeWriting) {
   p.Flush();
   EXPECT_TRUE(p.SaveFailed());
   ASSERT_EQ(log.ErrorCount(), 1);
-  EXPECT_TRUE(log.Contains("[error] preferences file \"" + file + "\" was taken by another instance of the game (process " +
-                           std::to_string(::getpid()) + "); this one no longer saves its progress"));
-  EXPECT_FALSE(fs::exists(file)) << "the newcomer has written nothing yet, and neither has this one";
+  EXPECT_TRUE(log.Contains("[error] preferences file \"" + file +
+                           "\" was taken by another instance of the game (process " +
+                           std::to_string(::getpid()) +
+                           "); this one no longer saves its progress"));
+  EXPECT_FALSE(fs::exists(file))
+      << "the newcomer has written nothing yet, and neither has this one";
 }
 
 TEST_F(PrefsFile, DamageFoundTwiceInOneSecondKeepsBothCopies) {

@@ -153,8 +153,8 @@ class DesktopFrontEnd final : public FrontEnd {
     if (info.flags & SDL_RENDERER_SOFTWARE) {
       // The game's software path draws the canvas; the window only shows it, scaled.
       view_ = Renderer::MakeOffscreen(error);
-      frame_ = view_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         kCanvasW, kCanvasH)
+      frame_ = view_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, kCanvasW, kCanvasH)
                      : nullptr;
       if (!frame_) return view_ ? Fail(error) : FailWith(error);
       SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
@@ -313,15 +313,17 @@ class DesktopFrontEnd final : public FrontEnd {
   void UnquietAlsa() {
     if (!alsa_) return;
     using SetHandler = int (*)(AlsaErrorHandler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa_, "snd_lib_error_set_handler"))) set(nullptr);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa_, "snd_lib_error_set_handler")))
+      set(nullptr);
     dlclose(alsa_);
     alsa_ = nullptr;
   }
 
   void ReadRefreshRate() {
     SDL_DisplayMode mode{};
-    refreshHz_ = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
-                                                                                         : kUnknownRefreshHz;
+    refreshHz_ = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0
+                     ? mode.refresh_rate
+                     : kUnknownRefreshHz;
   }
 
   void OpenAudio(Engine& engine) {
@@ -363,7 +365,8 @@ class DesktopFrontEnd final : public FrontEnd {
     if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (audioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    // The rest of SDL too (its D-Bus connection among others), so nothing of it outlives the window.
+    // The rest of SDL too (its D-Bus connection among others), so nothing of it outlives the
+    // window.
     if (sdl_) SDL_Quit();
     UnquietAlsa();
     pads_ = audioUp_ = video_ = sdl_ = false;
@@ -452,7 +455,9 @@ class DesktopFrontEnd final : public FrontEnd {
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
       case SDL_WINDOWEVENT_RESTORED: engine.SetBackground(false); break;
-      case SDL_WINDOWEVENT_DISPLAY_CHANGED: ReadRefreshRate(); break;
+      case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        ReadRefreshRate();
+        break;
       default: break;
     }
   }
@@ -460,7 +465,9 @@ class DesktopFrontEnd final : public FrontEnd {
   // Waits out the rest of the frame's slot on a timeline (no busy waiting):
   // vsync paces by itself, held near the display's rate; without it, options_.fps.
   void Pace(bool background) {
-    double fps = background ? kBackgroundFps : vsync_ ? kVsyncSlack * refreshHz_ : std::max(1, options_.fps);
+    double fps = background ? kBackgroundFps
+                 : vsync_   ? kVsyncSlack * refreshHz_
+                            : std::max(1, options_.fps);
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 interval = static_cast<Uint64>(static_cast<double>(freq) / fps);
     Uint64 now = SDL_GetPerformanceCounter();
@@ -479,7 +486,7 @@ class DesktopFrontEnd final : public FrontEnd {
   std::unique_ptr<Renderer> view_, offscreen_;
   SDL_Texture* frame_ = nullptr;  // software path: view_'s picture, scaled into the window
   int refreshHz_ = kUnknownRefreshHz;
-  void* alsa_ = nullptr;          // libasound, while its messages are dropped
+  void* alsa_ = nullptr;  // libasound, while its messages are dropped
   bool sdl_ = false, video_ = false, audioUp_ = false, pads_ = false;
   bool vsync_ = false, drawn_ = false, quit_ = false;
   Uint64 next_ = 0;  // performance counter at which the next frame's slot starts

@@ -104,7 +104,8 @@ TEST_F(HeadlessLoopTest, AFailedScreenshotIsAnErrorNamingTheFile) {
   HeadlessLoop loop(e, c);
   EXPECT_EQ(loop.Run(), 1) << "the run goes on to its end, and then fails";
   EXPECT_EQ(loop.Frames(), 5);
-  EXPECT_TRUE(e.Logger().Contains("[error] cannot write the screenshot 'shots/a.png': no such folder"));
+  EXPECT_TRUE(
+      e.Logger().Contains("[error] cannot write the screenshot 'shots/a.png': no such folder"));
 }
 
 TEST_F(HeadlessLoopTest, WithoutAScreenshotHookOneWarningSaysSo) {
