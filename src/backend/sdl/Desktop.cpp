@@ -365,8 +365,7 @@ class DesktopFrontEnd final : public FrontEnd {
     if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (audioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    // The rest of SDL too (its D-Bus connection among others), so nothing of it outlives the
-    // window.
+    // Then the rest of SDL (its D-Bus connection, udev), so that none of it outlives the window.
     if (sdl_) SDL_Quit();
     UnquietAlsa();
     pads_ = audioUp_ = video_ = sdl_ = false;
