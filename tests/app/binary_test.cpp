@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_look.h"
+
 namespace tw {
 namespace {
 
@@ -58,27 +60,6 @@ struct Outcome {
   int code = -1;
   std::string out, err;
   bool timedOut = false;
-};
-
-// What is at a path, to tell afterwards that nothing there changed.
-struct Look {
-  bool exists = false;
-  mode_t mode = 0;
-  ino_t ino = 0;
-  dev_t rdev = 0;
-  std::string bytes, link;
-
-  explicit Look(const fs::path& p) {
-    struct stat st;
-    if (::lstat(p.c_str(), &st) != 0) return;
-    exists = true;
-    mode = st.st_mode;
-    ino = st.st_ino;
-    rdev = st.st_rdev;
-    if (S_ISREG(st.st_mode)) bytes = ReadAll(p);
-    if (S_ISLNK(st.st_mode)) link = fs::read_symlink(p).string();
-  }
-  bool operator==(const Look&) const = default;
 };
 
 // A run of the executable in the background; its output is gathered as it comes.
@@ -381,7 +362,7 @@ TEST_F(Binary, ASecondInstanceOnAStoreInUseIsRefusedInOneLineAndTheFirstsBestSco
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   ASSERT_EQ(::kill(first->Pid(), SIGSTOP), 0);
   ASSERT_EQ(ReadAll(prefs + ".lock"), mine) << "the first one never took the store";
-  const Look before(prefs);
+  const FileLook before(prefs);
 
   Outcome second = Run({"--headless", "--seconds", "1", "--prefs", prefs});
   EXPECT_EQ(second.code, 1);
@@ -389,7 +370,7 @@ TEST_F(Binary, ASecondInstanceOnAStoreInUseIsRefusedInOneLineAndTheFirstsBestSco
                             prefs + "' (process " + std::to_string(first->Pid()) +
                             "); close it first or give another --prefs FILE\n");
   EXPECT_EQ(second.out, "");
-  EXPECT_TRUE(Look(prefs) == before) << "the second one wrote nothing";
+  EXPECT_TRUE(FileLook(prefs) == before) << "the second one wrote nothing";
   EXPECT_EQ(ReadAll(prefs + ".lock"), mine);
 
   ASSERT_EQ(::kill(first->Pid(), SIGCONT), 0);
@@ -480,7 +461,7 @@ TEST_F(Binary, OddPreferencesPathsEndTheRunSoonAndAreLeftAsTheyWere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = c.make();
-    const Look untouched(c.untouched.empty() ? fs::path() : fs::path(c.untouched));
+    const FileLook untouched(c.untouched.empty() ? fs::path() : fs::path(c.untouched));
     const Clock::time_point start = Clock::now();
     Outcome o = Run({"--headless", "--seconds", "1", "--prefs", path});
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
@@ -493,7 +474,7 @@ TEST_F(Binary, OddPreferencesPathsEndTheRunSoonAndAreLeftAsTheyWere) {
     for (std::string l : c.lines) expected.push_back(l.replace(l.find('@'), 1, path));
     EXPECT_EQ(said, expected);
     if (!c.untouched.empty()) {
-      EXPECT_TRUE(Look(c.untouched) == untouched) << c.untouched << " changed";
+      EXPECT_TRUE(FileLook(c.untouched) == untouched) << c.untouched << " changed";
       // Nothing was made beside what was refused: no lock, no copy moved aside.
       std::error_code ec;
       for (const auto& e : fs::directory_iterator(fs::path(path).parent_path(), ec))

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_look.h"
 #include "platform/log.h"
 
 namespace tw {
@@ -499,33 +500,6 @@ TEST_F(PrefsFile, AFileLargerThanTheLimitIsDamagedAndKeptAside) {
 
 // --- Paths that are not a plain file --------------------------------------------
 
-// What is at a path, to tell afterwards that nothing there changed.
-struct Look {
-  bool exists = false;
-  mode_t mode = 0;
-  ino_t ino = 0;
-  dev_t rdev = 0;
-  std::string bytes;                // a regular file's
-  std::string link;                 // a symbolic link's text
-  std::vector<std::string> inside;  // a folder's names
-
-  explicit Look(const fs::path& p) {
-    struct stat st;
-    if (::lstat(p.c_str(), &st) != 0) return;
-    exists = true;
-    mode = st.st_mode;
-    ino = st.st_ino;
-    rdev = st.st_rdev;
-    if (S_ISREG(st.st_mode)) bytes = ReadBytes(p);
-    if (S_ISLNK(st.st_mode)) link = fs::read_symlink(p).string();
-    if (S_ISDIR(st.st_mode))
-      for (const auto& e : fs::directory_iterator(p))
-        inside.push_back(e.path().filename().string());
-    std::sort(inside.begin(), inside.end());
-  }
-  bool operator==(const Look&) const = default;
-};
-
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
@@ -587,7 +561,7 @@ TEST_F(PrefsFile, WhatIsNotARegularFileIsNeverReadRenamedOrWrittenAndTheStoreLiv
     SCOPED_TRACE(c.what);
     const std::string file = c.make();
     const fs::path folder = fs::path(file).parent_path();
-    const Look before(file);
+    const FileLook before(file);
     const std::vector<std::string> beside = Names(folder);
 
     QuietLog log;
@@ -603,7 +577,7 @@ TEST_F(PrefsFile, WhatIsNotARegularFileIsNeverReadRenamedOrWrittenAndTheStoreLiv
     EXPECT_FALSE(p.SaveFailed()) << "nothing was tried, so nothing failed";
     EXPECT_EQ(log.Lines().size(), 1u);
 
-    EXPECT_TRUE(Look(file) == before) << "the path is left exactly as it was";
+    EXPECT_TRUE(FileLook(file) == before) << "the path is left exactly as it was";
     EXPECT_EQ(Names(folder), beside) << "nothing renamed, locked or written beside it";
     std::error_code ec;
     fs::remove_all(dir / "elsewhere", ec);
@@ -652,7 +626,7 @@ TEST_F(PrefsFile, AReadOnlyFileIsReadWithAWarningAndNeverReplaced) {
   const std::string text = R"({"int":{"HighScore":70},"string":{"CurrentSelectedBG":"2"}})";
   WriteBytes(path, text);
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
-  const Look before(path);
+  const FileLook before(path);
   QuietLog log;
   Prefs p;
   EXPECT_FALSE(p.Open(path, log)) << "it will not be saved";
@@ -664,7 +638,7 @@ TEST_F(PrefsFile, AReadOnlyFileIsReadWithAWarningAndNeverReplaced) {
   EXPECT_EQ(p.GetString("CurrentSelectedBG"), "2");
   p.SetInt("HighScore", 71);
   p.Flush();
-  EXPECT_TRUE(Look(path) == before) << "not replaced, even by root";
+  EXPECT_TRUE(FileLook(path) == before) << "not replaced, even by root";
   EXPECT_EQ(Names(dir), std::vector<std::string>{"prefs.json"}) << "no lock, no temporary file";
 
   // Damaged and read-only: said, and left as it is.
