@@ -1,8 +1,10 @@
 # The two commands a newcomer needs. Everything else is plain CMake.
 JOBS ?= $(shell nproc)
 BIN := build/release/twinwalls
+# Seconds each fuzzer runs for in `make fuzz`.
+FUZZ_SECONDS ?= 60
 
-.PHONY: play test deps build bench clean
+.PHONY: play test deps build bench fuzz fuzz-build fuzz-smoke clean
 
 play: build
 	$(BIN)
@@ -19,6 +21,28 @@ build: deps
 
 bench: build
 	@for b in build/release/bench_*; do $$b; done
+
+# Every fuzzer of tests/fuzz, FUZZ_SECONDS each, from its seed corpus in
+# tests/fuzz/corpus/NAME/; what it learns goes to build/fuzz/corpus/NAME/ and
+# a crash to build/fuzz/crashes/.
+fuzz: fuzz-build
+	@mkdir -p build/fuzz/crashes
+	@for f in build/fuzz/tests/fuzz/fuzz_*; do \
+	  name=$${f##*/fuzz_}; mkdir -p build/fuzz/corpus/$$name; \
+	  echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build/fuzz/crashes/$$name- \
+	      build/fuzz/corpus/$$name tests/fuzz/corpus/$$name 2> build/fuzz/$$name.log \
+	    || { tail -n 40 build/fuzz/$$name.log; exit 1; }; \
+	  grep -E '^stat::number_of_executed_units|^Done' build/fuzz/$$name.log || true; \
+	done
+
+fuzz-build: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+
+# A few seconds of each, for CI.
+fuzz-smoke:
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5
 
 clean:
 	rm -rf build

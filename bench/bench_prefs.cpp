@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "alloc_counter.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "run/FirstRunDefaults.h"
@@ -41,6 +42,24 @@ void BM_SetIntExistingKeyChangingValue(benchmark::State& state) {
   benchmark::DoNotOptimize(p.GetInt(tw::keys::HighScore));
 }
 BENCHMARK(BM_SetIntExistingKeyChangingValue);
+
+// A store whose file held what this game does not understand (kept as read):
+// writing a key the game knows costs the same, and never allocates.
+void BM_SetIntExistingKeyBesideKeptEntries(benchmark::State& state) {
+  tw::Prefs p;
+  std::string error;
+  p.Parse(R"({"int":{"HighScore":100,"Old":"x","Big":1e30},"float":{"F":"y"},
+              "cloud":{"sync":[1,2,3],"token":"abc"}})",
+          error);
+  Fill(p);
+  int score = 100;
+  const long before = tw::bench::AllocationCount();
+  for (auto _ : state) {
+    p.SetInt(tw::keys::HighScore, ++score);
+  }
+  state.counters["allocations"] = static_cast<double>(tw::bench::AllocationCount() - before);
+}
+BENCHMARK(BM_SetIntExistingKeyBesideKeptEntries);
 
 void BM_SetIntSameValue(benchmark::State& state) {
   tw::Prefs p;

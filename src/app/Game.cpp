@@ -15,6 +15,7 @@
 #include "content/art/ArtKit.h"
 #include "content/sound/SoundKit.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/mixer.h"
 #include "platform/wav.h"
 #include "sim/SimServices.h"
@@ -114,10 +115,22 @@ int App::Run() {
     return 2;
   }
 
-  if (!options_.log.empty() && !e.Logger().OpenFile(options_.log)) {
-    PrintError("twinwalls: cannot write the log file '" + options_.log + "'");
+  std::string why;
+  if (!options_.log.empty() && !e.Logger().OpenFile(options_.log, &why)) {
+    PrintError("twinwalls: " + CannotWrite("the log file", options_.log, why));
     return 1;
   }
+  // One game at a time on a store: a second one would write over the first's
+  // progress. Checked before the slow part of the start.
+  Prefs& prefs = e.PlayerPrefs();
+  prefs.Open(options_.prefs.empty() ? Prefs::DefaultPath() : options_.prefs, e.Logger());
+  if (prefs.InUse()) {
+    PrintError("twinwalls: the game is already running with the preferences file '" + prefs.Path() +
+               "'" + (prefs.Holder() ? " (process " + std::to_string(prefs.Holder()) + ")" : "") +
+               "; close it first or give another --prefs FILE");
+    return 1;
+  }
+
   // The boot and the loading screen are silent, so the sounds are made while
   // they run; the first scene that plays one waits for them.
   sounds_ = std::async(std::launch::async,
@@ -129,14 +142,12 @@ int App::Run() {
   art_ = std::make_unique<art::ArtKit>(art::MakeArtKit());
   content_.art = art_.get();
 
-  const std::string prefs = options_.prefs.empty() ? Prefs::DefaultPath() : options_.prefs;
-  e.PlayerPrefs().Open(prefs, e.Logger());
   if (options_.offline) e.App().SetReachability(Reachability::NotReachable);
   // The outside services; the consent SDK keeps its own small file beside the
-  // preferences, as a real one keeps its own storage.
+  // preferences, as a real one keeps its own storage (in memory when they are).
   SimConfig sims{.remoteSource = options_.remoteConfig,
                  .bundledDocument = BundledRemoteConfig(),
-                 .consentStore = prefs.empty() ? std::string() : prefs + ".consent.json",
+                 .consentStore = prefs.SavedTo().empty() ? "" : prefs.SavedTo() + ".consent.json",
                  .headless = options_.headless};
   sims_ = std::make_unique<SimServices>(e, std::move(sims), sandbox);
   e.Scenes().LoadScene(scene);
@@ -144,9 +155,17 @@ int App::Run() {
   std::unique_ptr<ScriptRunner> runner;
   if (!options_.script.empty()) {
     // The loop fills in how screenshots are taken; see RunHeadless and RunWindow.
-    runner = std::make_unique<ScriptRunner>(e, script, nullptr);
+    runner = std::make_unique<ScriptRunner>(e, std::move(script), nullptr);
   }
-  return options_.headless ? RunHeadless(runner.get()) : RunWindow(runner.get());
+  int code = options_.headless ? RunHeadless(runner.get()) : RunWindow(runner.get());
+  // Both loops end with the engine's last flush of the preferences.
+  if (prefs.SaveFailed()) {
+    e.Logger().Error("preferences file \"" + prefs.Path() +
+                     "\": the latest progress was not saved (" + prefs.SaveError() + ")");
+    if (code == 0) code = 1;
+  }
+  if (e.Logger().FileFailed() && code == 0) code = 1;  // the log said so, on standard output
+  return code;
 }
 
 int App::RunHeadless(ScriptRunner* runner) {
@@ -205,7 +224,7 @@ int App::RunHeadless(ScriptRunner* runner) {
   if (!options_.recordAudio.empty()) {
     std::string error;
     if (!recorder.Save(options_.recordAudio, &error)) {
-      e.Logger().Error("cannot write the sound recording: " + error);
+      e.Logger().Error(CannotWrite("the sound recording", options_.recordAudio, error));
       if (code == 0) code = 1;  // what was asked for did not happen
     }
   }
@@ -234,10 +253,14 @@ int App::RunWindow(ScriptRunner* runner) {
   std::stable_sort(timed.begin(), timed.end(),
                    [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.at < b.at; });
   size_t nextTimed = 0;
+  bool shotFailed = false;
   auto shoot = [&] {
     for (const std::string& f : pending) {
       std::string why;
-      if (!fe->Screenshot(f, &why)) e.Logger().Error("cannot save the screenshot " + f + ": " + why);
+      if (!fe->Screenshot(f, &why)) {
+        e.Logger().Error(CannotWrite("the screenshot", f, why));
+        shotFailed = true;
+      }
     }
     pending.clear();
   };
@@ -276,7 +299,7 @@ int App::RunWindow(ScriptRunner* runner) {
   code = dumps.Finish(lastFrame < 0 ? 0 : lastFrame, code);
   fe->Stop(e);
   e.Shutdown();
-  return code;
+  return code == 0 && shotFailed ? 1 : code;
 }
 
 }  // namespace tw

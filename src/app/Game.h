@@ -4,7 +4,8 @@
 // Headless runs use the fixed-rate loop of src/backend/headless; window runs
 // the desktop front end of src/backend/sdl. Usage problems found here (a
 // script with a bad line, an unknown scene) print one line on standard error
-// and give exit code 2 before the game starts.
+// and give exit code 2 before the game starts; so does, with exit code 1, a
+// preferences file another instance of the game is using.
 #pragma once
 #include <future>
 #include <memory>
@@ -31,8 +32,10 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Runs the game; returns the process exit code: 0 a finished run, 1 a
-  // failed script or no window, 2 bad usage.
+  // Runs the game; returns the process exit code: 0 a finished run; 1 a
+  // failed script, no window, the preferences in use by another instance, an
+  // output file (log, screenshot, recording) that could not be written, or
+  // a last save of the preferences that failed; 2 bad usage.
   int Run();
 
  private:

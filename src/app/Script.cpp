@@ -2,17 +2,20 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
 #include <sstream>
 
 #include "app/SceneDump.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 
 namespace tw {
 
 namespace {
 
 constexpr double kTimeSlack = 1e-9;  // frame times are sums of 1/fps
+constexpr size_t kMaxScriptBytes = 16u << 20;
+constexpr size_t kMaxQuoted = 60;  // bytes of a line an error message shows
 
 struct KeyName {
   std::string_view name;
@@ -48,13 +51,67 @@ bool Number(std::string_view s, T& out) {
   return ec == std::errc() && end == s.data() + s.size() && std::isfinite(static_cast<double>(out));
 }
 
+// 'text' for a message; a long text is cut (on a character boundary) and ends in "...".
 std::string Quote(std::string_view s) {
+  bool cut = s.size() > kMaxQuoted;
+  if (cut) {
+    size_t n = kMaxQuoted - 3;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    s = s.substr(0, n);
+  }
   std::string q;
-  q.reserve(s.size() + 2);
+  q.reserve(s.size() + 5);
   q += '\'';
   q += s;
+  if (cut) q += "...";
   q += '\'';
   return q;
+}
+
+// What makes a line not text, or "" when it is text: a NUL byte, or bytes that
+// are not UTF-8 (overlong forms, surrogates and values past U+10FFFF included).
+std::string TextProblem(std::string_view line) {
+  auto at = [](size_t i) { return " at column " + std::to_string(i + 1); };
+  for (size_t i = 0; i < line.size();) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c == 0) return "a NUL byte" + at(i) + ": this is not a text file";
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const int more = c >= 0xF0 && c <= 0xF4   ? 3
+                     : c >= 0xE0 && c <= 0xEF ? 2
+                     : c >= 0xC2 && c <= 0xDF ? 1
+                                              : 0;
+    uint32_t cp = c & (0x3F >> more);
+    bool ok = more > 0 && i + more < line.size();
+    for (int k = 1; ok && k <= more; ++k) {
+      const auto d = static_cast<unsigned char>(line[i + k]);
+      ok = (d & 0xC0) == 0x80;
+      cp = cp << 6 | (d & 0x3F);
+    }
+    constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (!ok || cp < kLeast[more] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", c);
+      return std::string("not UTF-8 text (byte ") + hex + at(i) + ")";
+    }
+    i += static_cast<size_t>(more) + 1;
+  }
+  return {};
+}
+
+// The lines that will become commands (not blank, not comments), so that the
+// list is made once at its size.
+size_t CountCommands(std::string_view text) {
+  size_t n = 0;
+  while (!text.empty()) {
+    size_t nl = text.find('\n');
+    std::string_view line = Trim(text.substr(0, nl));
+    n += !line.empty() && line.front() != '#';
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+  }
+  return n;
 }
 
 std::string FormatSeconds(double s) {
@@ -218,6 +275,9 @@ bool ParseCommand(std::string_view rest, ScriptCommand& c, std::string& error) {
 bool ParseScript(std::string_view text, const std::string& file, Script& out, std::string& error) {
   out.file = file;
   out.commands.clear();
+  // The byte-order mark some editors put first is not part of the first line.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  out.commands.reserve(CountCommands(text));
   double last = 0;
   int lineNo = 0;
   while (!text.empty()) {
@@ -225,6 +285,10 @@ bool ParseScript(std::string_view text, const std::string& file, Script& out, st
     std::string_view line = text.substr(0, nl);
     text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
     ++lineNo;
+    if (std::string bad = TextProblem(line); !bad.empty()) {
+      error = "twinwalls: " + file + ":" + std::to_string(lineNo) + ": " + bad;
+      return false;
+    }
 
     std::string_view rest = Trim(line);
     if (rest.empty() || rest.front() == '#') continue;
@@ -257,14 +321,13 @@ bool ParseScript(std::string_view text, const std::string& file, Script& out, st
 }
 
 bool LoadScript(const std::string& path, Script& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "twinwalls: cannot read the script '" + path + "'";
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), path, out, error);
+  // Only a regular file is read: a FIFO would wait for a writer, a device
+  // (/dev/zero) would never end.
+  std::string text, why;
+  if (ReadRegularFile(path, kMaxScriptBytes, text, why) == ReadResult::Read)
+    return ParseScript(text, path, out, error);
+  error = "twinwalls: the script '" + path + "' " + why;
+  return false;
 }
 
 // ---------------------------------------------------------------- the runner

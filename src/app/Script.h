@@ -54,10 +54,12 @@ struct Script {
   std::vector<ScriptCommand> commands;  // in file order; `at` times never decrease
 };
 
-// Parses script text. On a bad line returns false with `error` set to
-// "twinwalls: <file>:<line>: <what is wrong>".
+// Parses script text: UTF-8, a byte-order mark allowed first. On a bad line
+// (NUL bytes and bytes that are not UTF-8 included) returns false with `error`
+// set to "twinwalls: <file>:<line>: <what is wrong>".
 bool ParseScript(std::string_view text, const std::string& file, Script& out, std::string& error);
-// Reads and parses a script file; a missing file is an error too.
+// Reads and parses a script file: a regular file of at most 16 MiB. Anything
+// else, a missing file included, is an error "twinwalls: the script '<file>' ...".
 bool LoadScript(const std::string& path, Script& out, std::string& error);
 
 // How long `wait NAME` holds the script when it names no limit.

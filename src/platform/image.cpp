@@ -3,7 +3,10 @@
 #include <png.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+
+#include "platform/files.h"
 
 namespace tw {
 
@@ -21,19 +24,22 @@ SpriteRef MakeSprite(std::string name, Image image, float pixelsPerUnit, float p
 }
 
 bool WritePng(const std::string& path, const Image& image, std::string* error) {
-  auto fail = [&](const char* what) {
-    if (error) *error = std::string(what) + ": " + path;
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
     return false;
   };
   if (image.width <= 0 || image.height <= 0) return fail("empty image");
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return fail("cannot create file");
+  std::FILE* f = std::fopen(path.c_str(), "wbe");
+  if (!f) return fail(ErrorText(errno));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
+  errno = 0;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
+    // libpng gives up when a write fails; errno says why.
+    const int err = errno;
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
-    return fail("cannot encode PNG");
+    return fail(err ? ErrorText(err) : "cannot encode PNG");
   }
   png_init_io(png, f);
   png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
@@ -44,9 +50,9 @@ bool WritePng(const std::string& path, const Image& image, std::string* error) {
     png_write_row(png, const_cast<png_bytep>(image.At(0, y)));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  bool ok = std::fflush(f) == 0;
-  ok = std::fclose(f) == 0 && ok;
-  return ok ? true : fail("cannot write file");
+  int err = std::fflush(f) == 0 ? 0 : errno;
+  if (std::fclose(f) != 0 && err == 0) err = errno;
+  return err == 0 ? true : fail(ErrorText(err));
 }
 
 }  // namespace tw

@@ -38,7 +38,8 @@ using SpriteRef = std::shared_ptr<const Sprite>;
 SpriteRef MakeSprite(std::string name, Image image, float pixelsPerUnit = 100,
                      float pivotX = 0.5f, float pivotY = 0.5f);
 
-// Writes an image as PNG; false with `error` set on failure.
+// Writes an image as PNG; false with `error` set to why on failure (the
+// system's reason when the file cannot be written; see platform/files.h).
 bool WritePng(const std::string& path, const Image& image, std::string* error = nullptr);
 
 }  // namespace tw

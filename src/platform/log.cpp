@@ -1,6 +1,9 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include "platform/files.h"
 
 namespace tw {
 
@@ -8,17 +11,29 @@ Log::~Log() {
   if (file_) std::fclose(file_);
 }
 
-bool Log::OpenFile(const std::string& path) {
+bool Log::OpenFile(const std::string& path, std::string* reason) {
   if (file_) std::fclose(file_);
-  file_ = std::fopen(path.c_str(), "w");
-  return file_ != nullptr;
+  file_ = std::fopen(path.c_str(), "we");
+  if (!file_) {
+    if (reason) *reason = ErrorText(errno);
+    return false;
+  }
+  filePath_ = path;
+  fileFailed_ = false;
+  return true;
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+  std::lock_guard lock(mu_);
+  std::string failure = WriteLocked(level, text);
+  // Said once, where it can still be read; the file gets no more lines.
+  if (!failure.empty()) WriteLocked(LogLevel::Error, CannotWrite("the log file", filePath_, failure));
+}
+
+std::string Log::WriteLocked(LogLevel level, std::string_view text) {
   const char* prefix = level == LogLevel::Info      ? "[info] "
                        : level == LogLevel::Warning ? "[warning] "
                                                     : "[error] ";
-  std::lock_guard lock(mu_);
   if (level == LogLevel::Error) ++errors_;
   if (stdout_) {
     std::fputs(prefix, stdout);
@@ -26,13 +41,20 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::fputc('\n', stdout);
     std::fflush(stdout);
   }
+  std::string failure;
   if (file_) {
     std::fputs(prefix, file_);
     std::fwrite(text.data(), 1, text.size(), file_);
     std::fputc('\n', file_);
-    std::fflush(file_);
+    if (std::fflush(file_) != 0 || std::ferror(file_)) {
+      failure = ErrorText(errno);
+      std::fclose(file_);
+      file_ = nullptr;
+      fileFailed_ = true;
+    }
   }
   if (keep_) lines_.push_back(std::string(prefix) + std::string(text));
+  return failure;
 }
 
 bool Log::Contains(std::string_view line) const {

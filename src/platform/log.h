@@ -26,7 +26,12 @@ class Log {
 
   // Where lines go. Standard output is on by default.
   void SetStdout(bool on) { stdout_ = on; }
-  bool OpenFile(const std::string& path);  // false when the file cannot be created
+  // Also writes every line to `path` from now on. False with `reason` set
+  // (the system's word) when the file cannot be created.
+  bool OpenFile(const std::string& path, std::string* reason = nullptr);
+  // A write to the log file failed: it said so on standard output, in one
+  // error line naming the file and the reason, and the file gets no more lines.
+  bool FileFailed() const { return fileFailed_; }
   void KeepLines(bool on) { keep_ = on; }  // for tests: lines() holds every line
 
   const std::vector<std::string>& Lines() const { return lines_; }
@@ -34,10 +39,14 @@ class Log {
   int ErrorCount() const { return errors_; }
 
  private:
+  // One line, with mu_ held; the reason the file failed, if it just did.
+  std::string WriteLocked(LogLevel level, std::string_view text);
   std::mutex mu_;
   bool stdout_ = true;
   bool keep_ = false;
   std::FILE* file_ = nullptr;
+  std::string filePath_;
+  bool fileFailed_ = false;
   std::vector<std::string> lines_;
   int errors_ = 0;
 };

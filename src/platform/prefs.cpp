@@ -1,12 +1,14 @@
 #include "platform/prefs.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace tw {
@@ -27,6 +30,13 @@ using nlohmann::json;
 // mkstemp's template: "<file>.tmp-XXXXXX" beside the store.
 constexpr std::string_view kTempInfix = ".tmp-";
 constexpr size_t kTempSuffixLength = 6;
+constexpr std::string_view kLockSuffix = ".lock";
+// Deeper JSON is damage: nothing this game writes nests more than two levels,
+// and writing back very deep values would take as much stack as they are deep.
+constexpr int kMaxDepth = 64;
+// Lines about kept entries at load; the rest are counted in one more line.
+constexpr int kMaxKeptWarnings = 5;
+constexpr const char* kSections[] = {"int", "float", "string"};
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
@@ -79,29 +89,63 @@ bool IntFromJson(const json& v, int32_t& out) {
   return true;
 }
 
-// Reads the whole file. ENOENT in `err` means there is none.
-bool ReadWholeFile(const std::string& path, std::string& out, int& err) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    err = errno;
-    return false;
+// What a value that does not fit its section (kSections[section]) holds.
+std::string Holds(const json& v, int section) {
+  switch (v.type()) {
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "true or false";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::array:
+      return "a list";
+    case json::value_t::object:
+      return "an object";
+    default:
+      return section == 0   ? "a number that is not a 32-bit whole number"
+             : section == 1 ? "a number beyond the range of a float"
+                            : "a number";
   }
-  out.clear();
-  char buf[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n > 0) {
-      out.append(buf, static_cast<size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
+}
+
+// A file nobody may write (even root respects a file without write bits here),
+// or one this process may not write.
+bool IsReadOnly(const struct stat& st, const std::string& path) {
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+// The file that `path` names once symbolic links are followed: the canonical
+// name of an existing file, or the last name a chain of links points at when
+// it ends nowhere yet. False with `err` set on a loop.
+bool FollowLinks(const std::string& path, bool exists, std::string& out, int& err) {
+  if (exists) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) {
       err = errno;
-      ::close(fd);
       return false;
     }
+    out = real;
+    std::free(real);
+    return true;
   }
-  ::close(fd);
-  return true;
+  fs::path p(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      out = p.string();
+      return true;
+    }
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(p, ec);
+    if (ec) {
+      err = ec.value();
+      return false;
+    }
+    p = link.is_absolute() ? link : p.parent_path() / link;
+  }
+  err = ELOOP;
+  return false;
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -152,7 +196,27 @@ void FsyncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
+// The process id the holder of a lock file wrote into it; 0 when none.
+int ReadHolder(int fd) {
+  char buf[24] = {};
+  const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+  int pid = 0;
+  if (n > 0) std::from_chars(buf, buf + n, pid);
+  return pid > 0 ? pid : 0;
+}
+
 }  // namespace
+
+// What the file held that this game does not understand, written back as it
+// was read: whole sections by name, and per known section the entries whose
+// value is not of that section's kind.
+struct Prefs::Kept {
+  json sections = json::object();
+  json entries[3] = {json::object(), json::object(), json::object()};  // as kSections
+};
+
+Prefs::Prefs() = default;
+Prefs::~Prefs() { ReleaseLock(); }
 
 // --- Reads and writes ---------------------------------------------------------
 
@@ -175,6 +239,7 @@ void Prefs::SetInt(std::string_view key, int value) {
   const auto it = ints_.find(key);
   if (it == ints_.end()) {
     ints_.emplace(std::string(key), value);
+    if (kept_) Forget("int", key);
   } else {
     if (it->second == value) return;
     it->second = value;
@@ -186,6 +251,7 @@ void Prefs::SetFloat(std::string_view key, float value) {
   const auto it = floats_.find(key);
   if (it == floats_.end()) {
     floats_.emplace(std::string(key), value);
+    if (kept_) Forget("float", key);
   } else {
     // Bitwise, so that 0 -> -0 is a change and NaN -> the same NaN is not.
     if (std::bit_cast<uint32_t>(it->second) == std::bit_cast<uint32_t>(value)) return;
@@ -198,11 +264,18 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
   const auto it = strings_.find(key);
   if (it == strings_.end()) {
     strings_.emplace(std::string(key), std::string(value));
+    if (kept_) Forget("string", key);
   } else {
     if (it->second == value) return;
     it->second.assign(value);
   }
   dirty_ = true;
+}
+
+// The game has set `key` of `section` itself: what the file held there goes.
+void Prefs::Forget(std::string_view section, std::string_view key) {
+  for (int i = 0; i < 3; ++i)
+    if (section == kSections[i]) kept_->entries[i].erase(std::string(key));
 }
 
 // --- Loading ------------------------------------------------------------------
@@ -211,56 +284,145 @@ void Prefs::Clear() {
   ints_.clear();
   floats_.clear();
   strings_.clear();
+  kept_.reset();
+}
+
+void Prefs::Reset(const std::string& path, Log& log) {
+  ReleaseLock();
+  Clear();
+  log_ = &log;
+  path_ = path;
+  target_.clear();
+  lockPending_ = inUse_ = false;
+  holder_ = 0;
+  dirty_ = writeFailing_ = flushedOnce_ = false;
+  saveError_.clear();
 }
 
 bool Prefs::Open(const std::string& path, Log& log) {
-  log_ = &log;
-  path_ = path;
-  Clear();
-  dirty_ = false;
-  writeFailing_ = false;
-  flushedOnce_ = false;
+  Reset(path, log);
   if (path_.empty()) {
     log.Error("no preferences file (no home folder is set): preferences are kept in memory only");
     return false;
   }
+  const std::string where = "preferences file " + Quoted(path_);
+  const std::string inMemory = "; preferences are kept in memory only and not saved";
 
-  std::string text, whatIsWrong;
+  // What is there decides everything else; nothing is opened before this.
+  struct stat st;
+  const bool exists = ::stat(path_.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT && errno != ENOTDIR) {
+    log.Error(where + " cannot be used: " + std::strerror(errno) + inMemory);
+    return false;
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
+    log.Error(where + " is " + FileKind(st.st_mode) + ", not a regular file" + inMemory);
+    return false;
+  }
   int err = 0;
-  bool ok = true;
-  if (!ReadWholeFile(path_, text, err)) {
-    if (err == ENOENT || err == ENOTDIR) {  // no file yet: a fresh install
-      RemoveStaleTemporaries();
-      return true;
+  std::string target;
+  if (!FollowLinks(path_, exists, target, err)) {
+    log.Error(where + " cannot be used: " + std::strerror(err) + inMemory);
+    return false;
+  }
+  target_ = target;
+  const bool readOnly = exists && IsReadOnly(st, target_);
+
+  // A read-only file is never written, so it needs no lock.
+  std::string whatIsWrong;
+  if (!readOnly) {
+    switch (TakeLock(whatIsWrong)) {
+      case Lock::InUse:
+        inUse_ = true;
+        target_.clear();
+        return false;
+      case Lock::Unavailable:
+        // No folder yet, and none can be made now: the first write tries again.
+        lockPending_ = true;
+        break;
+      case Lock::Held:
+        RemoveStaleTemporaries();
+        break;
     }
-    whatIsWrong = std::string("cannot be read: ") + std::strerror(err);
-    ok = false;
-  } else if (!Load(text, whatIsWrong)) {
-    whatIsWrong = "is damaged: " + whatIsWrong;
-    ok = false;
   }
 
+  std::string text;
+  bool ok = true;
+  switch (ReadRegularFile(target_, kMaxFileBytes, text, whatIsWrong, false)) {
+    case ReadResult::Missing:
+      return true;                // a fresh install
+    case ReadResult::NotRegular:  // it changed since the look above
+      log.Error(where + " " + whatIsWrong + inMemory);
+      target_.clear();
+      return false;
+    case ReadResult::TooLarge:
+    case ReadResult::Failed:
+      ok = false;
+      break;
+    case ReadResult::Read:
+      if (!Parse(text, whatIsWrong)) {
+        whatIsWrong = "is damaged: " + whatIsWrong;
+        ok = false;
+      }
+      break;
+  }
+
+  if (!ok && readOnly) {
+    log.Error(where + " " + whatIsWrong +
+              "; it is read-only, so it is left as it is and preferences are kept in memory only");
+    target_.clear();
+    return false;
+  }
   if (!ok) {
-    Clear();
-    const std::string aside = MoveAside(path_);
+    const std::string aside = MoveAside(target_);
     if (!aside.empty()) {
-      log.Error("preferences file " + Quoted(path_) + " " + whatIsWrong + "; moved it to " + Quoted(aside) +
+      log.Error(where + " " + whatIsWrong + "; moved it to " + Quoted(aside) +
                 " and starting with empty preferences");
     } else {
-      log.Error("preferences file " + Quoted(path_) + " " + whatIsWrong + "; could not move it aside (" +
-                std::strerror(errno) + "), so preferences are kept in memory only and not saved");
-      path_.clear();  // never write over a file we could not keep
-      return false;
+      log.Error(where + " " + whatIsWrong + "; could not move it aside (" + std::strerror(errno) +
+                "), so preferences are kept in memory only and not saved");
+      target_.clear();  // never write over a file we could not keep
     }
+    return false;
   }
-  RemoveStaleTemporaries();
-  return ok;
+  if (readOnly) {
+    log.Warning(where + " is read-only: the game reads it, but progress will not be saved");
+    target_.clear();
+    return false;
+  }
+  return true;
 }
 
-bool Prefs::Load(const std::string& text, std::string& whatIsWrong) {
+bool Prefs::OpenReadOnly(const std::string& path, Log& log) {
+  Reset(path, log);
+  std::string text, whatIsWrong;
+  switch (ReadRegularFile(path_, kMaxFileBytes, text, whatIsWrong)) {
+    case ReadResult::Missing:
+      return true;
+    case ReadResult::Read:
+      if (Parse(text, whatIsWrong)) return true;
+      whatIsWrong = "is damaged: " + whatIsWrong;
+      break;
+    default:
+      break;
+  }
+  log.Error("preferences file " + Quoted(path_) + " " + whatIsWrong);
+  return false;
+}
+
+bool Prefs::Parse(std::string_view text, std::string& whatIsWrong) {
+  Clear();
   json doc;
+  bool tooDeep = false;
+  const json::parser_callback_t depthCheck = [&](int depth, json::parse_event_t event, json&) {
+    if (depth <= kMaxDepth ||
+        (event != json::parse_event_t::object_start && event != json::parse_event_t::array_start))
+      return true;
+    tooDeep = true;
+    return false;
+  };
   try {
-    doc = json::parse(text);
+    doc = json::parse(text.begin(), text.end(), depthCheck);
   } catch (const json::exception& e) {
     // Drop the "[json.exception.parse_error.101] " tag; the rest says where.
     std::string_view what = e.what();
@@ -269,11 +431,15 @@ bool Prefs::Load(const std::string& text, std::string& whatIsWrong) {
     whatIsWrong = std::string(what);
     return false;
   }
+  if (tooDeep) {
+    whatIsWrong = "values nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    return false;
+  }
   if (!doc.is_object()) {
     whatIsWrong = std::string("the top level is ") + doc.type_name() + ", not an object";
     return false;
   }
-  for (const char* section : {"int", "float", "string"}) {
+  for (const char* section : kSections) {
     const auto it = doc.find(section);
     if (it != doc.end() && !it->is_object()) {
       whatIsWrong = "section " + Quoted(section) + " is " + it->type_name() + ", not an object";
@@ -281,47 +447,77 @@ bool Prefs::Load(const std::string& text, std::string& whatIsWrong) {
     }
   }
 
-  // Single entries that do not fit are dropped with one warning for them all.
-  int skipped = 0;
-  std::string examples;
-  auto skip = [&](std::string_view what, std::string_view key) {
-    if (++skipped <= 3) examples += (examples.empty() ? "" : ", ") + std::string(what) + " " + Quoted(key);
+  // What does not fit is kept as it is, with a line for each (up to a few).
+  int keptCount = 0;
+  const std::string where = "preferences file " + Quoted(path_) + ": ";
+  auto kept = [&]() -> Kept& {
+    if (!kept_) kept_ = std::make_unique<Kept>();
+    return *kept_;
   };
-  for (const auto& [name, section] : doc.items()) {
-    if (name != "int" && name != "float" && name != "string") skip("section", name);
+  auto note = [&](const std::string& why) {
+    if (log_ && ++keptCount <= kMaxKeptWarnings) log_->Warning(where + why);
+  };
+  for (auto& [name, section] : doc.items()) {
+    if (name == "int" || name == "float" || name == "string") continue;
+    kept().sections[name] = std::move(section);
+    note("section " + Quoted(name) + " is not one this game uses; kept as it is");
   }
+  constexpr const char* kKinds[] = {"an int", "a float", "text"};
+  auto odd = [&](int i, const std::string& key, json& v) {
+    note(std::string(kSections[i]) + " " + Quoted(key) + " holds " + Holds(v, i) + ", not " +
+         kKinds[i] + "; kept as it is and read as absent");
+    kept().entries[i][key] = std::move(v);
+  };
   if (const auto it = doc.find("int"); it != doc.end()) {
-    for (const auto& [key, v] : it->items()) {
+    for (auto& [key, v] : it->items()) {
       int32_t i;
       if (IntFromJson(v, i)) ints_.emplace(key, i);
-      else skip("int", key);
+      else
+        odd(0, key, v);
     }
   }
   if (const auto it = doc.find("float"); it != doc.end()) {
-    for (const auto& [key, v] : it->items()) {
+    for (auto& [key, v] : it->items()) {
       float f;
       if (FloatFromJson(v, f)) floats_.emplace(key, f);
-      else skip("float", key);
+      else
+        odd(1, key, v);
     }
   }
   if (const auto it = doc.find("string"); it != doc.end()) {
-    for (const auto& [key, v] : it->items()) {
+    for (auto& [key, v] : it->items()) {
       if (v.is_string()) strings_.emplace(key, v.get<std::string>());
-      else skip("string", key);
+      else
+        odd(2, key, v);
     }
   }
-  if (skipped > 0) {
-    log_->Warning("preferences file " + Quoted(path_) + ": skipped " + std::to_string(skipped) +
-                  (skipped == 1 ? " entry" : " entries") + " of the wrong type or out of range (" + examples +
-                  (skipped > 3 ? ", ..." : "") + ")");
+  if (log_ && keptCount > kMaxKeptWarnings) {
+    const int more = keptCount - kMaxKeptWarnings;
+    log_->Warning(where + std::to_string(more) + " more " + (more == 1 ? "entry" : "entries") +
+                  " this game does not use kept as they are");
   }
   return true;
 }
 
+std::string Prefs::ToText() const {
+  json doc = {{"int", json::object()}, {"float", json::object()}, {"string", json::object()}};
+  if (kept_) {
+    for (const auto& [name, section] : kept_->sections.items()) doc[name] = section;
+    for (int i = 0; i < 3; ++i)
+      for (const auto& [key, v] : kept_->entries[i].items()) doc[kSections[i]][key] = v;
+  }
+  for (const auto& [k, v] : ints_) doc["int"][k] = v;
+  for (const auto& [k, v] : floats_) doc["float"][k] = FloatToJson(v);
+  for (const auto& [k, v] : strings_) doc["string"][k] = v;
+  // Bytes that are not UTF-8 cannot be stored in JSON; they become U+FFFD.
+  return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
 // A crash between creating a temporary file and renaming it leaves the
-// temporary behind; only the store's own "<file>.tmp-XXXXXX" names are removed.
+// temporary behind; only the store's own "<file>.tmp-XXXXXX" names are removed,
+// and only by the holder of the lock, whose writes are the only ones there are.
 void Prefs::RemoveStaleTemporaries() const {
-  const fs::path target(path_);
+  const fs::path target(target_);
   const std::string prefix = target.filename().string() + std::string(kTempInfix);
   std::error_code ec;
   fs::directory_iterator dir(target.has_parent_path() ? target.parent_path() : fs::path("."), ec);
@@ -335,16 +531,99 @@ void Prefs::RemoveStaleTemporaries() const {
   }
 }
 
+// --- The lock -----------------------------------------------------------------
+
+Prefs::Lock Prefs::TakeLock(std::string& whatIsWrong) {
+  const fs::path target(target_);
+  if (target.has_parent_path()) {
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) {
+      whatIsWrong =
+          "cannot create folder " + Quoted(target.parent_path().string()) + ": " + ec.message();
+      return Lock::Unavailable;
+    }
+  }
+  const std::string lockPath = target_ + std::string(kLockSuffix);
+  const int fd = ::open(lockPath.c_str(),
+                        O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+  if (fd < 0) {
+    whatIsWrong = "cannot create the lock file " + Quoted(lockPath) + ": " + std::strerror(errno);
+    return Lock::Unavailable;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    whatIsWrong = "the lock file " + Quoted(lockPath) + " is not a regular file";
+    return Lock::Unavailable;
+  }
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) {
+      holder_ = ReadHolder(fd);
+      ::close(fd);
+      return Lock::InUse;
+    }
+    // A filesystem without locks (some network shares): saving goes on unguarded.
+    if (log_)
+      log_->Warning("preferences file " + Quoted(path_) + ": cannot lock " + Quoted(lockPath) +
+                    " (" + std::strerror(errno) +
+                    "); a second instance of the game would not be stopped");
+    break;
+  }
+  // Who holds it, for the message a second instance gives; only informative.
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  const bool noted = ::ftruncate(fd, 0) == 0 &&
+                     ::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+  static_cast<void>(noted);
+  lockFd_ = fd;
+  return Lock::Held;
+}
+
+void Prefs::ReleaseLock() {
+  if (lockFd_ >= 0) ::close(lockFd_);  // closing lets go of the flock
+  lockFd_ = -1;
+}
+
 // --- Writing ------------------------------------------------------------------
 
 void Prefs::Flush() {
-  if (path_.empty() || !dirty_) return;
+  if (target_.empty() || !dirty_) return;
   lastFlush_ = lastNow_;
   flushedOnce_ = true;
   std::string whatIsWrong;
-  if (WriteFile(whatIsWrong)) {
+
+  // A lock file that was deleted (its folder removed) guards nothing: take a new one.
+  struct stat st;
+  if (lockFd_ >= 0 && ::fstat(lockFd_, &st) == 0 && st.st_nlink == 0) {
+    ReleaseLock();
+    lockPending_ = true;
+  }
+  if (lockPending_) {
+    switch (TakeLock(whatIsWrong)) {
+      case Lock::Held:
+        lockPending_ = false;
+        RemoveStaleTemporaries();
+        break;
+      case Lock::InUse:
+        if (log_)
+          log_->Error("preferences file " + Quoted(path_) +
+                      " was taken by another instance of the game" +
+                      (holder_ ? " (process " + std::to_string(holder_) + ")" : std::string()) +
+                      "; this one no longer saves its progress");
+        saveError_ = "another instance of the game took the file";
+        writeFailing_ = true;
+        lockPending_ = false;
+        target_.clear();
+        return;
+      case Lock::Unavailable:
+        break;  // whatIsWrong says why
+    }
+  }
+  if (!lockPending_ && WriteFile(whatIsWrong)) {
     dirty_ = false;
     writeFailing_ = false;
+    saveError_.clear();
     return;
   }
   if (!writeFailing_ && log_) {
@@ -352,25 +631,37 @@ void Prefs::Flush() {
                 "; keeping them in memory and trying again");
   }
   writeFailing_ = true;
+  saveError_ = whatIsWrong;
 }
 
 void Prefs::Tick(double unscaledNow) {
   lastNow_ = unscaledNow;
-  if (path_.empty() || !dirty_) return;
+  if (target_.empty() || !dirty_) return;
   // A clock that went backwards counts as time passed.
   if (flushedOnce_ && unscaledNow >= lastFlush_ && unscaledNow - lastFlush_ < kFlushInterval) return;
   Flush();
 }
 
 bool Prefs::WriteFile(std::string& whatIsWrong) const {
-  json doc = {{"int", json::object()}, {"float", json::object()}, {"string", json::object()}};
-  for (const auto& [k, v] : ints_) doc["int"][k] = v;
-  for (const auto& [k, v] : floats_) doc["float"][k] = FloatToJson(v);
-  for (const auto& [k, v] : strings_) doc["string"][k] = v;
-  // Bytes that are not UTF-8 cannot be stored in JSON; they become U+FFFD.
-  const std::string body = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  const std::string body = ToText();
 
-  const fs::path target(path_);
+  // Only a regular file is replaced, and not once it has been made read-only;
+  // the new file gets the old one's permissions.
+  mode_t mode = 0600;
+  struct stat st;
+  if (::lstat(target_.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      whatIsWrong = "it is now " + FileKind(st.st_mode) + ", which is never replaced";
+      return false;
+    }
+    if (IsReadOnly(st, target_)) {
+      whatIsWrong = "it has been made read-only";
+      return false;
+    }
+    mode = st.st_mode & 0777;
+  }
+
+  const fs::path target(target_);
   if (target.has_parent_path()) {
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
@@ -380,7 +671,7 @@ bool Prefs::WriteFile(std::string& whatIsWrong) const {
     }
   }
 
-  std::string temp = path_ + std::string(kTempInfix) + std::string(kTempSuffixLength, 'X');
+  std::string temp = target_ + std::string(kTempInfix) + std::string(kTempSuffixLength, 'X');
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     whatIsWrong = std::string("cannot create a temporary file: ") + std::strerror(errno);
@@ -388,6 +679,10 @@ bool Prefs::WriteFile(std::string& whatIsWrong) const {
   }
   bool ok = WriteAll(fd, body);
   if (!ok) whatIsWrong = std::string("cannot write: ") + std::strerror(errno);
+  if (ok && mode != 0600 && ::fchmod(fd, mode) != 0) {
+    whatIsWrong = std::string("cannot keep the file's permissions: ") + std::strerror(errno);
+    ok = false;
+  }
   if (ok && ::fsync(fd) != 0) {
     whatIsWrong = std::string("cannot sync to disk: ") + std::strerror(errno);
     ok = false;
@@ -396,7 +691,7 @@ bool Prefs::WriteFile(std::string& whatIsWrong) const {
     whatIsWrong = std::string("cannot close the temporary file: ") + std::strerror(errno);
     ok = false;
   }
-  if (ok && std::rename(temp.c_str(), path_.c_str()) != 0) {
+  if (ok && std::rename(temp.c_str(), target_.c_str()) != 0) {
     whatIsWrong = std::string("cannot replace the file: ") + std::strerror(errno);
     ok = false;
   }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/files.h"
+
 namespace tw {
 
 int16_t ToPcm16(float sample) {
@@ -31,8 +33,8 @@ void PutTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, t
 
 bool WriteWav(const std::string& path, const std::vector<int16_t>& interleaved, int channels,
               int rate, std::string* error) {
-  auto fail = [&](const std::string& what) {
-    if (error) *error = what + ": " + path;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
     return false;
   };
   if (channels <= 0 || rate <= 0) return fail("channels and rate must be positive");
@@ -59,12 +61,10 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& interleaved, 
   Put32(bytes, static_cast<uint32_t>(dataBytes));
   for (int16_t s : interleaved) Put16(bytes, static_cast<uint16_t>(s));
 
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return fail("cannot create file");
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  return ok ? true : fail("cannot write file");
+  std::string why;
+  if (!WriteWholeFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &why))
+    return fail(why);
+  return true;
 }
 
 WavRecorder::WavRecorder(int channels, int rate) : channels_(channels), rate_(rate) {

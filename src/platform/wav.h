@@ -14,8 +14,9 @@ namespace tw {
 int16_t ToPcm16(float sample);
 
 // Writes a canonical 44-byte-header RIFF/WAVE file of interleaved 16-bit
-// samples. False with `error` set when the file cannot be written or the
-// arguments make no sense (channels or rate not positive, a partial frame).
+// samples. False with `error` set to why when the file cannot be written (the
+// system's reason) or the arguments make no sense (channels or rate not
+// positive, a partial frame); see CannotWrite in platform/files.h.
 bool WriteWav(const std::string& path, const std::vector<int16_t>& interleaved, int channels,
               int rate, std::string* error = nullptr);
 

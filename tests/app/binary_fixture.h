@@ -1,25 +1,34 @@
 // Runs the executable as a user of the command line would, each test in a
 // folder of its own that is also the per-user data folder, so no run touches
-// the real preferences.
+// the real preferences; a run that does not end within a minute counts as hung.
 #pragma once
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/file_look.h"
 
 extern char** environ;
 
 namespace tw {
 
+
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 inline std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -46,9 +55,104 @@ inline int CountPrefix(const std::string& text, const std::string& prefix) {
   return n;
 }
 
+inline bool HasLine(const std::string& text, const std::string& line) {
+  for (const std::string& l : Lines(text))
+    if (l == line) return true;
+  return false;
+}
+
 struct Outcome {
   int code = -1;
   std::string out, err;
+  bool timedOut = false;
+};
+
+// A run of the executable in the background; its output is gathered as it comes.
+class Running {
+ public:
+  Running(const std::vector<std::string>& args, const std::vector<std::string>& env,
+          rlim_t fileSizeLimit) {
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "no pipes";
+      return;
+    }
+    std::string binary = TW_BINARY;
+    std::vector<std::string> argStore = args, envStore = env;
+    std::vector<char*> argv = {binary.data()}, envp;
+    for (std::string& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& v : envStore) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    pid_ = ::fork();
+    if (pid_ == 0) {  // only calls that are safe after a fork until exec
+      const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      ::dup2(in, 0);
+      ::dup2(out[1], 1);
+      ::dup2(err[1], 2);
+      if (fileSizeLimit != RLIM_INFINITY) {
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead, as on a full disk
+      }
+      ::execve(binary.c_str(), argv.data(), envp.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    if (pid_ < 0) {
+      ADD_FAILURE() << "cannot start " << binary;
+      ::close(out[0]);
+      ::close(err[0]);
+      return;
+    }
+    readers_[0] = std::thread(Gather, out[0], &outcome_.out);
+    readers_[1] = std::thread(Gather, err[0], &outcome_.err);
+  }
+  ~Running() {
+    if (pid_ > 0 && !reaped_) Wait(std::chrono::seconds(0));
+  }
+
+  pid_t Pid() const { return pid_; }
+
+  // Waits for the end, killing the run past `limit`.
+  Outcome Wait(Clock::duration limit = std::chrono::seconds(60)) {
+    if (pid_ <= 0 || reaped_) return outcome_;
+    const Clock::time_point end = Clock::now() + limit;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (Clock::now() >= end) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        outcome_.timedOut = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    reaped_ = true;
+    for (std::thread& t : readers_)
+      if (t.joinable()) t.join();
+    outcome_.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return outcome_;
+  }
+
+ private:
+  static void Gather(int fd, std::string* into) {
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+      if (n > 0)
+        into->append(buf, static_cast<size_t>(n));
+      else if (errno != EINTR)
+        break;
+    }
+    ::close(fd);
+  }
+
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  Outcome outcome_;
+  std::thread readers_[2];
 };
 
 // Each test gets its own folder, which is also the per-user data folder, so
@@ -63,39 +167,24 @@ struct Binary : ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir, ec);
+  }
 
-  Outcome Run(const std::vector<std::string>& args) {
-    const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
-    std::vector<std::string> env = {"XDG_DATA_HOME=" + dir.string(), "HOME=" + dir.string(),
-                                    "PATH=/usr/bin:/bin", "SDL_VIDEODRIVER=dummy-none"};
-    std::vector<char*> argv, envp;
-    std::string binary = TW_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    Outcome o;
-    int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-      ADD_FAILURE() << "cannot start " << binary;
-      return o;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = ReadAll(out);
-    o.err = ReadAll(err);
+  std::vector<std::string> Env() const {
+    return {"XDG_DATA_HOME=" + dir.string(), "HOME=" + dir.string(), "PATH=/usr/bin:/bin",
+            "SDL_VIDEODRIVER=dummy-none"};
+  }
+  std::unique_ptr<Running> Start(const std::vector<std::string>& args,
+                                 rlim_t fileSizeLimit = RLIM_INFINITY) {
+    return std::make_unique<Running>(args, Env(), fileSizeLimit);
+  }
+  // Every run here ends within a minute, or it counts as hung.
+  Outcome Run(const std::vector<std::string>& args, rlim_t fileSizeLimit = RLIM_INFINITY) {
+    Outcome o = Start(args, fileSizeLimit)->Wait();
+    EXPECT_FALSE(o.timedOut) << "the run hung and was killed";
     return o;
   }
 

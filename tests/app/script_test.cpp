@@ -13,6 +13,7 @@ namespace tw {
 namespace {
 
 using Op = ScriptCommand::Op;
+using namespace std::string_literals;
 
 Script Parse(const std::string& text) {
   Script s;
@@ -166,11 +167,66 @@ TEST(ScriptParse, ABadLineIsReportedWithItsNumber) {
   }
 }
 
+TEST(ScriptParse, TheTextMustBeUtf8WithoutNulBytesAndMayStartWithAByteOrderMark) {
+  // The mark some editors write first is not part of the first line.
+  Script s = Parse(
+      "\xEF\xBB\xBF"
+      "at 0.5 tap\nat 1 text Caf\xC3\xA9 \xF0\x9F\xA5\xB7\n");
+  ASSERT_EQ(s.commands.size(), 2u);
+  EXPECT_EQ(s.commands[0].line, 1);
+  EXPECT_EQ(s.commands[1].arg, "Caf\xC3\xA9 \xF0\x9F\xA5\xB7");
+
+  struct Case {
+    std::string text, error;  // the text may hold NUL bytes
+  };
+  const Case cases[] = {
+      {"at 0 tap\nat 1 text a\0b\n"s,
+       "twinwalls: play.txt:2: a NUL byte at column 12: this is not a text file"},
+      {"# binary\n\0\0\0"s,
+       "twinwalls: play.txt:2: a NUL byte at column 1: this is not a text file"},
+      {"at 0 tap\n# caf\xE9 in Latin-1\n",
+       "twinwalls: play.txt:2: not UTF-8 text (byte 0xE9 at column 6)"},
+      {"at 0 text \xC0\xAF",
+       "twinwalls: play.txt:1: not UTF-8 text (byte 0xC0 at column 11)"},  // overlong '/'
+      {"at 0 text \xE0\x80\xAF", "twinwalls: play.txt:1: not UTF-8 text (byte 0xE0 at column 11)"},
+      {"at 0 text \xED\xA0\x80",
+       "twinwalls: play.txt:1: not UTF-8 text (byte 0xED at column 11)"},  // a surrogate
+      {"at 0 text \xF4\x90\x80\x80",
+       "twinwalls: play.txt:1: not UTF-8 text (byte 0xF4 at column 11)"},
+      {"at 0 text \xE2\x82",
+       "twinwalls: play.txt:1: not UTF-8 text (byte 0xE2 at column 11)"},  // cut short
+      {"at 0 text \x80", "twinwalls: play.txt:1: not UTF-8 text (byte 0x80 at column 11)"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "at 0 tap",
+       "twinwalls: play.txt:1: expected 'at SECONDS command' or 'after SECONDS command', got '\xEF\xBB\xBF"
+       "at 0 tap'"},
+  };
+  for (const Case& c : cases) {
+    Script bad;
+    std::string error;
+    EXPECT_FALSE(ParseScript(c.text, "play.txt", bad, error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+TEST(ScriptParse, AnErrorQuotesALongLineOnlyInPart) {
+  Script s;
+  std::string error;
+  const std::string line = "tap " + std::string(100000, 'x');
+  EXPECT_FALSE(ParseScript(line, "play.txt", s, error));
+  EXPECT_EQ(error, "twinwalls: play.txt:1: expected 'at SECONDS command' or 'after SECONDS command', got '" +
+                       line.substr(0, 57) + "...'");
+  // A cut never splits a character: the e-acute that would be cut in two goes.
+  EXPECT_FALSE(ParseScript("at 0 " + std::string(56, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9", "play.txt",
+                           s, error));
+  EXPECT_EQ(error, "twinwalls: play.txt:1: unknown command '" + std::string(56, 'a') + "...'");
+}
+
 TEST(ScriptParse, AMissingFileIsAnError) {
   Script s;
   std::string error;
   EXPECT_FALSE(LoadScript("/nonexistent/play.txt", s, error));
-  EXPECT_EQ(error, "twinwalls: cannot read the script '/nonexistent/play.txt'");
+  EXPECT_EQ(error, "twinwalls: the script '/nonexistent/play.txt' does not exist");
 }
 
 // ---------------------------------------------------------------- the runner

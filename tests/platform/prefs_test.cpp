@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -21,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_look.h"
 #include "platform/log.h"
 
 namespace tw {
@@ -46,6 +53,11 @@ std::string ReadBytes(const fs::path& p) {
 void WriteBytes(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+std::string WriteAndReturn(const std::string& p, const std::string& bytes) {
+  WriteBytes(p, bytes);
+  return p;
 }
 
 std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
@@ -214,7 +226,7 @@ TEST_F(PrefsFile, ParentFoldersAreCreatedOnTheFirstWrite) {
   p.Flush();
   EXPECT_TRUE(log.Lines().empty());
   Prefs again;
-  ASSERT_TRUE(again.Open(nested, log));
+  ASSERT_TRUE(again.OpenReadOnly(nested, log));
   EXPECT_EQ(again.GetInt("x"), 1);
 }
 
@@ -263,7 +275,7 @@ TEST_F(PrefsFile, TickFlushesAChangeAtMostOnceAQuarterSecond) {
   auto stored = [&] {
     QuietLog readLog;
     Prefs reader;
-    reader.Open(path, readLog);
+    reader.OpenReadOnly(path, readLog);
     return reader.GetInt("HighScore");
   };
 
@@ -322,34 +334,98 @@ TEST_F(PrefsFile, AValueFlushedByAnotherProcessIsReadHere) {
   EXPECT_EQ(p.GetString("PlayerNameText"), "Kage");
 }
 
-TEST_F(PrefsFile, EntriesOfTheWrongTypeAreSkippedWithOneWarning) {
+TEST_F(PrefsFile, WhatTheGameDoesNotUseIsWrittenBackAsReadUntilTheGameSetsThatKey) {
   WriteBytes(path, R"({
-    "int": {"text": "x", "kept": 2, "fraction": 1.5, "tooBig": 2147483648, "tooSmall": -2147483649,
-            "max": 2147483647, "min": -2147483648, "list": [1]},
-    "float": {"text": "no", "half": 0.5, "whole": 3, "huge": 1e300, "flag": true},
-    "string": {"number": 5, "ok": "yes", "null": null},
-    "bool": {"x": true}
+    "int": {"HighScore": "999", "kept": 2, "fraction": 1.5, "tooBig": 2147483648,
+            "max": 2147483647, "min": -2147483648, "list": [1, {"a": null}]},
+    "float": {"text": "no", "half": 0.5, "whole": 3, "huge": 1e300, "nan": "nan"},
+    "string": {"number": 5, "ok": "yes", "flag": true, "null": null},
+    "extra": {"a": 1, "nested": {"deep": [true, false, "x", 1.25]}},
+    "version": 3
   })");
   QuietLog log;
   Prefs p;
-  EXPECT_TRUE(p.Open(path, log));
-  ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_TRUE(log.Lines()[0].starts_with("[warning] ")) << log.Lines()[0];
-  EXPECT_NE(log.Lines()[0].find(path), std::string::npos);
-  EXPECT_NE(log.Lines()[0].find("skipped 11 entries"), std::string::npos) << log.Lines()[0];
+  EXPECT_TRUE(p.Open(path, log)) << "odd entries do not make a file damaged";
+  EXPECT_EQ(log.ErrorCount(), 0);
+  // Eleven things kept: a line for each of the first five, then one for the rest.
+  ASSERT_EQ(log.Lines().size(), 6u);
+  for (const std::string& l : log.Lines())
+    EXPECT_TRUE(l.starts_with("[warning] preferences file \"" + path + "\": ")) << l;
+  EXPECT_TRUE(log.Contains("[warning] preferences file \"" + path +
+                           "\": section \"extra\" is not one this game uses; kept as it is"));
+  EXPECT_TRUE(log.Contains(
+      "[warning] preferences file \"" + path +
+      "\": int \"HighScore\" holds a string, not an int; kept as it is and read as absent"));
+  EXPECT_EQ(log.Lines().back(), "[warning] preferences file \"" + path +
+                                    "\": 6 more entries this game does not use kept as they are");
+  EXPECT_TRUE(FilesStartingWith(dir, "prefs.json.damaged").empty());
 
+  // Meanwhile they read as absent, and the rest as usual.
+  EXPECT_EQ(p.GetInt("HighScore", 7), 7);
+  for (const char* key : {"fraction", "tooBig", "list"}) EXPECT_EQ(p.GetInt(key, 9), 9) << key;
   EXPECT_EQ(p.GetInt("kept"), 2);
   EXPECT_EQ(p.GetInt("max"), 2147483647);
   EXPECT_EQ(p.GetInt("min"), -2147483647 - 1);
-  for (const char* key : {"text", "fraction", "tooBig", "tooSmall", "list"}) EXPECT_EQ(p.GetInt(key, 9), 9) << key;
+  EXPECT_EQ(p.GetFloat("text", 9), 9.0f);
+  EXPECT_EQ(p.GetFloat("huge", 9), 9.0f);
   EXPECT_EQ(p.GetFloat("half"), 0.5f);
   EXPECT_EQ(p.GetFloat("whole"), 3.0f) << "a whole number is a float too";
-  for (const char* key : {"text", "huge", "flag"}) EXPECT_EQ(p.GetFloat(key, 9), 9.0f) << key;
-  EXPECT_EQ(p.GetString("ok"), "yes");
+  EXPECT_TRUE(std::isnan(p.GetFloat("nan")));
   EXPECT_EQ(p.GetString("number", "absent"), "absent");
-  EXPECT_EQ(p.GetString("null", "absent"), "absent");
-  EXPECT_TRUE(fs::exists(path)) << "a file with odd entries is not damaged";
-  EXPECT_TRUE(FilesStartingWith(dir, "prefs.json.damaged").empty());
+  EXPECT_EQ(p.GetString("ok"), "yes");
+
+  // A write of something else keeps every one of them as it was.
+  p.SetInt("kept", 3);
+  p.SetString("new", "x");
+  p.Flush();
+  using nlohmann::json;
+  json doc = json::parse(ReadBytes(path));
+  EXPECT_EQ(doc["extra"], json::parse(R"({"a": 1, "nested": {"deep": [true, false, "x", 1.25]}})"));
+  EXPECT_EQ(doc["version"], 3);
+  EXPECT_EQ(doc["int"],
+            json::parse(R"({"HighScore": "999", "kept": 3, "fraction": 1.5, "tooBig": 2147483648,
+                                        "max": 2147483647, "min": -2147483648, "list": [1, {"a": null}]})"));
+  EXPECT_EQ(
+      doc["float"],
+      json::parse(R"({"text": "no", "half": 0.5, "whole": 3.0, "huge": 1e300, "nan": "nan"})"));
+  EXPECT_EQ(doc["string"],
+            json::parse(R"({"number": 5, "ok": "yes", "flag": true, "null": null, "new": "x"})"));
+
+  // Once the game sets such a key, its value is the one kept.
+  p.SetInt("HighScore", 12);
+  p.SetFloat("text", 0.25f);
+  p.SetString("flag", "on");
+  p.Flush();
+  doc = json::parse(ReadBytes(path));
+  EXPECT_EQ(doc["int"]["HighScore"], 12);
+  EXPECT_EQ(doc["float"]["text"], 0.25);
+  EXPECT_EQ(doc["string"]["flag"], "on");
+  EXPECT_EQ(doc["int"]["list"], json::parse(R"([1, {"a": null}])")) << "the others stay";
+  EXPECT_EQ(doc["extra"]["a"], 1);
+
+  QuietLog again;
+  Prefs reopened;
+  ASSERT_TRUE(reopened.OpenReadOnly(path, again));
+  EXPECT_EQ(reopened.GetInt("HighScore"), 12);
+  EXPECT_EQ(again.Lines().size(), 6u) << "the ones set are no longer odd";
+  EXPECT_EQ(again.Lines().back(), "[warning] preferences file \"" + path +
+                                      "\": 3 more entries this game does not use kept as they are");
+}
+
+TEST(PrefsText, WritingWhatWasReadAndReadingItAgainChangesNothing) {
+  const char* texts[] = {
+      R"({"int":{"a":1,"b":"x"},"float":{"f":0.1,"g":"inf","h":-0.0,"i":1e300},"string":{"s":"\u00e9"},"z":[{}]})",
+      R"({"other":null,"int":{},"float":{"whole":7}})",
+      R"({})",
+  };
+  for (const char* text : texts) {
+    Prefs once, twice;
+    std::string error;
+    ASSERT_TRUE(once.Parse(text, error)) << error;
+    const std::string written = once.ToText();
+    ASSERT_TRUE(twice.Parse(written, error)) << error;
+    EXPECT_EQ(twice.ToText(), written) << text;
+  }
 }
 
 TEST_F(PrefsFile, DamagedFilesAreReportedOnceKeptAsideUntouchedAndReplacedByAFreshOne) {
@@ -368,6 +444,8 @@ TEST_F(PrefsFile, DamagedFilesAreReportedOnceKeptAsideUntouchedAndReplacedByAFre
       {"a float section that is a number", R"({"float":3})"},
       {"a string section that is null", R"({"int":{"HighScore":5},"string":null})"},
       {"a string that is not UTF-8", "{\"string\":{\"a\":\"\xff\"}}"},
+      {"values nested deeper than anything the game writes",
+       "{\"extra\":" + std::string(100000, '[') + std::string(100000, ']') + "}"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -399,27 +477,318 @@ TEST_F(PrefsFile, DamagedFilesAreReportedOnceKeptAsideUntouchedAndReplacedByAFre
     p.Flush();
     QuietLog again;
     Prefs reopened;
-    EXPECT_TRUE(reopened.Open(file, again));
+    EXPECT_TRUE(reopened.OpenReadOnly(file, again));
     EXPECT_TRUE(again.Lines().empty());
     EXPECT_EQ(reopened.GetInt("HighScore"), 40);
     EXPECT_EQ(ReadBytes(aside[0]), c.bytes) << "the damaged copy is never written over";
   }
 }
 
-TEST_F(PrefsFile, AFolderWhereTheFileShouldBeCannotBeReadAndIsMovedAside) {
-  fs::create_directory(path);
-  WriteBytes(fs::path(path) / "inside", "keep me");
+TEST_F(PrefsFile, AFileLargerThanTheLimitIsDamagedAndKeptAside) {
+  fs::resize_file(fs::path(WriteAndReturn(path, "{}")),
+                  Prefs::kMaxFileBytes + 1);  // sparse: costs no disk
   QuietLog log;
   Prefs p;
   EXPECT_FALSE(p.Open(path, log));
   ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_TRUE(log.Lines()[0].starts_with("[error] ")) << log.Lines()[0];
+  EXPECT_NE(log.Lines()[0].find("is larger than 16 MiB; moved it to"), std::string::npos)
+      << log.Lines()[0];
   const auto aside = FilesStartingWith(dir, "prefs.json.damaged-");
   ASSERT_EQ(aside.size(), 1u);
-  EXPECT_EQ(ReadBytes(aside[0] / "inside"), "keep me");
-  p.SetInt("a", 1);
+  EXPECT_EQ(fs::file_size(aside[0]), Prefs::kMaxFileBytes + 1);
+}
+
+// --- Paths that are not a plain file --------------------------------------------
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A socket file at `p`, made by binding a Unix socket there.
+void MakeSocket(const std::string& p) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(p.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, p.c_str(), p.size() + 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << std::strerror(errno);
+  ::close(fd);
+}
+
+TEST_F(PrefsFile, WhatIsNotARegularFileIsNeverReadRenamedOrWrittenAndTheStoreLivesInMemory) {
+  ::alarm(20);  // a FIFO opened for reading would wait for a writer for ever
+  struct Case {
+    const char* what;
+    std::function<std::string()> make;  // makes it, returns the path to open
+    const char* line;                   // the one line, after the file's name
+  };
+  const std::string inMemory = "; preferences are kept in memory only and not saved";
+  const Case cases[] = {
+      {"a folder",
+       [&] {
+         fs::create_directory(path);
+         WriteBytes(fs::path(path) / "inside", "keep me");
+         return path;
+       },
+       " is a folder, not a regular file"},
+      {"a named pipe",
+       [&] {
+         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         return path;
+       },
+       " is a named pipe (FIFO), not a regular file"},
+      {"a socket",
+       [&] {
+         MakeSocket(path);
+         return path;
+       },
+       " is a socket, not a regular file"},
+      {"a device", [] { return std::string("/dev/null"); },
+       " is a character device, not a regular file"},
+      {"a link to a folder",
+       [&] {
+         fs::create_directory(dir / "elsewhere");
+         fs::create_symlink(dir / "elsewhere", path);
+         return path;
+       },
+       " is a folder, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = c.make();
+    const fs::path folder = fs::path(file).parent_path();
+    const FileLook before(file);
+    const std::vector<std::string> beside = Names(folder);
+
+    QuietLog log;
+    Prefs p;
+    EXPECT_FALSE(p.Open(file, log));
+    EXPECT_FALSE(p.InUse());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0], "[error] preferences file \"" + file + "\"" + c.line + inMemory);
+    p.SetInt("HighScore", 5);
+    for (int i = 0; i < 4; ++i) p.Tick(i * 0.3);
+    p.Flush();
+    EXPECT_EQ(p.GetInt("HighScore"), 5) << "the game goes on in memory";
+    EXPECT_FALSE(p.SaveFailed()) << "nothing was tried, so nothing failed";
+    EXPECT_EQ(log.Lines().size(), 1u);
+
+    EXPECT_TRUE(FileLook(file) == before) << "the path is left exactly as it was";
+    EXPECT_EQ(Names(folder), beside) << "nothing renamed, locked or written beside it";
+    std::error_code ec;
+    fs::remove_all(dir / "elsewhere", ec);
+    fs::remove_all(path, ec);
+  }
+  ::alarm(0);
+}
+
+TEST_F(PrefsFile, ASymbolicLinkIsFollowedItsTargetWrittenAndTheLinkKept) {
+  fs::create_directory(dir / "real");
+  const fs::path real = dir / "real" / "prefs.json";
+  WriteBytes(real, R"({"int":{"HighScore":7}})");
+  fs::create_symlink(fs::path("real") / "prefs.json", path);  // relative, as people make them
+  QuietLog log;
+  Prefs p;
+  ASSERT_TRUE(p.Open(path, log));
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(p.GetInt("HighScore"), 7);
+  p.SetInt("HighScore", 8);
   p.Flush();
-  EXPECT_TRUE(fs::is_regular_file(path));
+  ASSERT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(fs::read_symlink(path), fs::path("real") / "prefs.json");
+  EXPECT_EQ(nlohmann::json::parse(ReadBytes(real))["int"]["HighScore"], 8);
+  EXPECT_TRUE(fs::exists(dir / "real" / "prefs.json.lock"))
+      << "the lock sits beside the file it guards";
+
+  // A second store through the link or the file itself is the same store.
+  QuietLog other;
+  Prefs viaFile;
+  EXPECT_FALSE(viaFile.Open(real.string(), other));
+  EXPECT_TRUE(viaFile.InUse());
+
+  // A link to a file not made yet: the first write makes the target.
+  const fs::path later = dir / "real" / "later.json";
+  const std::string link = (dir / "later-link.json").string();
+  fs::create_symlink(later, link);
+  Prefs fresh;
+  ASSERT_TRUE(fresh.Open(link, log));
+  fresh.SetInt("HighScore", 1);
+  fresh.Flush();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(nlohmann::json::parse(ReadBytes(later))["int"]["HighScore"], 1);
+}
+
+TEST_F(PrefsFile, AReadOnlyFileIsReadWithAWarningAndNeverReplaced) {
+  const std::string text = R"({"int":{"HighScore":70},"string":{"CurrentSelectedBG":"2"}})";
+  WriteBytes(path, text);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+  const FileLook before(path);
+  QuietLog log;
+  Prefs p;
+  EXPECT_FALSE(p.Open(path, log)) << "it will not be saved";
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0],
+            "[warning] preferences file \"" + path +
+                "\" is read-only: the game reads it, but progress will not be saved");
+  EXPECT_EQ(p.GetInt("HighScore"), 70);
+  EXPECT_EQ(p.GetString("CurrentSelectedBG"), "2");
+  p.SetInt("HighScore", 71);
+  p.Flush();
+  EXPECT_TRUE(FileLook(path) == before) << "not replaced, even by root";
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"prefs.json"}) << "no lock, no temporary file";
+
+  // Damaged and read-only: said, and left as it is.
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  WriteBytes(path, "not json");
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove);
+  QuietLog damaged;
+  Prefs q;
+  EXPECT_FALSE(q.Open(path, damaged));
+  ASSERT_EQ(damaged.Lines().size(), 1u);
+  EXPECT_NE(damaged.Lines()[0].find("; it is read-only, so it is left as it is"), std::string::npos)
+      << damaged.Lines()[0];
+  EXPECT_EQ(ReadBytes(path), "not json");
+  EXPECT_TRUE(FilesStartingWith(dir, "prefs.json.damaged").empty());
+}
+
+TEST_F(PrefsFile, ARewriteKeepsTheFilesPermissionsAndANewFileIsPrivate) {
+  QuietLog log;
+  {
+    Prefs p;
+    ASSERT_TRUE(p.Open(path, log));
+    p.SetInt("a", 1);
+    p.Flush();
+  }
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::others_read;
+  fs::permissions(path, shared);
+  Prefs p;
+  ASSERT_TRUE(p.Open(path, log));
+  p.SetInt("a", 2);
+  p.Flush();
+  EXPECT_EQ(fs::status(path).permissions(), shared);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+// --- One process per store ------------------------------------------------------
+
+TEST_F(PrefsFile, ASecondStoreOnAFileInUseReadsAndWritesNothing) {
+  WriteBytes(path, R"({"int":{"HighScore":50}})");
+  QuietLog log;
+  {
+    Prefs first;
+    ASSERT_TRUE(first.Open(path, log));
+    // The first one's write in progress, as a second start-up would find it.
+    WriteBytes(dir / "prefs.json.tmp-Ab12Cd", "half written");
+    const std::string before = ReadBytes(path);
+
+    QuietLog secondLog;
+    Prefs second;
+    EXPECT_FALSE(second.Open(path, secondLog));
+    EXPECT_TRUE(second.InUse());
+    EXPECT_EQ(second.Holder(), ::getpid());
+    EXPECT_TRUE(secondLog.Lines().empty()) << "the app says it, in one line of its own";
+    EXPECT_EQ(second.GetInt("HighScore"), 0) << "nothing read";
+    second.SetInt("HighScore", 3);
+    second.Flush();
+    EXPECT_EQ(ReadBytes(path), before) << "nothing written";
+    EXPECT_TRUE(fs::exists(dir / "prefs.json.tmp-Ab12Cd")) << "only the holder clears temporaries";
+
+    first.SetInt("HighScore", 60);
+    first.Flush();
+    EXPECT_FALSE(first.SaveFailed());
+  }
+  // The first one is gone: the store is free again, its lock file reused.
+  Prefs third;
+  ASSERT_TRUE(third.Open(path, log));
+  EXPECT_EQ(third.GetInt("HighScore"), 60);
+  EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp-Ab12Cd"));
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(PrefsFile, AStoreHeldByAnotherProcessIsRefusedUntilThatProcessEnds) {
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  std::fflush(stdout);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    ::close(go[1]);
+    Log log;
+    log.SetStdout(false);
+    Prefs p;
+    if (!p.Open(path, log)) ::_exit(2);
+    p.SetInt("HighScore", 99);
+    char c = 'x';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(3);
+    if (::read(go[0], &c, 1) < 0) ::_exit(4);  // until the parent closes its end
+    p.Flush();
+    ::_exit(p.SaveFailed() ? 1 : 0);
+  }
+  ::close(ready[1]);
+  ::close(go[0]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+
+  QuietLog log;
+  Prefs p;
+  EXPECT_FALSE(p.Open(path, log));
+  EXPECT_TRUE(p.InUse());
+  EXPECT_EQ(p.Holder(), child);
+  p.SetInt("HighScore", 1);
+  p.Flush();
+
+  ::close(go[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ::close(ready[0]);
+  Prefs after;
+  ASSERT_TRUE(after.Open(path, log));
+  EXPECT_EQ(after.GetInt("HighScore"), 99) << "the holder's value, not the refused one's";
+}
+
+TEST_F(PrefsFile, AStoreWhoseFolderWasRemovedTakesItsLockAgainBeforeWriting) {
+  const fs::path data = dir / "data";
+  const std::string file = (data / "prefs.json").string();
+  QuietLog log;
+  Prefs p;
+  ASSERT_TRUE(p.Open(file, log));
+  p.SetInt("HighScore", 1);
+  p.Flush();
+
+  // Removed under a running game: the folder, the file and the lock come back.
+  fs::remove_all(data);
+  p.SetInt("HighScore", 2);
+  p.Flush();
+  EXPECT_FALSE(p.SaveFailed());
+  EXPECT_EQ(nlohmann::json::parse(ReadBytes(file))["int"]["HighScore"], 2);
+  QuietLog otherLog;
+  Prefs other;
+  EXPECT_FALSE(other.Open(file, otherLog));
+  EXPECT_TRUE(other.InUse()) << "the new lock holds";
+
+  // Removed, and another instance started on it meanwhile: that one has it now.
+  fs::remove_all(data);
+  Prefs newcomer;
+  ASSERT_TRUE(newcomer.Open(file, otherLog));
+  p.SetInt("HighScore", 3);
+  p.Flush();
+  EXPECT_TRUE(p.SaveFailed());
+  ASSERT_EQ(log.ErrorCount(), 1);
+  EXPECT_TRUE(log.Contains("[error] preferences file \"" + file +
+                           "\" was taken by another instance of the game (process " +
+                           std::to_string(::getpid()) +
+                           "); this one no longer saves its progress"));
+  EXPECT_FALSE(fs::exists(file))
+      << "the newcomer has written nothing yet, and neither has this one";
 }
 
 TEST_F(PrefsFile, DamageFoundTwiceInOneSecondKeepsBothCopies) {
@@ -450,14 +819,17 @@ TEST_F(PrefsFile, AFailedWriteIsLoggedOnceKeepsTheValuesAndIsRetriedUntilItWorks
   p.Flush();
   EXPECT_EQ(log.ErrorCount(), 1) << "one line, not one per try";
   EXPECT_TRUE(p.Dirty());
+  EXPECT_TRUE(p.SaveFailed()) << "what the quit checks";
+  EXPECT_NE(p.SaveError().find("blocked"), std::string::npos) << p.SaveError();
   EXPECT_EQ(p.GetInt("HighScore"), 8);
 
   fs::remove(blocker);
   p.Tick(20.0);
   EXPECT_FALSE(p.Dirty());
+  EXPECT_FALSE(p.SaveFailed());
   QuietLog readLog;
   Prefs reader;
-  ASSERT_TRUE(reader.Open(file, readLog));
+  ASSERT_TRUE(reader.OpenReadOnly(file, readLog));
   EXPECT_EQ(reader.GetInt("HighScore"), 8);
 
   // Once a write has worked, the next failure is news again.

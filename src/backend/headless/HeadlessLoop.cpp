@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/engine.h"
+#include "platform/files.h"
 
 namespace tw {
 
@@ -40,8 +41,10 @@ void HeadlessLoop::Shoot(const std::string& file) {
     return;
   }
   std::string error;
-  if (!config_.screenshot(file, &error))
-    engine_.Logger().Error("cannot save the screenshot " + file + ": " + error);
+  if (!config_.screenshot(file, &error)) {
+    engine_.Logger().Error(CannotWrite("the screenshot", file, error));
+    outputFailed_ = true;
+  }
 }
 
 void HeadlessLoop::TakeShots() {
@@ -94,7 +97,8 @@ int HeadlessLoop::Run() {
                              " s was not taken: the run ended at " + Seconds(Now()) + " s");
   }
   engine_.Shutdown();
-  return exitCode_;
+  // What was asked for did not happen: the run failed, though it went on.
+  return exitCode_ != 0 ? exitCode_ : outputFailed_ ? 1 : 0;
 }
 
 }  // namespace tw

@@ -45,7 +45,9 @@ class HeadlessLoop {
   HeadlessLoop(Engine& engine, Config config);
 
   // Runs until the time is up or Stop() is called, takes the screenshots
-  // still due, then engine.Shutdown(). Returns the code given to Stop(), else 0.
+  // still due, then engine.Shutdown(). Returns the code given to Stop(), else
+  // 1 when a screenshot could not be saved (logged as one error line naming
+  // the file and why), else 0.
   // While the app is in the background no frames run (as on a phone); the
   // first frame back is given the whole interval. Before every frame the loop
   // waits until no work on another thread holds the clock (a network fetch),
@@ -70,7 +72,7 @@ class HeadlessLoop {
   long frames_ = 0;
   long long audioFrames_ = 0;         // sound frames mixed so far
   double paused_ = 0;                 // simulated time spent in the background since the last frame
-  bool stop_ = false, warnedNoShots_ = false, holdsTimedOut_ = false;
+  bool stop_ = false, warnedNoShots_ = false, holdsTimedOut_ = false, outputFailed_ = false;
   int exitCode_ = 0;
 };
 

@@ -9,12 +9,22 @@
 // F11 toggles desktop fullscreen; focus lost or minimised sends the game to the
 // background, focus gained or restored brings it back; a 48 kHz float stereo
 // audio device pulls the mixer; haptic presets rumble the pad last used.
+// Drawing: through SDL's GPU renderer, paced by vsync (held near the display's
+// rate when vsync does not wait); where the GL draws on the processor (Mesa's
+// llvmpipe under Xvfb or in a VM) or there is none, the game's own software
+// path draws the frame and SDL only scales it into the window, paced to
+// DesktopOptions::fps with a sleep. ALSA's own messages on standard error are
+// silenced (the game says in one warning when there is no sound device); SDL
+// is shut down as a whole on Stop.
 // Leaves out: several pointers at once (other fingers are ignored), key repeat
 // for taps, rumble on the triggers.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "backend/Backend.h"
@@ -25,6 +35,17 @@
 #include "platform/engine.h"
 #include "platform/mixer.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
+// ALSA's error handler type (alsa/error.h), and one that drops every message.
+extern "C" {
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
+                                  const char* fmt, ...);
+static void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+}
+
 namespace tw {
 
 namespace {
@@ -32,7 +53,11 @@ namespace {
 constexpr int kWindowW = 540, kWindowH = 960;    // default, in screen points
 constexpr int kMinWindowW = 270, kMinWindowH = 480;
 constexpr int kCanvasW = static_cast<int>(kCanvasWidth), kCanvasH = static_cast<int>(kCanvasHeight);
-constexpr double kVsyncCapFps = 120;  // vsync that does not wait (some compositors) still cannot spin
+// With vsync, frames come no faster than this share above the display's rate:
+// a vsync that waits sets the pace itself, one that does not (some
+// compositors, Xvfb) cannot spin.
+constexpr double kVsyncSlack = 1.25;
+constexpr int kUnknownRefreshHz = 60;
 constexpr double kBackgroundFps = 20;  // a hidden window needs few frames
 constexpr int kAudioBufferFrames = 512;  // about 11 ms at 48 kHz
 
@@ -43,6 +68,33 @@ Uint16 Motor(float strength) {
 void MixCallback(void* mixer, Uint8* stream, int bytes) {
   static_cast<Mixer*>(mixer)->Mix(reinterpret_cast<float*>(stream),
                                   bytes / static_cast<int>(2 * sizeof(float)));
+}
+
+// What the system libraries allocate while SDL brings them up (D-Bus, udev)
+// they keep for the life of the process, and SDL_Quit unloads some of them,
+// which hides their pointers from the leak checker of a sanitizer build: it
+// looks away while the window opens.
+struct SystemLibraryStart {
+#ifdef __SANITIZE_ADDRESS__
+  SystemLibraryStart() { __lsan_disable(); }
+  ~SystemLibraryStart() { __lsan_enable(); }
+#endif
+};
+
+// True for a GL renderer whose GL draws on the processor: Mesa's llvmpipe,
+// softpipe and swrast, or another "software" one.
+bool DrawsOnTheProcessor(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned name);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+  if (!text) return false;
+  std::string name(reinterpret_cast<const char*>(text));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software"})
+    if (name.find(soft) != std::string::npos) return true;
+  return false;
 }
 
 class DesktopFrontEnd;
@@ -67,6 +119,9 @@ class DesktopFrontEnd final : public FrontEnd {
   ~DesktopFrontEnd() override { Close(); }
 
   bool Start(Engine& engine, std::string* error) override {
+    [[maybe_unused]] SystemLibraryStart systemLibraries;
+    QuietAlsa();
+    sdl_ = true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail(error);
     video_ = true;
     if (!ShowsOnScreen()) {
@@ -78,13 +133,34 @@ class DesktopFrontEnd final : public FrontEnd {
     if (!window_) return Fail(error);
     SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // A renderer asked for by name (SDL_RENDER_DRIVER) is kept whatever it costs.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (renderer_ && !(asked && *asked) && DrawsOnTheProcessor(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+    if (!renderer_) {
+      // The window's own framebuffer (X11 shared memory), not one more texture on that GL.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) return Fail(error);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_RenderSetLogicalSize(renderer_, kCanvasW, kCanvasH);
-    view_ = MakeRendererOn(renderer_);
+    ReadRefreshRate();
+    if (info.flags & SDL_RENDERER_SOFTWARE) {
+      // The game's software path draws the canvas; the window only shows it, scaled.
+      view_ = Renderer::MakeOffscreen(error);
+      frame_ = view_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, kCanvasW, kCanvasH)
+                     : nullptr;
+      if (!frame_) return view_ ? Fail(error) : FailWith(error);
+      SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
+    } else {
+      view_ = MakeRendererOn(renderer_);
+    }
 
     engine_ = &engine;
     engine.SetRenderer([this] {
@@ -160,6 +236,13 @@ class DesktopFrontEnd final : public FrontEnd {
   void Present(Engine& engine) override {
     if (!drawn_) view_->Draw(engine);  // no frame ran (in the background): show the last state
     drawn_ = false;
+    if (frame_) {
+      const SDL_Surface* picture = view_->Picture();
+      SDL_UpdateTexture(frame_, nullptr, picture->pixels, picture->pitch);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    }
     SDL_RenderPresent(renderer_);
     Pace(engine.App().InBackground());
   }
@@ -170,6 +253,7 @@ class DesktopFrontEnd final : public FrontEnd {
       return false;
     }
     // The same 720 x 1280 picture a headless run saves, whatever the window's size.
+    if (frame_) return view_->Screenshot(*engine_, file, error);
     if (!offscreen_) offscreen_ = Renderer::MakeOffscreen(error);
     return offscreen_ && offscreen_->Screenshot(*engine_, file, error);
   }
@@ -209,8 +293,37 @@ class DesktopFrontEnd final : public FrontEnd {
 
   bool Fail(std::string* error) {
     if (error) *error = SDL_GetError();
+    return FailWith(error);
+  }
+  // `error` already says why.
+  bool FailWith(std::string*) {
     Close();
     return false;
+  }
+
+  // Sets ALSA's error handler through the library SDL uses, without linking
+  // it; where it is not installed there is nothing to quiet.
+  void QuietAlsa() {
+    if (!alsa_) alsa_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa_) return;
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa_, "snd_lib_error_set_handler")))
+      set(&DropAlsaMessage);
+  }
+  void UnquietAlsa() {
+    if (!alsa_) return;
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa_, "snd_lib_error_set_handler")))
+      set(nullptr);
+    dlclose(alsa_);
+    alsa_ = nullptr;
+  }
+
+  void ReadRefreshRate() {
+    SDL_DisplayMode mode{};
+    refreshHz_ = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0
+                     ? mode.refresh_rate
+                     : kUnknownRefreshHz;
   }
 
   void OpenAudio(Engine& engine) {
@@ -241,6 +354,8 @@ class DesktopFrontEnd final : public FrontEnd {
     audio_ = 0;
     offscreen_.reset();
     view_.reset();  // its textures belong to renderer_
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
     for (SDL_GameController* p : controllers_) SDL_GameControllerClose(p);
     controllers_.clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -250,7 +365,10 @@ class DesktopFrontEnd final : public FrontEnd {
     if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (audioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    pads_ = audioUp_ = video_ = false;
+    // Then the rest of SDL (its D-Bus connection, udev), so that none of it outlives the window.
+    if (sdl_) SDL_Quit();
+    UnquietAlsa();
+    pads_ = audioUp_ = video_ = sdl_ = false;
     engine_ = nullptr;
   }
 
@@ -336,14 +454,19 @@ class DesktopFrontEnd final : public FrontEnd {
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
       case SDL_WINDOWEVENT_RESTORED: engine.SetBackground(false); break;
+      case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        ReadRefreshRate();
+        break;
       default: break;
     }
   }
 
   // Waits out the rest of the frame's slot on a timeline (no busy waiting):
-  // vsync paces by itself, capped at kVsyncCapFps; without it, options_.fps.
+  // vsync paces by itself, held near the display's rate; without it, options_.fps.
   void Pace(bool background) {
-    double fps = background ? kBackgroundFps : vsync_ ? kVsyncCapFps : std::max(1, options_.fps);
+    double fps = background ? kBackgroundFps
+                 : vsync_   ? kVsyncSlack * refreshHz_
+                            : std::max(1, options_.fps);
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 interval = static_cast<Uint64>(static_cast<double>(freq) / fps);
     Uint64 now = SDL_GetPerformanceCounter();
@@ -360,7 +483,10 @@ class DesktopFrontEnd final : public FrontEnd {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Renderer> view_, offscreen_;
-  bool video_ = false, audioUp_ = false, pads_ = false;
+  SDL_Texture* frame_ = nullptr;  // software path: view_'s picture, scaled into the window
+  int refreshHz_ = kUnknownRefreshHz;
+  void* alsa_ = nullptr;  // libasound, while its messages are dropped
+  bool sdl_ = false, video_ = false, audioUp_ = false, pads_ = false;
   bool vsync_ = false, drawn_ = false, quit_ = false;
   Uint64 next_ = 0;  // performance counter at which the next frame's slot starts
 

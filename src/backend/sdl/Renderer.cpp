@@ -1035,6 +1035,11 @@ bool Renderer::ReadPixels(Image& out, std::string* error) const {
   return true;
 }
 
+SDL_Surface* Renderer::Picture() const {
+  SDL_RenderFlush(impl_->r);
+  return impl_->surface;
+}
+
 bool Renderer::Screenshot(Engine& engine, const std::string& file, std::string* error) {
   Draw(engine);
   Image img;

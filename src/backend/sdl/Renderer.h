@@ -27,6 +27,8 @@
 #include <memory>
 #include <string>
 
+struct SDL_Surface;
+
 namespace tw {
 
 class Engine;
@@ -58,6 +60,9 @@ class Renderer {
   void Draw(Engine& engine);
   // Off-screen renderers only: the last drawn picture, opaque RGBA.
   bool ReadPixels(Image& out, std::string* error) const;
+  // Off-screen renderers only: the 720 x 1280 ARGB8888 surface drawn on, for
+  // a window to show as it is (null for a window's renderer).
+  SDL_Surface* Picture() const;
   // Draw, then write the picture as a PNG. Off-screen renderers only.
   bool Screenshot(Engine& engine, const std::string& file, std::string* error);
 

@@ -104,8 +104,10 @@ TEST_F(HeadlessLoopTest, AFailedScreenshotIsAnErrorNamingTheFile) {
     return false;
   };
   HeadlessLoop loop(e, c);
-  EXPECT_EQ(loop.Run(), 0) << "a failed screenshot does not fail the run";
-  EXPECT_TRUE(e.Logger().Contains("[error] cannot save the screenshot shots/a.png: no such folder"));
+  EXPECT_EQ(loop.Run(), 1) << "the run goes on to its end, and then fails";
+  EXPECT_EQ(loop.Frames(), 5);
+  EXPECT_TRUE(
+      e.Logger().Contains("[error] cannot write the screenshot 'shots/a.png': no such folder"));
 }
 
 TEST_F(HeadlessLoopTest, WithoutAScreenshotHookOneWarningSaysSo) {
@@ -140,7 +142,7 @@ TEST_F(HeadlessLoopTest, TheEndOfTheRunSavesThePreferences) {
   Log quiet;
   quiet.SetStdout(false);
   Prefs reread;
-  reread.Open(path, quiet);
+  reread.OpenReadOnly(path, quiet);
   EXPECT_EQ(reread.GetInt("BestScore"), 42);
   std::filesystem::remove(path);
 }
