@@ -312,6 +312,7 @@ class Routine {
 };
 
 struct Wait {
+  constexpr explicit Wait(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept {
@@ -328,6 +329,7 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 struct Until {
+  explicit Until(std::function<bool()> p) : pred(std::move(p)) {}
   std::function<bool()> pred;
   bool await_ready() const { return pred(); }
   void await_suspend(Routine::Handle h) {

@@ -16,12 +16,22 @@ namespace {
 
 using nlohmann::json;
 
+// A key as the file spells it, with control characters written as JSON
+// escapes so that the error stays one line.
+std::string Printable(const std::string& key) {
+  bool plain = std::none_of(key.begin(), key.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  if (plain) return key;
+  std::string quoted = json(key).dump();
+  return quoted.substr(1, quoted.size() - 2);
+}
+
 class Reader {
  public:
   explicit Reader(std::string& error) : error_(error) {}
 
   bool Fail(const std::string& path, const std::string& what) {
-    if (ok_) error_ = path.empty() ? what : path + ": " + what;
+    if (ok_) error_ = path.empty() ? what : Printable(path) + ": " + what;
     ok_ = false;
     return false;
   }
@@ -146,6 +156,9 @@ bool ParseSandbox(std::string_view text, Sandbox& out, std::string& error) {
       (void)again;
     } catch (const json::parse_error& e) {
       error = "not valid JSON (error at byte " + std::to_string(e.byte) + ")";
+      return false;
+    } catch (const json::exception&) {  // a number too large for a double
+      error = "not valid JSON (a number out of range)";
       return false;
     }
     error = "not valid JSON";

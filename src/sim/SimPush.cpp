@@ -14,7 +14,7 @@ SimPush::~SimPush() = default;
 Task<DependencyStatus> SimPush::CheckAndFixDependenciesAsync() {
   auto [task, promise] = Task<DependencyStatus>::Make();
   timeline_.At(engine_.Time().UnscaledTime() + kCheckLatency,
-               [promise, status = dependencies_]() mutable { promise.Complete(status); });
+               [promise = promise, status = dependencies_]() mutable { promise.Complete(status); });
   return task;
 }
 

@@ -124,7 +124,7 @@ Task<> SimRemoteConfig::FetchAsync(double cacheExpirationSeconds) {
   Dispatcher& main = engine_.MainThread();
   Log& log = engine_.Logger();
   main.Hold();
-  fetches_.emplace_back([this, promise, started, &main, &log]() mutable {
+  fetches_.emplace_back([this, promise = promise, started, &main, &log]() mutable {
     Outcome o = Fetch();
     // A headless run's clock stands still while the fetch holds it.
     SystemTime done = config_.headless ? started : std::chrono::system_clock::now();
@@ -218,11 +218,30 @@ SimRemoteConfig::Outcome SimRemoteConfig::FromText(const std::string& text,
                                                    const std::string& name) const {
   Outcome o;
   nlohmann::json doc;
+  // Values are read back as JSON text, which recurses: a document nested
+  // deeper than any configuration needs is refused rather than risk the stack.
+  constexpr int kMaxDepth = 64;
+  bool tooDeep = false;
+  auto depthCheck = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+    if (depth <= kMaxDepth || (event != nlohmann::json::parse_event_t::object_start &&
+                               event != nlohmann::json::parse_event_t::array_start))
+      return true;
+    tooDeep = true;
+    return false;
+  };
   try {
-    doc = nlohmann::json::parse(text);
+    doc = nlohmann::json::parse(text, depthCheck);
   } catch (const nlohmann::json::parse_error& e) {
     o.warning = "remote config: " + name + ": not valid JSON (error at byte " +
                 std::to_string(e.byte) + ")";
+    return o;
+  } catch (const nlohmann::json::exception& e) {  // a number too large for a double
+    o.warning = "remote config: " + name + ": not valid JSON (" + e.what() + ")";
+    return o;
+  }
+  if (tooDeep) {
+    o.warning = "remote config: " + name + ": values nested deeper than " +
+                std::to_string(kMaxDepth) + " levels";
     return o;
   }
   if (!doc.is_object()) {

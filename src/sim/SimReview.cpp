@@ -44,7 +44,7 @@ std::unique_ptr<ReviewClient> SimReview::NewReviewManager() {
 Task<ReviewFlowResult> SimReview::Request() {
   auto [task, promise] = Task<ReviewFlowResult>::Make();
   int id = nextInfo_++;
-  timeline_.At(engine_.Time().UnscaledTime() + kRequestLatency, [this, promise, id]() mutable {
+  timeline_.At(engine_.Time().UnscaledTime() + kRequestLatency, [this, promise = promise, id]() mutable {
     if (sb_.error == "request")
       promise.Complete({ReviewErrorCode::PlayStoreNotFound, {}});
     else
@@ -55,7 +55,7 @@ Task<ReviewFlowResult> SimReview::Request() {
 
 Task<ReviewErrorCode> SimReview::Launch(const ReviewInfo& info) {
   auto [task, promise] = Task<ReviewErrorCode>::Make();
-  timeline_.At(engine_.Time().UnscaledTime() + kLaunchLatency, [this, promise, info]() mutable {
+  timeline_.At(engine_.Time().UnscaledTime() + kLaunchLatency, [this, promise = promise, info]() mutable {
     // Only what a request handed out can be launched, and one flow at a time.
     if (sb_.error == "launch" || info.id <= 0 || info.id >= nextInfo_ || card_)
       return promise.Complete(ReviewErrorCode::ErrorUnknown);

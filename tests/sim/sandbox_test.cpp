@@ -65,6 +65,8 @@ TEST(SandboxTest, BadDocumentsNameTheKey) {
        "networks.AdMob.show_fails: must be true or false"},
       {R"({"viewer": {"rewarded": "maybe"}})", R"(viewer.rewarded: must be "watch" | "skip")"},
       {R"({"consent": {"device": 7}})", "consent.device: must be a string"},
+      {"{\"conse\\nt\": 1}", "conse\\nt: unknown key"},  // a key with a line break stays one line
+      {R"({"push": {"token_after": 1E999999}})", "not valid JSON (a number out of range)"},
       {R"({"consent": {"error": "form"}})",
        R"(consent.error: must be "update" | "load" | "show" or null)"},
       {R"({"consent": {"status": null}})",

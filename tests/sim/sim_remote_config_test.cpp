@@ -190,6 +190,15 @@ TEST_F(RemoteConfigTest, FileAndBundledSources) {
        LastFetchStatus::Failure,
        "cannot read"},
       {"bundled", {.bundledDocument = R"({"a": 1})"}, LastFetchStatus::Success, ""},
+      // What a hostile or broken server might send must not bring the game down.
+      {"a number too large for a double",
+       {.bundledDocument = R"({"a": 1E999999})"},
+       LastFetchStatus::Failure,
+       "not valid JSON"},
+      {"nested far too deep",
+       {.bundledDocument = "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}"},
+       LastFetchStatus::Failure,
+       "nested deeper than 64 levels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
