@@ -10,6 +10,7 @@
 #include "hazards/BoostLevels.h"
 #include "platform/engine.h"
 #include "run/PrefKeys.h"
+#include "screens/AListener.h"
 #include "screens/AndroidReviewer.h"
 #include "screens/HomeController.h"
 #include "screens/HomePanels.h"
@@ -490,6 +491,7 @@ void BuildHome(Engine& e, const Content& content) {
   cam.SetTag("MainCamera");
   cam.AddComponent<Camera>().clearColor = art.backgrounds[static_cast<size_t>(bg)].sky;
   cam.AddComponent<AudioListener>();
+  cam.AddComponent<AListener>();  // the home music stops under an advert
 
   EnsureVibrationController(e);
 

@@ -7,6 +7,7 @@
 #include "content/RemoteConfigDocument.h"
 #include "content/Scenes.h"
 #include "platform/engine.h"
+#include "screens/AListener.h"
 #include "services/AdsManager.h"
 #include "sim/SimServices.h"
 
@@ -20,6 +21,28 @@ TEST(BootScenes, TheBootIsFollowedByTheLoadingScreenThenHomeAndTheRun) {
   RegisterScenes(e, content);
   const char* order[] = {"0.Boot", "1.Loading", "2.Home", "3.GamePlay"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(e.Scenes().NameAt(i), order[i]);
+}
+
+TEST(BootScenes, EverySceneOfTheGameFallsSilentUnderAnAdvert) {
+  for (const char* scene : {"0.Boot", "1.Loading", "2.Home", "3.GamePlay"}) {
+    SCOPED_TRACE(scene);
+    Engine e;
+    e.Logger().SetStdout(false);
+    Content content;
+    RegisterScenes(e, content);
+    e.App().SetReachability(Reachability::NotReachable);
+    e.Scenes().LoadScene(scene);
+    e.Frame(1.0 / 60);
+    AListener* ear = e.FindObjectOfType<AListener>();
+    ASSERT_NE(ear, nullptr);
+    EXPECT_NE(ear->GetGameObject().GetComponent<AudioListener>(), nullptr);
+    AdsManager::IsAdsRunning = true;
+    e.Frame(1.0 / 60);
+    EXPECT_FALSE(e.ListenerOn());
+    AdsManager::IsAdsRunning = false;
+    e.Frame(1.0 / 60);
+    EXPECT_TRUE(e.ListenerOn());
+  }
 }
 
 struct BootedGame {
