@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/files.h"
 #include "sim/SimServices.h"
 
 namespace tw {
@@ -260,14 +261,14 @@ bool ParseSandbox(std::string_view text, Sandbox& out, std::string& error) {
 }
 
 bool LoadSandbox(const std::string& path, Sandbox& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  if (!in) {
-    error = "twinwalls: " + path + ": cannot read the sandbox file";
+  // Only a regular file: a FIFO would wait for a writer, a device never end.
+  constexpr size_t kMaxBytes = 1u << 20;
+  std::string text, why;
+  if (ReadRegularFile(path, kMaxBytes, text, why) != ReadResult::Read) {
+    error = "twinwalls: the sandbox file '" + path + "' " + why;
     return false;
   }
-  if (!ParseSandbox(text.str(), out, error)) {
+  if (!ParseSandbox(text, out, error)) {
     error = "twinwalls: " + path + ": " + error;
     return false;
   }

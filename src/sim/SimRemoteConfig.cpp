@@ -1,3 +1,4 @@
+#include "platform/files.h"
 #include "sim/SimRemoteConfig.h"
 
 #include <httplib.h>
@@ -161,15 +162,15 @@ SimRemoteConfig::Outcome SimRemoteConfig::Fetch() const {
     return o;
   }
   if (source.rfind("http://", 0) == 0) return FetchHttp();
-  std::ifstream in(source, std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  if (!in) {
+  // Only a regular file: a FIFO would hold the fetch until its time-out.
+  constexpr size_t kMaxBytes = 4u << 20;
+  std::string text, why;
+  if (ReadRegularFile(source, kMaxBytes, text, why) != ReadResult::Read) {
     Outcome o;
-    o.warning = "remote config: cannot read " + source;
+    o.warning = "remote config: the file '" + source + "' " + why;
     return o;
   }
-  return FromText(text.str(), source);
+  return FromText(text, source);
 }
 
 SimRemoteConfig::Outcome SimRemoteConfig::FetchHttp() const {

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -99,7 +102,13 @@ TEST(SandboxTest, LoadNamesTheFile) {
   EXPECT_EQ(error,
             "twinwalls: " + path + ": networks.AdMob.fill.banner: must be a number from 0 to 1");
   EXPECT_FALSE(LoadSandbox(path + ".none", sb, error));
-  EXPECT_EQ(error, "twinwalls: " + path + ".none: cannot read the sandbox file");
+  EXPECT_EQ(error, "twinwalls: the sandbox file '" + path + ".none' does not exist");
+  // A FIFO is refused at once, never waited on.
+  const std::string fifo = ::testing::TempDir() + "/sb.fifo." + std::to_string(::getpid());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(LoadSandbox(fifo, sb, error));
+  EXPECT_NE(error.find("is a named pipe (FIFO), not a regular file"), std::string::npos) << error;
+  std::remove(fifo.c_str());
 }
 
 }  // namespace

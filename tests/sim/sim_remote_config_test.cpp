@@ -188,7 +188,7 @@ TEST_F(RemoteConfigTest, FileAndBundledSources) {
       {"missing file",
        {.remoteSource = ::testing::TempDir() + "/rc_none.json"},
        LastFetchStatus::Failure,
-       "cannot read"},
+       "rc_none.json' does not exist"},
       {"bundled", {.bundledDocument = R"({"a": 1})"}, LastFetchStatus::Success, ""},
       // What a hostile or broken server might send must not bring the game down.
       {"a number too large for a double",
