@@ -56,8 +56,12 @@ void GoogleGDPR::OnLoadConsentForm(const std::shared_ptr<Flow>& flow,
     std::lock_guard lock(flow->mu);
     flow->_consentForm = form;
   }
+  // The form keeps its dismissal callback, and the flow keeps the form: the
+  // callback holds the flow weakly so that the two do not keep each other.
   if (form && flow->sdk->Status() == ConsentStatus::Required)
-    form->Show([flow](MaybeFormError e) { OnShowForm(flow, e); });
+    form->Show([weak = std::weak_ptr<Flow>(flow)](MaybeFormError e) {
+      if (std::shared_ptr<Flow> f = weak.lock()) OnShowForm(f, e);
+    });
 }
 
 void GoogleGDPR::OnShowForm(const std::shared_ptr<Flow>& flow, const MaybeFormError& error) {

@@ -51,9 +51,11 @@ TEST(Loader, TheLabelClimbsFromZeroToExactlyOneHundredAndNeverDrops) {
   EXPECT_EQ(s.label->Value(), "Loading... 0%");
   int last = 0;
   double fullAt = -1;
+  float heading = 0;  // the loader's goal, read while the loader is still there
   for (int i = 0; i < 60 * 30 && !s.Home(); ++i) {
     s.e.Frame(kFrame);
     if (s.Home()) break;
+    heading = s.loader->incrFloat;
     const int p = Percent(s.label->Value());
     EXPECT_GE(p, last);
     EXPECT_LE(p, 100);
@@ -61,7 +63,7 @@ TEST(Loader, TheLabelClimbsFromZeroToExactlyOneHundredAndNeverDrops) {
     if (fullAt < 0 && s.fill->FillAmount() == 1.0f) fullAt = s.e.Time().Time();
   }
   EXPECT_EQ(last, 100);
-  EXPECT_GT(s.loader->incrFloat, 1.0f);  // not capped: the fill's clamp stops the bar
+  EXPECT_GT(heading, 1.0f);  // not capped: the fill's clamp stops the bar
   ASSERT_GE(fullAt, 0);
   ASSERT_TRUE(s.Home());
   // The home scene opens 0.4 to 1.5 s after the bar is full (plus the frame that applies it).
