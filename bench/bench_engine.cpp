@@ -9,6 +9,7 @@
 // difference is the engine's overhead.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -97,6 +98,45 @@ void BM_MovesAlone(benchmark::State& state) {
   Counters(state, n, 0);
 }
 BENCHMARK(BM_MovesAlone)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMicrosecond);
+
+// Destroying a whole batch in one frame: N objects, roots with a behaviour
+// each and every fourth object a child of the root before it, all destroyed
+// at once. Only the frame that applies the destructions is timed; building the
+// scene and dropping the engine are not.
+class Doomed : public tw::Behaviour {
+ public:
+  void OnDestroy() override { ++destroyed; }
+  static inline long destroyed = 0;
+};
+
+void BM_DestroyObjects(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto e = std::make_unique<tw::Engine>();
+    e->Logger().SetStdout(false);
+    std::vector<tw::GameObject*> roots;
+    e->Build([&] {
+      for (int i = 0; i < n; ++i) {
+        tw::GameObject* parent = i % 4 == 3 ? roots.back() : nullptr;
+        auto& go = e->Create("Doomed", parent);
+        go.AddComponent<Doomed>();
+        if (!parent) roots.push_back(&go);
+      }
+    });
+    e->Frame(kFrame);  // past Start
+    for (tw::GameObject* r : roots) e->Destroy(*r);
+    state.ResumeTiming();
+    e->Frame(kFrame);
+    state.PauseTiming();
+    if (e->ObjectCount() != 0) state.SkipWithError("objects left after the frame");
+    e.reset();
+    state.ResumeTiming();
+  }
+  state.counters["per_object"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroyObjects)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

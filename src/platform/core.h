@@ -10,6 +10,7 @@
 #pragma once
 #include <cassert>
 #include <coroutine>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -194,7 +195,9 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class PhysicsWorld;
   GameObject* owner_ = nullptr;
+  size_t slot_ = 0;  // its place in the one engine list it joins on waking, if any
   bool enabled_ = true;
   bool awoken_ = false;
 };
@@ -245,6 +248,7 @@ class GameObject : public Object {
   void Attach(std::unique_ptr<Component> c);
 
   Engine* engine_;
+  size_t slot_ = 0;  // its place in the engine's list of objects
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
@@ -425,6 +429,8 @@ class Behaviour : public Component {
     std::function<void()> fn;
   };
   std::vector<Op> ops_;
+  uint64_t cancelledBefore_ = 0;  // scheduled calls numbered below this are cancelled
+  int liveRoutines_ = 0;          // its routines the engine has not yet stopped
   bool started_ = false;
 };
 

@@ -34,12 +34,7 @@ void Engine::ListenerChanged(int delta) {
   if (audio_) audio_->SetMuted(listeners_ <= 0);
 }
 
-size_t Engine::ObjectCount() const {
-  size_t n = 0;
-  for (auto& o : objects_)
-    if (o) ++n;
-  return n;
-}
+size_t Engine::ObjectCount() const { return objects_.size() - struckObjects_; }
 
 void Engine::CollectRoots(std::vector<GameObject*>& out) const {
   out.clear();
@@ -52,6 +47,7 @@ void Engine::CollectRoots(std::vector<GameObject*>& out) const {
 GameObject& Engine::Create(std::string name, GameObject* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& go = *objects_.back();
+  go.slot_ = objects_.size() - 1;
   if (parent) {
     go.transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&go.transform_);
@@ -157,9 +153,9 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
 void Engine::WakeComponent(Component& c) {
   if (!c.awoken_) {
     c.awoken_ = true;
-    if (auto* a = dynamic_cast<Animator*>(&c)) animators_.push_back(a);
-    if (auto* p = dynamic_cast<ParticleSystem*>(&c)) particles_.push_back(p);
-    if (auto* cv = dynamic_cast<Canvas*>(&c)) canvases_.push_back(cv);
+    if (auto* a = dynamic_cast<Animator*>(&c)) Enlist(animators_, *a);
+    if (auto* p = dynamic_cast<ParticleSystem*>(&c)) Enlist(particles_, *p);
+    if (auto* cv = dynamic_cast<Canvas*>(&c)) Enlist(canvases_, *cv);
     c.EngineAwake();
   }
   if (c.enabled_ && c.owner_->activeInHierarchy_) c.EngineEnable();
@@ -194,15 +190,55 @@ void Engine::SetActiveTree(GameObject& go, bool parentActive) {
     SetActiveTree(go.transform_.children_[i]->GetGameObject(), go.activeInHierarchy_);
 }
 
+void Engine::RegisterBehaviour(Behaviour& b) { Enlist(behaviours_, b); }
+
+template <class T>
+void Engine::Enlist(std::vector<T*>& list, T& item) {
+  item.slot_ = list.size();
+  list.push_back(&item);
+}
+
+// Strikes `item` out of `list` if it is there (a component that never woke is not).
+template <class T>
+void Engine::Strike(std::vector<T*>& list, T* item, size_t& struck) {
+  ++teardownVisits_;
+  if (item->slot_ < list.size() && list[item->slot_] == item) {
+    list[item->slot_] = nullptr;
+    ++struck;
+  }
+}
+
+// Closes the holes once they are a quarter of the list: each squeeze costs at
+// most four entries a hole, so a destruction pays a constant share of it.
+template <class V>
+void Engine::Squeeze(V& list, size_t& struck) {
+  if (struck == 0 || struck * 4 < list.size()) return;
+  teardownVisits_ += list.size();
+  size_t kept = 0;
+  for (auto& e : list)
+    if (e) {
+      e->slot_ = kept;
+      list[kept++] = std::move(e);
+    }
+  list.resize(kept);
+  struck = 0;
+}
+
+// Depth first, parents before their children.
+void Engine::CollectTree(GameObject& go, std::vector<GameObject*>& out) {
+  ++teardownVisits_;
+  out.push_back(&go);
+  for (Transform* c : go.transform_.children_) CollectTree(c->GetGameObject(), out);
+}
+
 // Teardown of one subtree: OnDisable child before parent, OnDestroy parent
-// before child, then the objects go.
+// before child, then the objects go. It touches the subtree and, to unlink
+// the root, its siblings; nothing else of the scene.
 void Engine::Teardown(GameObject& root) {
   std::vector<GameObject*> tree;
-  std::function<void(GameObject&)> collect = [&](GameObject& g) {
-    tree.push_back(&g);
-    for (Transform* c : g.transform_.children_) collect(c->GetGameObject());
-  };
-  collect(root);
+  tree.swap(tree_);  // the scratch's capacity, without trusting that no hook comes back here
+  tree.clear();
+  CollectTree(root, tree);
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     GameObject& g = **it;
     if (!g.activeInHierarchy_) continue;
@@ -216,52 +252,56 @@ void Engine::Teardown(GameObject& root) {
 
   if (Transform* p = root.transform_.parent_) {
     auto& sib = p->children_;
-    sib.erase(std::find(sib.begin(), sib.end(), &root.transform_));
+    auto at = std::find(sib.begin(), sib.end(), &root.transform_);
+    teardownVisits_ += static_cast<uint64_t>(at - sib.begin()) + 1;
+    sib.erase(at);
     root.transform_.parent_ = nullptr;
   }
-  auto drop = [](auto& list, auto* item) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it != list.end()) *it = nullptr;
-  };
   for (GameObject* g : tree) {
     for (auto& c : g->components_) {
       Component* raw = c.get();
       c->anchor_->alive = false;
+      ++teardownVisits_;
       if (auto* b = dynamic_cast<Behaviour*>(raw)) {
-        drop(behaviours_, b);
-        for (auto& r : routines_)
-          if (r.owner == b) r.done = true;
+        Strike(behaviours_, b, struckBehaviours_);
+        // Its routines read as dead through their anchor; the sweep frees them.
+        if (b->liveRoutines_ > 0) sweepRoutines_ = true;
       }
       if (auto* col = dynamic_cast<Collider2D*>(raw)) physics_.Forget(*col);
-      if (auto* a = dynamic_cast<Animator*>(raw)) drop(animators_, a);
-      if (auto* ps = dynamic_cast<ParticleSystem*>(raw)) drop(particles_, ps);
-      if (auto* cv = dynamic_cast<Canvas*>(raw)) drop(canvases_, cv);
-      if (auto* cam = dynamic_cast<Camera*>(raw))
+      if (auto* a = dynamic_cast<Animator*>(raw)) Strike(animators_, a, struckAnimators_);
+      if (auto* ps = dynamic_cast<ParticleSystem*>(raw)) Strike(particles_, ps, struckParticles_);
+      if (auto* cv = dynamic_cast<Canvas*>(raw)) Strike(canvases_, cv, struckCanvases_);
+      if (auto* cam = dynamic_cast<Camera*>(raw))  // only the few enabled ones are listed
         cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), cam), cameras_.end());
     }
     g->anchor_->alive = false;
   }
-  for (auto& o : objects_)
-    if (o && o->anchor_->alive == false) o.reset();
-  needsCompact_ = true;
+  // Freed in creation order, as a sweep of the whole list would free them.
+  std::sort(tree.begin(), tree.end(),
+            [](const GameObject* a, const GameObject* b) { return a->slot_ < b->slot_; });
+  for (GameObject* g : tree) {
+    ++teardownVisits_;
+    objects_[g->slot_].reset();
+    ++struckObjects_;
+  }
+  tree.clear();
+  tree_.swap(tree);
 }
 
 void Engine::Compact() {
-  if (!needsCompact_) return;
-  needsCompact_ = false;
-  auto nulls = [](auto& v) { v.erase(std::remove(v.begin(), v.end(), nullptr), v.end()); };
-  nulls(objects_);
-  nulls(behaviours_);
-  nulls(animators_);
-  nulls(particles_);
-  nulls(canvases_);
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](Running& r) {
-                                   if (!r.done) return false;
-                                   if (r.h) r.h.destroy();
-                                   return true;
-                                 }),
-                  routines_.end());
+  Squeeze(objects_, struckObjects_);
+  Squeeze(behaviours_, struckBehaviours_);
+  Squeeze(animators_, struckAnimators_);
+  Squeeze(particles_, struckParticles_);
+  Squeeze(canvases_, struckCanvases_);
+  if (!sweepRoutines_) return;
+  sweepRoutines_ = false;
+  teardownVisits_ += routines_.size();
+  std::erase_if(routines_, [](Running& r) {
+    if (!r.done && r.alive->alive) return false;
+    if (r.h) r.h.destroy();
+    return true;
+  });
 }
 
 // ---------------------------------------------------------------- scheduled calls
@@ -285,7 +325,17 @@ void Engine::InsertScheduled(Scheduled&& s) {
   scheduled_.insert(at, std::move(s));
 }
 
+bool Engine::Pending(const Scheduled& s) {
+  return !s.cancelled && s.alive->alive && s.seq >= s.target->cancelledBefore_;
+}
+
 void Engine::CancelScheduled(Behaviour& b, std::string_view op) {
+  // All of a behaviour's calls at once, as its destruction does: a mark on the
+  // behaviour rather than a walk over every call of the scene.
+  if (op.empty()) {
+    b.cancelledBefore_ = seq_;
+    return;
+  }
   for (auto* list : {&scheduled_, &firing_})
     for (auto& s : *list)
       if (s.target == &b && (op.empty() || s.op == op)) s.cancelled = true;
@@ -294,8 +344,7 @@ void Engine::CancelScheduled(Behaviour& b, std::string_view op) {
 bool Engine::IsScheduled(const Behaviour& b, std::string_view op) const {
   for (auto* list : {&scheduled_, &firing_})
     for (auto& s : *list)
-      if (s.target == &b && !s.cancelled && s.alive->alive && (op.empty() || s.op == op))
-        return true;
+      if (s.target == &b && Pending(s) && (op.empty() || s.op == op)) return true;
   return false;
 }
 
@@ -309,18 +358,19 @@ void Engine::RunScheduled() {
     Scheduled& s = scheduled_[i];
     if (s.due > clock_.time_) break;
     if (s.cancelled || s.seq >= horizon) continue;
+    if (!Pending(s)) {
+      s.cancelled = true;
+      continue;
+    }
     s.cancelled = true;  // spent in the list either way
-    if (!s.alive->alive) continue;
     firing_.push_back(std::move(s));
     Scheduled& f = firing_.back();  // firing_ does not grow during the call
     f.cancelled = f.period < 0;
     f.target->Call(f.op);  // may schedule more (inserting behind this one) or cancel
   }
-  scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(),
-                                  [](const Scheduled& s) { return s.cancelled; }),
-                   scheduled_.end());
+  std::erase_if(scheduled_, [](const Scheduled& s) { return !Pending(s); });
   for (auto& f : firing_)
-    if (!f.cancelled && f.alive->alive) {
+    if (Pending(f)) {
       f.due += std::max(f.period, 1e-4f);
       InsertScheduled(std::move(f));
     }
@@ -338,6 +388,7 @@ void Engine::StartRoutine(Behaviour& b, Routine r) {
     return;
   }
   routines_.push_back({&b, b.anchor_, h, false});
+  ++b.liveRoutines_;
   size_t idx = routines_.size() - 1;
   h.resume();  // runs at once up to its first wait
   Park(routines_[idx]);
@@ -347,7 +398,8 @@ void Engine::Park(Running& r) {
   if (r.done) return;
   if (r.h.done()) {
     r.done = true;
-    needsCompact_ = true;
+    --r.owner->liveRoutines_;  // alive: a routine's own run cannot tear its owner down
+    sweepRoutines_ = true;
     return;
   }
   auto& p = r.h.promise();
@@ -356,10 +408,12 @@ void Engine::Park(Running& r) {
 }
 
 void Engine::StopRoutines(Behaviour& b) {
+  if (b.liveRoutines_ == 0) return;  // most behaviours: no walk over every routine
   for (auto& r : routines_)
-    if (r.owner == &b && !r.done) {
+    if (r.owner == &b && !r.done && r.alive->alive) {
       r.done = true;
-      needsCompact_ = true;
+      --b.liveRoutines_;
+      sweepRoutines_ = true;
     }
 }
 
@@ -369,7 +423,7 @@ void Engine::RunRoutines() {
     if (routines_[i].done) continue;
     if (!routines_[i].alive->alive) {
       routines_[i].done = true;
-      needsCompact_ = true;
+      sweepRoutines_ = true;
       continue;
     }
     auto& p = routines_[i].h.promise();

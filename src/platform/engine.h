@@ -118,12 +118,16 @@ class Engine {
   void SetBackground(bool background);
   // Saves what must be saved; call once when the app ends.
   void Shutdown();
+  // Objects, components and list entries that destructions have touched so
+  // far, the squeezing of the engine's lists included: a count of work for
+  // tests that check a destruction costs what its own subtree holds.
+  uint64_t TeardownVisits() const { return teardownVisits_; }
 
   // ---- engine internals used by components; not for behaviours
   void WakeComponent(Component& c);
   void RefreshActive(GameObject& go);
   void OnReparented(GameObject& go);
-  void RegisterBehaviour(Behaviour& b) { behaviours_.push_back(&b); }
+  void RegisterBehaviour(Behaviour& b);
   void Schedule(Behaviour& b, std::string_view op, float delay, float period);
   void CancelScheduled(Behaviour& b, std::string_view op);
   bool IsScheduled(const Behaviour& b, std::string_view op) const;
@@ -169,6 +173,14 @@ class Engine {
   void RunAnimation();
   void ApplyDestructions();
   void Teardown(GameObject& root);
+  void CollectTree(GameObject& go, std::vector<GameObject*>& out);
+  template <class T>
+  void Enlist(std::vector<T*>& list, T& item);
+  template <class T>
+  void Strike(std::vector<T*>& list, T* item, size_t& struck);
+  template <class V>
+  void Squeeze(V& list, size_t& struck);
+  static bool Pending(const Scheduled& s);
   void Born(GameObject& go);
   void MarkActive(GameObject& go, bool parentActive);
   void WakeTree(GameObject& go);
@@ -197,6 +209,10 @@ class Engine {
   std::vector<std::pair<int, std::function<void()>>> frameHooks_;
   int nextHook_ = 1;
 
+  // The lists below that a destruction leaves holes in keep their order:
+  // an entry that goes is struck out (left null) through the slot its object
+  // or component keeps, and a list is squeezed once a quarter of it is holes,
+  // so that removal is constant work, amortised, whatever the scene's size.
   std::vector<std::unique_ptr<GameObject>> objects_;  // every object, in creation order
   std::vector<GameObject*> unborn_;                   // made inside the current build
   std::vector<Behaviour*> behaviours_;                // awoken, in awake order
@@ -204,6 +220,9 @@ class Engine {
   std::vector<Canvas*> canvases_, canvasScratch_;
   std::vector<Animator*> animators_;
   std::vector<ParticleSystem*> particles_;
+  size_t struckObjects_ = 0, struckBehaviours_ = 0, struckCanvases_ = 0, struckAnimators_ = 0,
+         struckParticles_ = 0;
+  std::vector<GameObject*> tree_;     // scratch for Teardown
   std::vector<Scheduled> scheduled_;  // sorted by due time, then by order of scheduling
   std::vector<Scheduled> firing_;     // taken out of scheduled_ while they run
   std::vector<Running> routines_;
@@ -212,7 +231,8 @@ class Engine {
   int buildDepth_ = 0;
   int listeners_ = 0;
   uint64_t seq_ = 0;
-  bool needsCompact_ = false;
+  uint64_t teardownVisits_ = 0;
+  bool sweepRoutines_ = false;  // routines_ holds stopped ones, or ones of destroyed behaviours
 };
 
 template <class T>

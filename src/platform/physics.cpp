@@ -10,7 +10,7 @@ namespace tw {
 void Collider2D::EngineAwake() {
   auto& pw = GetEngine().Physics2D();
   id_ = pw.nextId_++;
-  pw.colliders_.push_back(this);
+  pw.Add(*this);
 }
 
 Collider2D::Bounds Collider2D::WorldBounds() const {
@@ -76,14 +76,19 @@ int PhysicsWorld::OverlapCircleAll(Vec3 centre, float radius,
   return static_cast<int>(out.size());
 }
 
+void PhysicsWorld::Add(Collider2D& c) {
+  c.slot_ = colliders_.size();
+  colliders_.push_back(&c);
+}
+
 void PhysicsWorld::Forget(Collider2D& c) {
-  auto it = std::find(colliders_.begin(), colliders_.end(), &c);
-  if (it != colliders_.end()) *it = nullptr;
+  if (c.slot_ < colliders_.size() && colliders_[c.slot_] == &c) colliders_[c.slot_] = nullptr;
 }
 
 void PhysicsWorld::Step() {
   // Drop forgotten colliders; the order of the rest is creation order.
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), nullptr), colliders_.end());
+  for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
   live_.clear();
   for (Collider2D* c : colliders_)
     if (c->IsActiveAndEnabled()) live_.push_back(c);

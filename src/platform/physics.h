@@ -53,7 +53,8 @@ class PhysicsWorld {
   friend class Collider2D;
   explicit PhysicsWorld(Engine& e) : engine_(e) {}
   void Step();  // detect new overlaps and report them
-  void Forget(Collider2D& c);
+  void Add(Collider2D& c);
+  void Forget(Collider2D& c);  // constant work: through the slot the collider keeps
 
   Engine& engine_;
   uint64_t nextId_ = 1;

@@ -142,8 +142,8 @@ void UiSystem::CollectWidgets(std::vector<Widget*>& out) const {
   auto& canvases = engine_.canvases_;
   std::vector<Canvas*>& sorted = engine_.canvasScratch_;
   sorted.clear();
-  for (Canvas* c : canvases)
-    if (c->IsActiveAndEnabled()) sorted.push_back(c);
+  for (Canvas* c : canvases)  // a destroyed canvas leaves a hole until the list is squeezed
+    if (c && c->IsActiveAndEnabled()) sorted.push_back(c);
   // An insertion sort: stable like std::stable_sort, but with no buffer to
   // allocate every frame, and there are only ever a few canvases.
   for (size_t i = 1; i < sorted.size(); ++i)
