@@ -14,6 +14,7 @@
 
 #include "alloc_counter.h"
 #include "backend/sdl/Renderer.h"
+#include "content/Kits.h"
 #include "content/RemoteConfigDocument.h"
 #include "content/Scenes.h"
 #include "content/art/ArtKit.h"
@@ -74,10 +75,7 @@ void BM_StartToFirstDrawnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstDrawnFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-const art::ArtKit& Art() {
-  static const art::ArtKit kit = art::MakeArtKit();
-  return kit;
-}
+const art::ArtKit& Art() { return SharedArtKit(); }
 
 // The loading screen under a rewarded advert that runs for as long as the
 // benchmark does, drawn every frame on the software path.

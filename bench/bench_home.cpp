@@ -5,6 +5,7 @@
 
 #include "alloc_counter.h"
 #include "backend/sdl/Renderer.h"
+#include "content/Kits.h"
 #include "content/Scenes.h"
 #include "content/art/ArtKit.h"
 #include "content/sound/SoundKit.h"
@@ -14,14 +15,8 @@
 namespace tw {
 namespace {
 
-const art::ArtKit& Art() {
-  static const art::ArtKit kit = art::MakeArtKit();
-  return kit;
-}
-const sound::SoundKit& Sound() {
-  static const sound::SoundKit kit = sound::MakeSoundKit();
-  return kit;
-}
+const art::ArtKit& Art() { return SharedArtKit(); }
+const sound::SoundKit& Sound() { return SharedSoundKit(); }
 
 constexpr double kFrame = 1.0 / 60;
 

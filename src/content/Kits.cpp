@@ -13,4 +13,14 @@ const sound::SoundKit& SoundOf(const Content& content) {
   return content.sound ? *content.sound : kNone;
 }
 
+const art::ArtKit& SharedArtKit() {
+  static const art::ArtKit kit = art::MakeArtKit();
+  return kit;
+}
+
+const sound::SoundKit& SharedSoundKit() {
+  static const sound::SoundKit kit = sound::MakeSoundKit();
+  return kit;
+}
+
 }  // namespace tw

@@ -12,4 +12,9 @@ namespace tw {
 const art::ArtKit& ArtOf(const Content& content);
 const sound::SoundKit& SoundOf(const Content& content);
 
+// One kit of each per process, made on first use: for the tests and
+// benchmarks that build many scenes (the app makes its own).
+const art::ArtKit& SharedArtKit();
+const sound::SoundKit& SharedSoundKit();
+
 }  // namespace tw

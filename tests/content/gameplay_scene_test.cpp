@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backend/MixerOut.h"
+#include "content/Kits.h"
 #include "content/GamePlayScene.h"
 #include "content/GamePlayTemplates.h"
 #include "content/Scenes.h"
@@ -43,15 +44,9 @@ namespace tw {
 namespace {
 
 // Painted once for the tests that look at pictures.
-const art::ArtKit& Art() {
-  static const art::ArtKit kit = art::MakeArtKit();
-  return kit;
-}
+const art::ArtKit& Art() { return SharedArtKit(); }
 
-const sound::SoundKit& Sounds() {
-  static const sound::SoundKit kit = sound::MakeSoundKit();
-  return kit;
-}
+const sound::SoundKit& Sounds() { return SharedSoundKit(); }
 
 struct GamePlay {
   Content content;  // outlives the engine's use of the scenes

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Kits.h"
 #include "content/Languages.h"
 #include "content/RemoteConfigDocument.h"
 #include "content/Scenes.h"
@@ -32,14 +33,8 @@
 namespace tw {
 namespace {
 
-const art::ArtKit& Art() {
-  static const art::ArtKit kit = art::MakeArtKit();
-  return kit;
-}
-const sound::SoundKit& Sound() {
-  static const sound::SoundKit kit = sound::MakeSoundKit();
-  return kit;
-}
+const art::ArtKit& Art() { return SharedArtKit(); }
+const sound::SoundKit& Sound() { return SharedSoundKit(); }
 
 // Every object of the scene, inactive ones too, depth first.
 void Walk(GameObject& go, const std::function<void(GameObject&)>& f) {
