@@ -44,11 +44,9 @@ GameObject& BuildBackdrop(Engine& e, const art::ArtKit* art) {
   if (art) AddImage(Obj(e, "Backdrop", &canvas), art->backgrounds[0].thumbnail, {720, 1280});
   AddImage(Obj(e, "Shade", &canvas), art ? art->white : SpriteRef{}, {720, 1280},
            Color{0.05f, 0.03f, 0.12f, 0.45f});
-  Localise(Label(Obj(e, "Title", &canvas, {0, 300}), "", 110, kWhite, {680, 140}), txt::kTitle);
-  Text& tagline = Label(Obj(e, "Tagline", &canvas, {0, 210}), "", 34, Color{1, 1, 1, 0.8f},
-                        {640, 50});
-  tagline.bold = false;
-  Localise(tagline, txt::kTagline);
+  LocalLabel(e, "Title", canvas, {0, 300}, txt::kTitle, 110, kWhite, {680, 140});
+  LocalLabel(e, "Tagline", canvas, {0, 210}, txt::kTagline, 34, Color{1, 1, 1, 0.8f}, {640, 50})
+      .bold = false;
   return canvas;
 }
 
@@ -106,8 +104,9 @@ void BuildUpdatePrompt(Engine& e, const art::ArtKit* art) {
   cb.size = {260, 90};
   cb.Bind(update, "CloseMenu");
   // The other texts of the prompt are the remote record's, as it gives them.
-  Localise(Label(Obj(e, "Label", &close, {0, 3}), "", 36, kWhite, {220, 60}),
-           {"LATER", "MÁS TARDE", "PLUS TARD", "SPÄTER", "DEPOIS", "ПОЗЖЕ"});
+  LocalLabel(e, "Label", close, {0, 3},
+             {"LATER", "MÁS TARDE", "PLUS TARD", "SPÄTER", "DEPOIS", "ПОЗЖЕ"}, 36, kWhite,
+             {220, 60});
 
   update.PopUpObj = &popup;
 }

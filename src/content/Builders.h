@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Languages.h"
 #include "platform/engine.h"
 
 namespace tw::build {
@@ -83,6 +84,18 @@ inline Text& Label(GameObject& go, std::string text, float fontSize, Color color
   t.size = size;
   t.raycastTarget = false;
   return t;
+}
+
+// A label that follows the chosen language; `texts` are its six texts.
+inline Text& LocalLabel(GameObject& go, const Localised& texts, float fontSize, Color color,
+                        Vec3 size) {
+  Text& t = Label(go, texts[0], fontSize, color, size);
+  Localise(t, texts);
+  return t;
+}
+inline Text& LocalLabel(Engine& e, const char* name, GameObject& parent, Vec3 pos,
+                        const Localised& texts, float fontSize, Color color, Vec3 size) {
+  return LocalLabel(Obj(e, name, &parent, pos), texts, fontSize, color, size);
 }
 
 inline UiImage& AddImage(GameObject& go, const SpriteRef& sprite, Vec3 size,

@@ -106,18 +106,11 @@ ClipPtr Flash(float from, float to, float seconds, float alpha) {
   return c;
 }
 
-// A label that follows the chosen language; `words` are its six texts.
-Text& Words(GameObject& go, const Localised& words, float fontSize, Color color, Vec3 size) {
-  Text& t = Label(go, words[0], fontSize, color, size);
-  Localise(t, words);
-  return t;
-}
-
 // The little tag on a button that costs an advert.
 void AdTag(Engine& e, GameObject& parent, Vec3 pos, Color color, const art::ArtKit& art) {
   GameObject& tag = Obj(e, "AdTag", &parent, pos);
   AddImage(tag, art.white, {72, 26}, color);
-  Words(Obj(e, "AdText", &tag), {"AD", "AD", "PUB", "AD", "AD", "РЕКЛ."}, 20, kWhite, {72, 26});
+  LocalLabel(Obj(e, "AdText", &tag), {"AD", "AD", "PUB", "AD", "AD", "РЕКЛ."}, 20, kWhite, {72, 26});
 }
 
 // ---- the world
@@ -303,7 +296,7 @@ void Dim(Engine& e, GameObject& panel, const art::ArtKit& art) {
 void PillButton(Engine& e, const char* op, GameObject& card, Vec3 pos, const SpriteRef& pill,
                 const Localised& caption, Behaviour& target) {
   GameObject& b = ActionButton(e, op, card, pos, pill, {300, 113}, target).GetGameObject();
-  Words(Obj(e, "Text", &b, {0, 5}), caption, 40, kWhite, {280, 60});
+  LocalLabel(Obj(e, "Text", &b, {0, 5}), caption, 40, kWhite, {280, 60});
 }
 
 void BuildCountdown(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud& hud) {
@@ -313,18 +306,18 @@ void BuildCountdown(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud& 
   Animate(label, {CountdownClip()});
   label.AddComponent<CountDownAnim>();
   GameObject& start = Obj(e, "StartText", &label);
-  Words(start, {"CLIMB!", "¡SUBE!", "GRIMPE !", "KLETTERN!", "SUBA!", "ВВЕРХ!"}, 112,
+  LocalLabel(start, {"CLIMB!", "¡SUBE!", "GRIMPE !", "KLETTERN!", "SUBA!", "ВВЕРХ!"}, 112,
         Color::Hex(0xFFD54A), {640, 140})
       .SetEnabled(false);
 
   // Above the ninja, who waits at the foot of the left wall.
   AddImage(Obj(e, "HintPlate", &panel, {0, 55}), art.buttonAlt, {640, 150}, kPlate);
-  Words(Obj(e, "Hint", &panel, {0, 80}),
+  LocalLabel(Obj(e, "Hint", &panel, {0, 80}),
         {"Tap to leap to the other wall", "Toca para saltar a la otra pared",
          "Touchez pour sauter sur l'autre mur", "Tippe, um zur anderen Wand zu springen",
          "Toque para saltar para a outra parede", "Коснись, чтобы прыгнуть к другой стене"},
         34, kWhite, {620, 50});
-  Words(Obj(e, "Hint2", &panel, {0, 28}),
+  LocalLabel(Obj(e, "Hint2", &panel, {0, 28}),
         {"Hit critters and spikes in mid-leap", "Golpea bichos y púas en pleno salto",
          "Frappez bestioles et pointes en plein saut", "Triff Tiere und Stacheln im Sprung",
          "Acerte bichos e espinhos em pleno salto", "Сбивай зверьков и шипы в прыжке"},
@@ -335,7 +328,7 @@ void BuildScore(Engine& e, GameObject& canvas, const art::ArtKit& art, Prefs& pr
   AddImage(Obj(e, "ScorePlate", &canvas, {0, 548}), art.buttonAlt, {290, 140}, kPlate);
   hud.score = &Label(Obj(e, "ScoreText", &canvas, {0, 560}), "0", 92, kWhite, {250, 100});
   const Color soft{1, 1, 1, 0.8f};
-  Words(Obj(e, "BestText", &canvas, {-131, 500}), kBestWords, 26, soft, {250, 30}).align =
+  LocalLabel(Obj(e, "BestText", &canvas, {-131, 500}), kBestWords, 26, soft, {250, 30}).align =
       Text::Align::Right;
   Label(Obj(e, "BestValue", &canvas, {131, 500}), std::to_string(prefs.GetInt(keys::HighScore, 0)),
         26, soft, {250, 30})
@@ -380,9 +373,9 @@ void BuildPausePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIMa
   GameObject& card = Obj(e, "Card", &panel, {0, 30});
   AddImage(card, art.panel, {560, 760});
   Animate(card, {PopIn()});
-  Words(Obj(e, "Title", &card, {0, 300}), {"PAUSED", "PAUSA", "PAUSE", "PAUSE", "PAUSA", "ПАУЗА"},
+  LocalLabel(Obj(e, "Title", &card, {0, 300}), {"PAUSED", "PAUSA", "PAUSE", "PAUSE", "PAUSA", "ПАУЗА"},
         64, kInk, {500, 80});
-  Words(Obj(e, "LevelsTitle", &card, {0, 222}),
+  LocalLabel(Obj(e, "LevelsTitle", &card, {0, 222}),
         {"BOOST LEVELS", "NIVELES DE PODER", "NIVEAUX DES BONUS", "BOOST-STUFEN", "NÍVEIS DE PODER",
          "УРОВНИ УСИЛЕНИЙ"},
         28, Color{kInk.r, kInk.g, kInk.b, 0.7f}, {500, 36});
@@ -397,12 +390,12 @@ void BuildPausePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIMa
     fill.fill = UiImage::Fill::Horizontal;
     fill.SetFillAmount(0);
     levels.FillImg = &fill;
-    Words(Obj(e, "LvTag", &bar, {180, 0}), {"LV", "NV", "NIV", "ST", "NV", "УР"}, 20, kInk,
+    LocalLabel(Obj(e, "LvTag", &bar, {180, 0}), {"LV", "NV", "NIV", "ST", "NV", "УР"}, 20, kInk,
           {44, 30});
     levels.lvText = &Label(Obj(e, "Lv", &bar, {216, 0}), "1", 36, kInk, {50, 44});
   }
   hud.resume = &ActionButton(e, "Continue", card, {0, -185}, art.button, {300, 113}, ui);
-  Words(Obj(e, "ContinueText", &card, {0, -180}),
+  LocalLabel(Obj(e, "ContinueText", &card, {0, -180}),
         {"CONTINUE", "CONTINUAR", "CONTINUER", "WEITER", "CONTINUAR", "ДАЛЬШЕ"}, 40, kWhite,
         {280, 60});
   ActionButton(e, "OnHome", card, {-70, -292}, art.iconHome, {92, 95}, ui);
@@ -419,7 +412,7 @@ void BuildSaveMePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIM
   GameObject& card = Obj(e, "Card", &panel, {0, 30});
   AddImage(card, art.panel, {560, 700});
   Animate(card, {PopIn()});
-  Words(Obj(e, "Title", &card, {0, 255}),
+  LocalLabel(Obj(e, "Title", &card, {0, 255}),
         {"SAVE ME?", "¿SALVARME?", "ME SAUVER ?", "RETTEN?", "ME SALVAR?", "СПАСТИСЬ?"}, 64, kInk,
         {500, 80});
   AddImage(Obj(e, "Ring", &card, {0, 40}), art.shieldBubble, {250, 250},
@@ -447,17 +440,17 @@ void BuildFailedPanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIM
   AddImage(card, art.panel, {560, 700});
   Animate(card, {PopIn()});
   const Color soft{kInk.r, kInk.g, kInk.b, 0.7f};
-  Words(Obj(e, "Title", &card, {0, 255}),
+  LocalLabel(Obj(e, "Title", &card, {0, 255}),
         {"GAME OVER", "FIN DEL JUEGO", "PARTIE FINIE", "SPIEL VORBEI", "FIM DE JOGO", "КОНЕЦ ИГРЫ"},
         64, kInk, {500, 80});
-  Words(Obj(e, "ScoreTitle", &card, {0, 170}),
+  LocalLabel(Obj(e, "ScoreTitle", &card, {0, 170}),
         {"SCORE", "PUNTOS", "SCORE", "PUNKTE", "PONTOS", "СЧЁТ"}, 30, soft, {400, 40});
   ui.CurrentScore = &Label(Obj(e, "CurrentScore", &card, {0, 100}), "0", 110, kInk, {460, 120});
-  Words(Obj(e, "BestTitle", &card, {0, 10}), kBestWords, 30, soft, {400, 40});
+  LocalLabel(Obj(e, "BestTitle", &card, {0, 10}), kBestWords, 30, soft, {400, 40});
   ui.HighScore = &Label(Obj(e, "HighScore", &card, {0, -40}), "0", 56, kInk, {400, 70});
   GameObject& best = Obj(e, "NewHighScoreText", &card, {0, -105});
   AddImage(best, art.white, {340, 46}, Color::Hex(0xF2771E));
-  Words(Obj(e, "Text", &best),
+  LocalLabel(Obj(e, "Text", &best),
         {"NEW BEST!", "¡NUEVO RÉCORD!", "NOUVEAU RECORD !", "NEUER REKORD!", "NOVO RECORDE!",
          "НОВЫЙ РЕКОРД!"},
         30, kWhite, {340, 46});
@@ -500,7 +493,7 @@ void BuildFirstRewardOption(Engine& e, GameObject& canvas, const art::ArtKit& ar
 
   GameObject& card = Obj(e, "Card", &root);
   AddImage(card, art.panel, {470, 470});
-  Words(Obj(e, "Title", &card, {0, 165}),
+  LocalLabel(Obj(e, "Title", &card, {0, 165}),
         {"START WITH A BOOST?", "¿EMPEZAR CON PODER?", "DÉPART AVEC BONUS ?", "MIT BOOST STARTEN?",
          "COMEÇAR COM PODER?", "СТАРТ С УСИЛЕНИЕМ?"},
         34, kInk, {430, 90});

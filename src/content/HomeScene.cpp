@@ -96,13 +96,6 @@ constexpr Localised kAd = {"AD", "AD", "PUB", "AD", "AD", "РЕК"};
 
 // ---- pieces
 
-Text& LocalLabel(Engine& e, const char* name, GameObject& parent, Vec3 pos, const Localised& s,
-                 float fontSize, Color color, Vec3 size) {
-  Text& t = Label(Obj(e, name, &parent, pos), s[0], fontSize, color, size);
-  Localise(t, s);
-  return t;
-}
-
 // A pill button with its localised caption on top.
 Button& PillButton(Engine& e, const char* op, GameObject& parent, Vec3 pos, const SpriteRef& pill,
                    Vec3 size, const Localised& caption, float fontSize, Behaviour& target) {

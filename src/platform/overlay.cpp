@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/input.h"
+
 namespace tw {
 
 const char* OverlayCard::KindName(Kind k) {
@@ -70,7 +72,7 @@ bool OverlayLayer::PointerDown(Vec3 p) {
   pointerTaken_ = false;
   for (size_t i = cards_.size(); i-- > 0;) {
     OverlayCard& c = cards_[i];
-    bool onCard = c.FullScreen() || p.y <= -640 + OverlayCard::kBannerHeight;
+    bool onCard = c.FullScreen() || p.y <= -kCanvasHeight / 2 + OverlayCard::kBannerHeight;
     if (!onCard) continue;
     for (OverlayButton& b : c.buttons)
       if (b.enabled && b.Contains(p)) {

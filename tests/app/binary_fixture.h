@@ -157,6 +157,46 @@ class Running {
 
 // Each test gets its own folder, which is also the per-user data folder, so
 // no run touches the real preferences.
+// A scene dump the executable wrote, looked up by object path.
+struct DumpFile {
+  nlohmann::json doc;
+  explicit DumpFile(const fs::path& file) {
+    std::ifstream in(file);
+    doc = nlohmann::json::parse(in, nullptr, false);
+  }
+  const nlohmann::json* Object(const std::string& path) const {
+    if (!doc.is_object()) return nullptr;
+    for (const auto& o : doc["objects"])
+      if (o["path"] == path) return &o;
+    return nullptr;
+  }
+  bool Active(const std::string& path) const {
+    const nlohmann::json* o = Object(path);
+    return o && (*o)["active"].get<bool>();
+  }
+  std::string Text(const std::string& path) const {
+    const nlohmann::json* o = Object(path);
+    return o && o->contains("text") ? (*o)["text"].get<std::string>() : "";
+  }
+  // A card of that kind over the game (and of that format, when one is given).
+  bool Shows(const std::string& kind, const std::string& format = "") const {
+    if (!doc.is_object()) return false;
+    for (const auto& card : doc["overlays"])
+      if (card.value("kind", "") == kind && (format.empty() || card.value("format", "") == format))
+        return true;
+    return false;
+  }
+};
+
+// The first line at or after `from` equal to `line` (or, with `prefix`,
+// starting with it); npos when none.
+inline size_t LineAt(const std::vector<std::string>& lines, const std::string& line,
+                     size_t from = 0, bool prefix = false) {
+  for (size_t i = from; i < lines.size(); ++i)
+    if (prefix ? lines[i].rfind(line, 0) == 0 : lines[i] == line) return i;
+  return std::string::npos;
+}
+
 struct Binary : ::testing::Test {
   fs::path dir;
 

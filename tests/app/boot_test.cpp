@@ -10,27 +10,6 @@
 namespace tw {
 namespace {
 
-// The index of the first line at or after `from` that starts with `prefix`, or -1.
-int Find(const std::vector<std::string>& lines, const std::string& prefix, int from = 0) {
-  for (size_t i = static_cast<size_t>(from); i < lines.size(); ++i)
-    if (lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
-  return -1;
-}
-
-nlohmann::json Dump(const fs::path& p) { return nlohmann::json::parse(ReadAll(p)); }
-
-bool ShowsCard(const nlohmann::json& dump, const std::string& kind) {
-  for (const auto& o : dump["overlays"])
-    if (o["kind"] == kind) return true;
-  return false;
-}
-
-const nlohmann::json* Object(const nlohmann::json& dump, const std::string& path) {
-  for (const auto& o : dump["objects"])
-    if (o["path"] == path) return &o;
-  return nullptr;
-}
-
 TEST_F(Binary, AFirstStartLoadsTheConfigurationAsksForConsentAndReachesHome) {
   Outcome o = Run({"--headless", "--seconds", "15", "--prefs", File("prefs.json"), "--log",
                    File("l.txt"), "--dump", "1.5:" + File("d.json")});
@@ -40,22 +19,23 @@ TEST_F(Binary, AFirstStartLoadsTheConfigurationAsksForConsentAndReachesHome) {
   const std::vector<std::string> lines = Lines(o.out);
 
   // In this order, with the work of the ad networks in between.
-  int at = 0;
+  size_t at = 0;
   for (const char* line : {"[info] loaded scene \"0.Boot\"", "[info] Fetch completed successfully!",
                            "[info] Remote data loaded and ready (last fetch time 2026-01-01 ",
                            "[info] loaded scene \"1.Loading\"", "[info] loaded scene \"2.Home\""}) {
-    int found = Find(lines, line, at);
-    ASSERT_GE(found, 0) << "missing after line " << at << ": " << line << "\n" << o.out;
+    size_t found = LineAt(lines, line, at, /*prefix=*/true);
+    ASSERT_NE(found, std::string::npos) << "missing after line " << at << ": " << line << "\n"
+                                        << o.out;
     at = found;
   }
   for (const char* line :
        {"[info] Unity Ads initialization complete.", "[info] Loading the interstitial ad.",
         "[info] Loading the rewarded interstitial ad.", "[info] App open ad loaded",
         "[info] Received Registration Token: ", "[info] Received a new message from: news"})
-    EXPECT_GE(Find(lines, line), 0) << line << "\n" << o.out;
+    EXPECT_NE(LineAt(lines, line, 0, /*prefix=*/true), std::string::npos) << line << "\n" << o.out;
 
   // The consent form is up over the loading screen until the player answers.
-  EXPECT_TRUE(ShowsCard(Dump(File("d.json")), "consent"));
+  EXPECT_TRUE(DumpFile(File("d.json")).Shows("consent"));
   EXPECT_FALSE(fs::exists(File("prefs.json.consent.json")));
 }
 
@@ -69,7 +49,7 @@ TEST_F(Binary, AConsentAnswerIsKeptSoTheNextStartDoesNotAskAgain) {
   Outcome second = Run({"--headless", "--seconds", "4", "--prefs", File("prefs.json"), "--dump",
                         "1.5:" + File("d.json")});
   ASSERT_EQ(second.code, 0) << second.out << second.err;
-  EXPECT_FALSE(ShowsCard(Dump(File("d.json")), "consent"));
+  EXPECT_FALSE(DumpFile(File("d.json")).Shows("consent"));
 }
 
 TEST_F(Binary, OfflineTheBootReachesHomeWithoutFetchConsentOrPush) {
@@ -77,12 +57,12 @@ TEST_F(Binary, OfflineTheBootReachesHomeWithoutFetchConsentOrPush) {
                    "--dump", "1.5:" + File("d.json")});
   ASSERT_EQ(o.code, 0) << o.out << o.err;
   const std::vector<std::string> lines = Lines(o.out);
-  EXPECT_GE(Find(lines, "[info] loaded scene \"2.Home\""), 0) << o.out;
+  EXPECT_NE(LineAt(lines, "[info] loaded scene \"2.Home\""), std::string::npos) << o.out;
   for (const char* word : {"Fetch", "Remote data", "Registration Token", "message from", "Unity Ads",
                            "interstitial ad", "App open"})
     EXPECT_EQ(o.out.find(word), std::string::npos) << word << "\n" << o.out;
-  const nlohmann::json d = Dump(File("d.json"));
-  EXPECT_TRUE(d["overlays"].empty()) << d.dump();
+  const DumpFile d(File("d.json"));
+  EXPECT_TRUE(d.doc["overlays"].empty()) << d.doc.dump();
 }
 
 // A configuration server on the loopback interface, for as long as the test.
@@ -127,19 +107,18 @@ TEST_F(Binary, AServedNewerVersionHoldsTheBootOnTheUpdatePromptUntilItIsClosed) 
                    "--remote-config", server.Url(), "--script", File("s.txt")});
   ASSERT_EQ(o.code, 0) << o.out << o.err;
 
-  const nlohmann::json waiting = Dump(File("waiting.json"));
-  EXPECT_EQ(waiting["scene"], "0.Boot") << "the boot waits for the player";
-  const nlohmann::json* title = Object(waiting, "UpdateCanvas/PopUpObj/Card/Title");
-  ASSERT_NE(title, nullptr);
-  EXPECT_EQ((*title)["text"], "Version 9.9.9 is here");
-  const nlohmann::json* label = Object(waiting, "UpdateCanvas/PopUpObj/Card/UpdateApp/Label");
-  ASSERT_NE(label, nullptr);
-  EXPECT_EQ((*label)["text"], "GET IT");
+  const DumpFile waiting(File("waiting.json"));
+  EXPECT_EQ(waiting.doc["scene"], "0.Boot") << "the boot waits for the player";
+  ASSERT_NE(waiting.Object("UpdateCanvas/PopUpObj/Card/Title"), nullptr);
+  EXPECT_EQ(waiting.Text("UpdateCanvas/PopUpObj/Card/Title"), "Version 9.9.9 is here");
+  ASSERT_NE(waiting.Object("UpdateCanvas/PopUpObj/Card/UpdateApp/Label"), nullptr);
+  EXPECT_EQ(waiting.Text("UpdateCanvas/PopUpObj/Card/UpdateApp/Label"), "GET IT");
   EXPECT_NE(o.out.find("[info] open link: https://play.google.com/store/apps/details?id="),
             std::string::npos)
       << o.out;
-  EXPECT_EQ(Dump(File("closing.json"))["scene"], "0.Boot") << "the prompt takes a second to go";
-  EXPECT_EQ(Dump(File("loading.json"))["scene"], "1.Loading");
+  EXPECT_EQ(DumpFile(File("closing.json")).doc["scene"], "0.Boot")
+      << "the prompt takes a second to go";
+  EXPECT_EQ(DumpFile(File("loading.json")).doc["scene"], "1.Loading");
 }
 
 }  // namespace
