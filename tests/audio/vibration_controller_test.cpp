@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "run/PrefKeys.h"
 
 namespace tw {
@@ -77,20 +79,28 @@ TEST(VibrationController, ThePatternPlayerArrivesBeforeTheFirstFrameOnTheControl
   EXPECT_TRUE(VibrationController::Instance == s.vc);
 }
 
-TEST(VibrationController, TheFirstControllerSurvivesSceneLoadsAndDuplicatesGo) {
+// "2.Home" and "3.GamePlay", both built by `scene`, haptics on; "2.Home" loaded.
+struct TwoScenes {
   RecordingHaptics rec;
   Engine e;
-  e.Logger().SetStdout(false);
-  e.SetHaptics(&rec);
-  e.PlayerPrefs().SetInt(keys::HapticPref, 1);
-  auto scene = [](Engine& en) {
+  explicit TwoScenes(const std::function<void(Engine&)>& scene) {
+    e.Logger().SetStdout(false);
+    e.SetHaptics(&rec);
+    e.PlayerPrefs().SetInt(keys::HapticPref, 1);
+    e.Scenes().Add("2.Home", scene);
+    e.Scenes().Add("3.GamePlay", scene);
+    e.Scenes().LoadScene("2.Home");
+    e.Frame(0.02);
+  }
+};
+
+TEST(VibrationController, TheFirstControllerSurvivesSceneLoadsAndDuplicatesGo) {
+  TwoScenes s([](Engine& en) {
     en.Create("VibrationController").AddComponent<VibrationController>();
     en.Create("SceneStuff");
-  };
-  e.Scenes().Add("2.Home", scene);
-  e.Scenes().Add("3.GamePlay", scene);
-  e.Scenes().LoadScene("2.Home");
-  e.Frame(0.02);
+  });
+  Engine& e = s.e;
+  RecordingHaptics& rec = s.rec;
   Ref<VibrationController> first = VibrationController::Instance;
   ASSERT_TRUE(first);
   Ref<RegularPresetsDemoManager> player = first->DemoManager;
@@ -117,20 +127,13 @@ TEST(VibrationController, TheFirstControllerSurvivesSceneLoadsAndDuplicatesGo) {
 }
 
 TEST(VibrationController, EnsureCreatesTheControllerOnlyWhenNoneLives) {
-  RecordingHaptics rec;
-  Engine e;
-  e.Logger().SetStdout(false);
-  e.SetHaptics(&rec);
-  e.PlayerPrefs().SetInt(keys::HapticPref, 1);
   // Whichever scene opens first brings the controller; later ones reuse it.
-  auto scene = [](Engine& en) {
+  TwoScenes s([](Engine& en) {
     EnsureVibrationController(en);
     en.Create("SceneStuff");
-  };
-  e.Scenes().Add("2.Home", scene);
-  e.Scenes().Add("3.GamePlay", scene);
-  e.Scenes().LoadScene("2.Home");
-  e.Frame(0.02);
+  });
+  Engine& e = s.e;
+  RecordingHaptics& rec = s.rec;
   Ref<VibrationController> first = VibrationController::Instance;
   ASSERT_TRUE(first);
   EXPECT_EQ(first->GetGameObject().Name(), "VibrationController");
