@@ -19,7 +19,7 @@
 #include "content/Scenes.h"
 #include "content/art/ArtKit.h"
 #include "platform/engine.h"
-#include "services/AdsManager.h"
+#include "game/services/AdsManager.h"
 #include "sim/SimServices.h"
 
 extern char** environ;

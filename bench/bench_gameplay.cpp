@@ -13,10 +13,10 @@
 #include "content/Scenes.h"
 #include "content/art/ArtKit.h"
 #include "content/sound/SoundKit.h"
-#include "hazards/BoostController.h"
-#include "run/GameManager.h"
-#include "run/ObstacleGenerator.h"
-#include "run/PlayerController.h"
+#include "game/hazards/BoostController.h"
+#include "game/run/GameManager.h"
+#include "game/run/ObstacleGenerator.h"
+#include "game/run/PlayerController.h"
 
 namespace tw {
 namespace {

@@ -10,7 +10,7 @@
 #include "content/art/ArtKit.h"
 #include "content/sound/SoundKit.h"
 #include "platform/engine.h"
-#include "run/FirstRunDefaults.h"
+#include "game/run/FirstRunDefaults.h"
 
 namespace tw {
 namespace {

@@ -11,8 +11,8 @@
 #include "alloc_counter.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "run/FirstRunDefaults.h"
-#include "run/PrefKeys.h"
+#include "game/run/FirstRunDefaults.h"
+#include "game/run/PrefKeys.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 
 #include "content/Builders.h"
 #include "content/Kits.h"
-#include "hazards/BirdController.h"
-#include "hazards/RoofController.h"
-#include "hazards/RunningNinja.h"
-#include "hazards/ShildController.h"
-#include "hazards/SpikeNinja.h"
-#include "hazards/SquirrelController.h"
-#include "run/Detect_ColliderOverlap.h"
-#include "run/PartController.h"
-#include "run/Rotator.h"
+#include "game/hazards/BirdController.h"
+#include "game/hazards/RoofController.h"
+#include "game/hazards/RunningNinja.h"
+#include "game/hazards/ShildController.h"
+#include "game/hazards/SpikeNinja.h"
+#include "game/hazards/SquirrelController.h"
+#include "game/run/Detect_ColliderOverlap.h"
+#include "game/run/PartController.h"
+#include "game/run/Rotator.h"
 
 namespace tw {
 

@@ -2,24 +2,24 @@
 
 #include <string>
 
-#include "audio/VibrationController.h"
+#include "game/audio/VibrationController.h"
 #include "content/Builders.h"
 #include "content/Kits.h"
 #include "content/Languages.h"
 #include "content/SharedTexts.h"
-#include "hazards/BoostLevels.h"
+#include "game/hazards/BoostLevels.h"
 #include "platform/engine.h"
-#include "run/PrefKeys.h"
-#include "screens/AListener.h"
-#include "screens/AndroidReviewer.h"
-#include "screens/HomeController.h"
-#include "screens/HomePanels.h"
-#include "screens/LangButton.h"
-#include "screens/ScrollSnapRect.h"
-#include "screens/ShopItem.h"
-#include "screens/TypeWriter.h"
-#include "services/AdsManager.h"
-#include "services/RemoteData.h"
+#include "game/run/PrefKeys.h"
+#include "game/screens/AListener.h"
+#include "game/screens/AndroidReviewer.h"
+#include "game/screens/HomeController.h"
+#include "game/screens/HomePanels.h"
+#include "game/screens/LangButton.h"
+#include "game/screens/ScrollSnapRect.h"
+#include "game/screens/ShopItem.h"
+#include "game/screens/TypeWriter.h"
+#include "game/services/AdsManager.h"
+#include "game/services/RemoteData.h"
 
 // Layout: a 720 x 1280 canvas, y up. The home menu keeps clear of the bottom
 // 100 units, where the banner advert sits. The shop pages its six backgrounds

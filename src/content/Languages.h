@@ -7,7 +7,7 @@
 #include <array>
 
 #include "platform/ui.h"
-#include "screens/LanguageController.h"
+#include "game/screens/LanguageController.h"
 
 namespace tw {
 

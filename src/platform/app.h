@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/version.h"
+
 namespace tw {
 
 class Log;
 
 enum class Reachability { NotReachable, CarrierData, LocalNetwork };
 
-inline constexpr const char* kAppVersion = "1.0.0";
+inline constexpr const char* kAppVersion = TW_APP_VERSION;
 inline constexpr const char* kAppIdentifier = "com.twinwalls.game";
 
 class AppServices {

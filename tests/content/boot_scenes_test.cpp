@@ -7,8 +7,8 @@
 #include "content/RemoteConfigDocument.h"
 #include "content/Scenes.h"
 #include "platform/engine.h"
-#include "screens/AListener.h"
-#include "services/AdsManager.h"
+#include "game/screens/AListener.h"
+#include "game/services/AdsManager.h"
 #include "sim/SimServices.h"
 
 namespace tw {

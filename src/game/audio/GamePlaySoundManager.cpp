@@ -1,0 +1,218 @@
+#include "game/audio/GamePlaySoundManager.h"
+
+#include "game/audio/VibrationController.h"
+#include "game/run/GameManager.h"
+#include "game/run/PlayerController.h"
+#include "game/run/PrefKeys.h"
+
+namespace tw {
+
+namespace {
+constexpr float kLoopVolume = 0.6f;    // music and footsteps when audible
+constexpr float kMoveVolume = 0.45f;   // jumps and landings
+constexpr float kEffectVolume = 0.6f;  // every other one-shot
+
+VibrationController* Haptic() { return VibrationController::Instance.Get(); }
+}  // namespace
+
+GamePlaySoundManager::GamePlaySoundManager() {
+  Expose("StepStart", &GamePlaySoundManager::StepStart);
+  Expose("StepStop", &GamePlaySoundManager::StepStop);
+  Expose("OnJump", &GamePlaySoundManager::OnJump);
+  Expose("OnLand", &GamePlaySoundManager::OnLand);
+  Expose("OnNinjaFall", &GamePlaySoundManager::OnNinjaFall);
+  Expose("OnSquirrelHit", &GamePlaySoundManager::OnSquirrelHit);
+  Expose("OnBirdHit", &GamePlaySoundManager::OnBirdHit);
+  Expose("OnSpikeHit", &GamePlaySoundManager::OnSpikeHit);
+  Expose("OnBombHit", &GamePlaySoundManager::OnBombHit);
+  Expose("OnRoofHit", &GamePlaySoundManager::OnRoofHit);
+  Expose("OnEnemyHit", &GamePlaySoundManager::OnEnemyHit);
+  Expose("OnCollectShield", &GamePlaySoundManager::OnCollectShield);
+  Expose("OnDestroyShield", &GamePlaySoundManager::OnDestroyShield);
+  Expose("OnSqBoost", &GamePlaySoundManager::OnSqBoost);
+  Expose("OnBirdBoost", &GamePlaySoundManager::OnBirdBoost);
+  Expose("OnSpikeBoost", &GamePlaySoundManager::OnSpikeBoost);
+  Expose("OnBombBoost", &GamePlaySoundManager::OnBombBoost);
+  Expose("OnHighScore", &GamePlaySoundManager::OnHighScore);
+  Expose("OnFailEnable", &GamePlaySoundManager::OnFailEnable);
+  Expose("OnButton", &GamePlaySoundManager::OnButton);
+  Expose("OnCountDown", &GamePlaySoundManager::OnCountDown);
+}
+
+void GamePlaySoundManager::Awake() { Instance = this; }
+
+void GamePlaySoundManager::Start() {
+  musicSetup();
+  PlayerSetup();
+  selfAudioSource = &GetGameObject().AddComponent<AudioSource>();  // not looping, not playing
+}
+
+void GamePlaySoundManager::musicSetup() {
+  int count = static_cast<int>(musicClips.size());
+  int index = Rand().Range(0, count);
+  GameObject& obj = GetEngine().Create("musicAudio", &GetGameObject());
+  musicObj = &obj;
+  AudioSource& src = obj.AddComponent<AudioSource>();
+  src.loop = true;
+  if (index < count) src.clip = musicClips[static_cast<size_t>(index)];
+  src.SetVolume(MusicVolume());
+  src.Play();
+  musicAudio = &src;
+}
+
+void GamePlaySoundManager::PlayerSetup() {
+  GameObject& obj = GetEngine().Create("PlayerAudioObj", &GetGameObject());
+  PlayerAudioObj = &obj;
+  AudioSource& src = obj.AddComponent<AudioSource>();
+  src.clip = FootStepClip;
+  src.loop = true;
+  src.SetVolume(FootstepVolume());
+  src.Play();
+  PlayerAudio = &src;
+}
+
+float GamePlaySoundManager::MusicVolume() const {
+  return PlayerPrefs().GetInt(keys::MusicPref) == 1 ? kLoopVolume : 0;
+}
+
+float GamePlaySoundManager::FootstepVolume() const {
+  GameManager* gm = GameManager::Instance.Get();
+  PlayerController* pc = PlayerController::Instance.Get();
+  bool offerShowing =
+      gm && gm->FirstRewardOptionObj && gm->FirstRewardOptionObj->ActiveInHierarchy();
+  bool audible = gm && gm->IsGameStarted && !(pc && pc->IsLevelFailed) &&
+                 PlayerPrefs().GetInt(keys::SoundPref) == 1 && !offerShowing && FootSteps &&
+                 Time().TimeScale() == 1.0f;
+  return audible ? kLoopVolume : 0;
+}
+
+void GamePlaySoundManager::Update() {
+  // The loops never stop; they are muted by volume.
+  if (musicAudio) musicAudio->SetVolume(MusicVolume());
+  if (PlayerAudio) PlayerAudio->SetVolume(FootstepVolume());
+}
+
+void GamePlaySoundManager::PlayClip(const ClipRef& clip, float vol) {
+  if (PlayerPrefs().GetInt(keys::SoundPref) != 1) return;  // missing counts as off in a run
+  if (!clip) return;
+  if (selfAudioSource && !selfAudioSource->IsPlaying()) {
+    selfAudioSource->clip = clip;
+    selfAudioSource->SetVolume(vol);
+    selfAudioSource->Play();
+    return;
+  }
+  // The own player is busy (or not made yet): this sound gets a player of its
+  // own that lives for the clip's length.
+  GameObject& obj = GetEngine().Create("OneShotAudio", &GetGameObject());
+  AudioSource& src = obj.AddComponent<AudioSource>();
+  src.loop = false;
+  src.SetVolume(vol);
+  src.clip = clip;
+  src.Play();
+  Destroy(obj, clip->Length());
+}
+
+ClipRef GamePlaySoundManager::Next(const std::vector<ClipRef>& list, int& index) {
+  if (list.empty()) return nullptr;
+  if (index < 0 || index >= static_cast<int>(list.size())) index = 0;
+  ClipRef clip = list[static_cast<size_t>(index)];
+  if (++index >= static_cast<int>(list.size())) index = 0;
+  return clip;
+}
+
+void GamePlaySoundManager::StepStart() { FootSteps = true; }
+void GamePlaySoundManager::StepStop() { FootSteps = false; }
+
+void GamePlaySoundManager::OnJump() {
+  PlayClip(Next(NunJumpClips, jmpInt), kMoveVolume);
+  FootSteps = false;  // no footsteps in the air
+}
+
+void GamePlaySoundManager::OnLand() {
+  // The first landing is the player settling on its wall at the scene's start.
+  if (++a < 2) return;
+  ClipRef clip = Next(NunJLandingClips, LandInt);
+  PlayClip(clip, kMoveVolume);
+  // Footsteps come back once the landing sound has ended.
+  Invoke("StepStart", clip ? clip->Length() : 0.0f);
+}
+
+void GamePlaySoundManager::OnNinjaFall() { PlayClip(Next(NinjaFallClips, FallInt), kEffectVolume); }
+
+void GamePlaySoundManager::OnSquirrelHit() {
+  if (auto* h = Haptic()) h->Frequency_B();
+  PlayClip(Next(SquirrelHitClips, sqInt), kEffectVolume);
+}
+
+void GamePlaySoundManager::OnBirdHit() {
+  if (auto* h = Haptic()) h->Frequency_B();
+  PlayClip(Next(BirdHitClips, BirdInt), kEffectVolume);
+}
+
+void GamePlaySoundManager::OnSpikeHit() {
+  if (auto* h = Haptic()) h->Frequency_B();
+  PlayClip(Next(SpikeHitClips, spikeInt), kEffectVolume);
+}
+
+void GamePlaySoundManager::OnBombHit() {
+  if (auto* h = Haptic()) h->Frequency_B();
+  PlayClip(Next(BombHitClips, BombInt), kEffectVolume);
+}
+
+void GamePlaySoundManager::OnRoofHit() {
+  if (auto* h = Haptic()) h->Frequency_B();
+  PlayClip(Next(RoofHitClips, RoofInt), kEffectVolume);
+}
+
+void GamePlaySoundManager::OnEnemyHit() {
+  if (auto* h = Haptic()) h->Frequency_B();
+  PlayClip(Next(EnemyHitClips, EnemyInt), kEffectVolume);
+}
+
+void GamePlaySoundManager::OnCollectShield() {
+  if (auto* h = Haptic()) h->Frequency_C();
+  PlayClip(CollectShield, kEffectVolume);
+}
+
+void GamePlaySoundManager::OnDestroyShield() {
+  if (auto* h = Haptic()) h->Frequency_A();
+}
+
+void GamePlaySoundManager::OnSqBoost() {
+  if (auto* h = Haptic()) h->Frequency_D();
+  PlayClip(SqBoostClip, kEffectVolume);
+}
+
+void GamePlaySoundManager::OnBirdBoost() {
+  if (auto* h = Haptic()) h->Frequency_D();
+  PlayClip(BirdBoostClip, kEffectVolume);
+}
+
+void GamePlaySoundManager::OnSpikeBoost() {
+  if (auto* h = Haptic()) h->Frequency_D();
+  PlayClip(SpikeBoostClip, kEffectVolume);
+}
+
+void GamePlaySoundManager::OnBombBoost() {
+  if (auto* h = Haptic()) h->Frequency_D();
+  PlayClip(BombBoostClip, kEffectVolume);
+}
+
+void GamePlaySoundManager::OnHighScore() {
+  if (auto* h = Haptic()) h->Frequency_A();
+  PlayClip(Next(HighScoreClips, HighScoreInt), kEffectVolume);
+}
+
+void GamePlaySoundManager::OnFailEnable() {
+  if (auto* h = Haptic()) h->Frequency_E();
+  PlayClip(FailPopClip, kEffectVolume);
+}
+
+void GamePlaySoundManager::OnButton() {
+  if (auto* h = Haptic()) h->Frequency_A();
+  PlayClip(ButtonCLip, kEffectVolume);
+}
+
+void GamePlaySoundManager::OnCountDown() { PlayClip(CountClip, kEffectVolume); }
+
+}  // namespace tw

@@ -1,0 +1,74 @@
+#include "game/audio/VibrationController.h"
+
+#include "game/run/PrefKeys.h"
+
+namespace tw {
+
+VibrationController::VibrationController() {
+  Expose("OnLevelClear", &VibrationController::OnLevelClear);
+  Expose("OnLevelFailed", &VibrationController::OnLevelFailed);
+  Expose("OnHeavyFrequency", &VibrationController::OnHeavyFrequency);
+  Expose("Frequency_A", &VibrationController::Frequency_A);
+  Expose("Frequency_B", &VibrationController::Frequency_B);
+  Expose("Frequency_C", &VibrationController::Frequency_C);
+  Expose("Frequency_D", &VibrationController::Frequency_D);
+  Expose("Frequency_E", &VibrationController::Frequency_E);
+  Expose("Frequency_F", &VibrationController::Frequency_F);
+}
+
+void VibrationController::Awake() {
+  // One controller for the whole app: the one a reloaded scene brings goes.
+  if (Instance && Instance.Get() != this) {
+    Destroy(GetGameObject());
+    return;
+  }
+  Instance = this;
+  GetEngine().DontDestroyOnLoad(GetGameObject());
+}
+
+void VibrationController::Start() {
+  if (Instance.Get() != this) return;  // a duplicate on its way out
+  DemoManager = &GetGameObject().AddComponent<RegularPresetsDemoManager>();
+}
+
+// Read on every call, so a change on the home screen applies at the next event.
+// Before the pattern player exists (the controller's first frame) nothing plays.
+RegularPresetsDemoManager* VibrationController::Allowed() const {
+  if (PlayerPrefs().GetInt(keys::HapticPref) == 0) return nullptr;
+  return DemoManager.Get();
+}
+
+void VibrationController::OnLevelClear() {
+  if (auto* p = Allowed()) p->LevelClear();
+}
+void VibrationController::OnLevelFailed() {
+  if (auto* p = Allowed()) p->LevelFailed();
+}
+void VibrationController::OnHeavyFrequency() {
+  if (auto* p = Allowed()) p->HardPattern();
+}
+void VibrationController::Frequency_A() {
+  if (auto* p = Allowed()) p->A_Frequency();
+}
+void VibrationController::Frequency_B() {
+  if (auto* p = Allowed()) p->B_Frequency();
+}
+void VibrationController::Frequency_C() {
+  if (auto* p = Allowed()) p->C_Frequency();
+}
+void VibrationController::Frequency_D() {
+  if (auto* p = Allowed()) p->D_Frequency();
+}
+void VibrationController::Frequency_E() {
+  if (auto* p = Allowed()) p->E_Frequency();
+}
+void VibrationController::Frequency_F() {
+  if (auto* p = Allowed()) p->F_Frequency();
+}
+
+VibrationController& EnsureVibrationController(Engine& e) {
+  if (VibrationController* live = VibrationController::Instance.Get()) return *live;
+  return e.Create("VibrationController").AddComponent<VibrationController>();
+}
+
+}  // namespace tw

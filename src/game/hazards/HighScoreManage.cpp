@@ -1,0 +1,77 @@
+#include "game/hazards/HighScoreManage.h"
+
+#include "game/audio/GamePlaySoundManager.h"
+#include "game/run/PrefKeys.h"
+
+namespace tw {
+
+HighScoreManage::HighScoreManage() {
+  Expose("PartiWait", &HighScoreManage::PartiWait);
+  Expose("StartSlowMotion", &HighScoreManage::StartSlowMotion);
+  Expose("StopSlowMotion", &HighScoreManage::StopSlowMotion);
+}
+
+void HighScoreManage::OnEnable() {
+  const int best = PlayerPrefs().GetInt(keys::HighScore);
+  if (best == 0) {
+    // The object lives to the end of the frame; it must not celebrate meanwhile.
+    removed_ = true;
+    Destroy(GetGameObject());
+    return;
+  }
+  GetTransform().SetPosition({0, static_cast<float>(best / 10 - 2), 0});
+}
+
+void HighScoreManage::Start() {
+  Player = FindWithTag("Player");
+  StartTimeScale = Time().TimeScale();
+  startFixedDeltaTime = Time().FixedDeltaTime();
+}
+
+void HighScoreManage::Update() {
+  if (removed_ || LoopOnce || !Player) return;
+  if (GetTransform().Position().y - Player->GetTransform().Position().y <= kReach) {
+    LoopOnce = true;
+    PartiWait();
+  }
+}
+
+void HighScoreManage::PartiWait() { StartRoutine(Celebrate()); }
+
+Routine HighScoreManage::Celebrate() {
+  for (int i = 0; i < kEffects; ++i) {
+    if (i == 0) {
+      StartSlowMotion();
+      slowed_ = true;
+    }
+    if (i == kEffects - 1) {
+      StopSlowMotion();
+      slowed_ = false;
+    }
+    if (auto* s = GamePlaySoundManager::Instance.Get()) s->OnHighScore();
+    if (i < static_cast<int>(Effects.size()))
+      if (GameObject* fx = Effects[static_cast<size_t>(i)].Get()) fx->SetActive(true);
+    co_await Wait(kEffectGap);
+  }
+}
+
+void HighScoreManage::OnDisable() {
+  // Leaving the scene mid-celebration stops the routine; the next scene must
+  // not inherit the half speed and the shortened physics step.
+  if (slowed_) {
+    StopSlowMotion();
+    slowed_ = false;
+  }
+}
+
+void HighScoreManage::StartSlowMotion() {
+  Time().SetTimeScale(SlowMotionTimeScale);
+  Time().SetFixedDeltaTime(startFixedDeltaTime * SlowMotionTimeScale);
+}
+
+void HighScoreManage::StopSlowMotion() {
+  Time().SetTimeScale(StartTimeScale);
+  Time().SetFixedDeltaTime(startFixedDeltaTime);
+}
+
+}  // namespace tw

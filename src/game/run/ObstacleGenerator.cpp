@@ -1,0 +1,81 @@
+#include "game/run/ObstacleGenerator.h"
+
+#include "game/hazards/BoostController.h"
+#include "game/run/GameManager.h"
+#include "game/screens/UIManager.h"
+
+namespace tw {
+
+ObstacleGenerator::ObstacleGenerator() {
+  Expose("ShildSpawnWait", &ObstacleGenerator::ShildSpawnWait);
+  Expose("DestroyAllObstacle", &ObstacleGenerator::DestroyAllObstacle);
+}
+
+void ObstacleGenerator::Start() {
+  ObstacleParent = Find("ObstacleParent");
+  if (!ObstacleParent) Logger().Warning("no active object named \"ObstacleParent\"; hazards go to the scene root");
+  if (!ObjToFollow) Logger().Warning("ObstacleGenerator follows no object; nothing will be placed");
+  Invoke("ShildSpawnWait", Rand().Range(9.0f, 18.0f));
+}
+
+void ObstacleGenerator::FixedUpdate() {
+  auto* gm = GameManager::Instance.Get();
+  if (!gm || !gm->IsGameStarted) return;
+  if (IncreasingInt > TargetInt) SpawnNewObstacle();
+  IncreasingInt += BoostController::Boosting() ? 3 : 1;
+}
+
+void ObstacleGenerator::SpawnNewObstacle() {
+  TargetInt = kGapUnit * Rand().Range(1, 4);
+  IncreasingInt = 0;
+  // Slow motion or a stopped clock: the turn is spent without a hazard.
+  if (Time().TimeScale() == 1.0f) SpawnObstacle();
+}
+
+int ObstacleGenerator::EligibleCount(float s) {
+  if (s > 0 && s <= 600) return 2;
+  if (s > 600 && s <= 1500) return 3;
+  if (s > 1500 && s <= 6000) return 4;
+  return 6;  // above 6000, and also at 0 or below
+}
+
+bool ObstacleGenerator::CanPlace() const {
+  if (UIManager::PausePanelShowing() || !ObjToFollow) return false;
+  auto* gm = GameManager::Instance.Get();
+  return !(gm && gm->CountDownText && gm->CountDownText->GetGameObject().ActiveInHierarchy());
+}
+
+void ObstacleGenerator::SpawnObstacle() {
+  if (!CanPlace()) return;
+  auto* gm = GameManager::Instance.Get();
+  const int index = Rand().Range(0, EligibleCount(gm ? gm->ScoreInt : 0));
+  if (index >= static_cast<int>(ObjectList.size()) || !ObjectList[static_cast<size_t>(index)]) {
+    Logger().Warning("ObstacleGenerator has no hazard template at " + std::to_string(index) + "; nothing placed");
+    return;
+  }
+  Place(ObjectList[static_cast<size_t>(index)]);
+}
+
+void ObstacleGenerator::Place(const Template& t) {
+  GameObject& go = GetEngine().Instantiate(t);
+  Transform& tr = go.GetTransform();
+  // The template's local placement applies under the parent; only the height
+  // and depth are then fixed.
+  if (ObstacleParent) tr.SetParent(&ObstacleParent->GetTransform(), false);
+  tr.SetPosition({tr.Position().x, ObjToFollow->GetTransform().Position().y + kPlaceAbove, 0});
+}
+
+void ObstacleGenerator::ShildSpawnWait() {
+  if (Time().TimeScale() == 1.0f && CanPlace() && ShildObj) Place(ShildObj);
+  // The chain runs for the life of the scene, whether or not this one placed.
+  Invoke("ShildSpawnWait", Rand().Range(12.0f, 20.0f));
+}
+
+void ObstacleGenerator::DestroyAllObstacle() {
+  if (!ObstacleParent) return;
+  // Delayed requests leave every child in place while the loop runs.
+  Transform& p = ObstacleParent->GetTransform();
+  for (int i = 0; i < p.ChildCount(); ++i) Destroy(p.GetChild(i)->GetGameObject(), kClearDelay);
+}
+
+}  // namespace tw

@@ -1,0 +1,79 @@
+#include "game/screens/HomePanels.h"
+
+#include "game/run/PrefKeys.h"
+#include "game/screens/HomeController.h"
+
+namespace tw {
+
+namespace {
+bool Open(const Ref<GameObject>& panel) { return panel && panel->ActiveSelf(); }
+}  // namespace
+
+HomePanels::HomePanels() {
+  Expose("OpenShop", &HomePanels::OpenShop);
+  Expose("CloseShop", &HomePanels::CloseShop);
+}
+
+void HomePanels::OpenShop() {
+  // HomeController::OnShopOpen gives no feedback of its own; the panel opening does.
+  if (HomeController* home = HomeController::instance.Get()) home->OnButtonTap();
+  if (ShopPanel) ShopPanel->SetActive(true);
+}
+
+void HomePanels::CloseShop() {
+  if (HomeController* home = HomeController::instance.Get()) home->OnButtonTap();
+  if (ShopPanel) ShopPanel->SetActive(false);
+}
+
+bool HomePanels::CloseTopmost() {
+  if (Open(ShopPanel)) {
+    CloseShop();
+    return true;
+  }
+  HomeController* home = HomeController::instance.Get();
+  if (!home) return false;
+  // The profile and language panels stand in for the settings panel, which
+  // stands over the home menu; the info panels replace the home menu.
+  if (Open(home->ProfilePopUp)) {
+    home->CloseProfilePop();
+  } else if (Open(home->LanguagePopUp)) {
+    home->CloseLangPop();
+  } else if (Open(home->SettingPopUp)) {
+    home->CloseSetting();
+  } else if (Open(home->InfoPanel1)) {
+    home->InfoCloseHere();
+  } else if (Open(home->InfoPanel)) {
+    // The first-start panel has no close action of its own: back to the menu,
+    // where the next press of start goes straight to a run.
+    home->OnButtonTap();
+    home->InfoPanel->SetActive(false);
+    if (home->HomePopUp) home->HomePopUp->SetActive(true);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void HomePanels::Update() {
+  if (Input().KeyDown(Key::Back)) CloseTopmost();
+  KeepStoryInLanguage();
+}
+
+void HomePanels::KeepStoryInLanguage() {
+  if (!Story || !StoryLanguage || StoryLanguage->Enabled() || StoryLanguage->MyStrings.empty())
+    return;
+  const std::vector<std::string>& strings = StoryLanguage->MyStrings;
+  const int index = PlayerPrefs().GetInt(keys::LanguageInt);
+  const std::string& wanted =
+      strings[index >= 0 && index < static_cast<int>(strings.size()) ? index : 0];
+  if (Story->GetGameObject().ActiveInHierarchy()) {
+    storyShown_ = true;
+    if (Story->Value() == wanted) StoryLanguage->SetEnabled(true);
+    return;
+  }
+  // Compared first: SetText takes a copy, and this runs every frame.
+  if (Story->Value() != wanted) Story->SetText(wanted);
+  if (storyShown_) StoryLanguage->SetEnabled(true);
+}
+
+}  // namespace tw

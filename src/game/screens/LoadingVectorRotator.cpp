@@ -1,0 +1,9 @@
+#include "game/screens/LoadingVectorRotator.h"
+
+namespace tw {
+
+void LoadingVectorRotator::Update() {
+  GetTransform().Rotate({0, 0, RotateSpeed * Time().DeltaTime()});
+}
+
+}  // namespace tw

@@ -1,0 +1,29 @@
+#include "game/screens/PauseKey.h"
+
+#include "game/run/GameManager.h"
+#include "game/services/AdsManager.h"
+
+namespace tw {
+
+namespace {
+
+// The button is on screen and takes a click.
+bool Pressable(const Ref<Button>& b) {
+  const Button* button = b.Get();
+  return button && button->interactable && button->IsActiveAndEnabled();
+}
+
+}  // namespace
+
+void PauseKey::Update() {
+  if (!Input().KeyDown(Key::Back) || AdsManager::IsAdsRunning) return;
+  // The pause panel covers the overlay, so at most one of the two is showing.
+  if (Pressable(ContinueButton)) ContinueButton->Click();
+  // The overlay stands (off screen) from the start; until play first opens,
+  // through the first-reward offer, its button is out of the player's reach.
+  else if (GameManager* gm = GameManager::Instance.Get();
+           gm && gm->CanJump && Pressable(PauseButton))
+    PauseButton->Click();
+}
+
+}  // namespace tw

@@ -1,0 +1,79 @@
+#include "game/screens/ShopItem.h"
+
+#include <vector>
+
+#include "game/run/PrefKeys.h"
+#include "game/screens/HomeController.h"
+
+namespace tw {
+
+namespace {
+void Show(const Ref<GameObject>& go, bool on) {
+  if (go) go->SetActive(on);
+}
+}  // namespace
+
+ShopItem::ShopItem() {
+  Expose("SelectHere", &ShopItem::SelectHere);
+  Expose("UsHere", &ShopItem::UsHere);
+  Expose("ShowAdToUnlock", &ShopItem::ShowAdToUnlock);
+  Expose("AfterRewardAd", &ShopItem::AfterRewardAd);
+  Expose("CheckMyStatus", &ShopItem::CheckMyStatus);
+}
+
+void ShopItem::Awake() {
+  unlockedKey_ = keys::UnlockedKey(GetGameObject().Name());
+  adsKey_ = keys::AdsCountKey(GetGameObject().Name());
+}
+
+void ShopItem::OnEnable() { CheckMyStatus(); }
+
+void ShopItem::CheckMyStatus() {
+  Prefs& prefs = PlayerPrefs();
+  bool inUse = prefs.GetString(keys::CurrentSelectedBG) == GetGameObject().Name();
+  bool unlocked = !inUse && prefs.GetString(unlockedKey_) == "true";
+  bool locked = !inUse && !unlocked;
+  Show(SelectedButton, inUse);
+  Show(UseButton, unlocked);
+  Show(AdButton, locked);
+  if (locked && AdStatusText) {
+    std::string progress = "(";
+    progress += std::to_string(prefs.GetInt(adsKey_));
+    progress += '/';
+    progress += std::to_string(AdsCounts);
+    progress += ')';
+    AdStatusText->SetText(std::move(progress));
+  }
+}
+
+void ShopItem::Feedback() {
+  if (auto* home = FindObjectOfType<HomeController>()) home->OnButtonTap();
+}
+
+void ShopItem::SelectHere() { Feedback(); }
+
+void ShopItem::UsHere() {
+  Feedback();
+  PlayerPrefs().SetString(keys::CurrentSelectedBG, GetGameObject().Name());
+  std::vector<ShopItem*> items;
+  GetEngine().FindObjectsOfType(items);
+  for (ShopItem* item : items) item->CheckMyStatus();
+}
+
+void ShopItem::ShowAdToUnlock() {
+  Feedback();
+  if (!ShowRewardAd) return;
+  // The advert may close after the shop is gone: then nothing is paid here.
+  ShowRewardAd([self = Ref<ShopItem>(this)] {
+    if (ShopItem* item = self.Get()) item->AfterRewardAd();
+  });
+}
+
+void ShopItem::AfterRewardAd() {
+  Prefs& prefs = PlayerPrefs();
+  prefs.SetInt(adsKey_, prefs.GetInt(adsKey_) + 1);
+  if (prefs.GetInt(adsKey_) == AdsCounts) prefs.SetString(unlockedKey_, "true");
+  CheckMyStatus();
+}
+
+}  // namespace tw

@@ -1,0 +1,216 @@
+#include "game/screens/UIManager.h"
+
+#include <string>
+
+#include "game/audio/GamePlaySoundManager.h"
+#include "game/run/GameManager.h"
+#include "game/run/ObstacleGenerator.h"
+#include "game/run/PlayerCollider.h"
+#include "game/run/PlayerController.h"
+#include "game/run/PrefKeys.h"
+#include "game/services/AdsManager.h"
+
+namespace tw {
+
+namespace {
+
+void SetShown(const Ref<GameObject>& go, bool on) {
+  if (GameObject* g = go.Get()) g->SetActive(on);
+}
+
+GamePlaySoundManager* Sound() { return GamePlaySoundManager::Instance.Get(); }
+
+}  // namespace
+
+UIManager::UIManager() {
+  Expose("EnableRevive", &UIManager::EnableRevive);
+  Expose("WatchAdToRevive", &UIManager::WatchAdToRevive);
+  Expose("ReviveNoThanks", &UIManager::ReviveNoThanks);
+  Expose("OnShield", &UIManager::OnShield);
+  Expose("OnPause", &UIManager::OnPause);
+  Expose("Continue", &UIManager::Continue);
+  Expose("Retry", &UIManager::Retry);
+  Expose("Home", &UIManager::Home);
+  Expose("Restart", &UIManager::Restart);
+  Expose("OnHome", &UIManager::OnHome);
+}
+
+void UIManager::Awake() {
+  Time().SetTimeScale(1);
+  Instance = this;
+  if (GameObject* drops = Find("FlowerDrops")) flowerDrops_ = drops->GetComponent<ParticleSystem>();
+  if (flowerDrops_) flowerDrops_->Stop();
+}
+
+// ---- revive offer
+
+void UIManager::AskForRevive() { Invoke("EnableRevive", 1.0f); }
+
+void UIManager::EnableRevive() {
+  if (!App().Online()) {
+    ReviveNoThanks();
+    return;
+  }
+  if (auto* gm = GameManager::Instance.Get()) SetShown(gm->Topper, false);
+  if (SaveFill) SaveFill->SetFillAmount(1);
+  SetShown(SaveMePanel, true);
+}
+
+void UIManager::Update() {
+  if (!SaveMePanel || !SaveMePanel->ActiveInHierarchy() || !SaveFill) return;
+  const float fill = MoveTowards(SaveFill->FillAmount(), 0, kSaveDrain * Time().DeltaTime());
+  SaveFill->SetFillAmount(fill);
+  if (CountDownText) CountDownText->SetText(std::to_string(RoundToInt(fill * 10 * 0.5f)));
+  if (fill == 0) {
+    if (auto* s = Sound()) s->OnFailEnable();
+    SetShown(SaveMePanel, false);
+    SetShown(FailedPanel, true);
+    DisplayScoreData();
+  }
+}
+
+void UIManager::ReviveNoThanks() {
+  Time().SetTimeScale(1);
+  PlayButton();
+  DisplayScoreData();
+  if (auto* s = Sound()) s->OnFailEnable();
+  SetShown(SaveMePanel, false);
+  SetShown(FailedPanel, true);
+}
+
+void UIManager::WatchAdToRevive() {
+  PlayButton();
+  AskRewardAd(&UIManager::AfterRewardAd);
+}
+
+void UIManager::AfterRewardAd() {
+  if (auto* gen = FindObjectOfType<ObstacleGenerator>()) gen->DestroyAllObstacle();
+  Time().SetTimeScale(1);
+  SetShown(SaveMePanel, false);
+  if (auto* pc = PlayerController::Instance.Get()) pc->ReviveAgain();
+}
+
+// ---- fail screen
+
+void UIManager::DisplayScoreData() {
+  auto* gm = GameManager::Instance.Get();
+  const int score = RoundToInt(gm ? gm->prevScore : 0.0f);
+  const int best = PlayerPrefs().GetInt(keys::HighScore, 0);
+  if (CurrentScore) CurrentScore->SetText(std::to_string(score));
+  if (HighScore) HighScore->SetText(std::to_string(best));
+  if (static_cast<float>(score) >= static_cast<float>(best)) {
+    PlayButton();
+    SetShown(NewHighScoreText, true);
+  }
+}
+
+// ---- pause and shield
+
+bool UIManager::PauseBlocked() const {
+  auto* pc = PlayerController::Instance.Get();
+  if (pc && pc->IsLevelFailed) return true;
+  auto* gm = GameManager::Instance.Get();
+  if (!gm || !gm->CountDownText) return false;
+  Transform* panel = gm->CountDownText->GetTransform().Parent();
+  return panel && panel->GetGameObject().ActiveInHierarchy();
+}
+
+void UIManager::OnPause() {
+  if (PauseBlocked()) return;
+  PlayButton();
+  if (auto* s = Sound()) s->StepStop();
+  if (auto* gm = GameManager::Instance.Get()) SetShown(gm->Topper, false);
+  SetShown(PausePanel, true);
+}
+
+void UIManager::Continue() {
+  PlayButton();
+  SetShown(PausePanel, false);
+  if (auto* pc = PlayerController::Instance.Get()) pc->LastYPos = pc->GetTransform().Position().y;
+  AfterRewardAd();
+}
+
+void UIManager::OnShield() {
+  if (PauseBlocked()) return;
+  PlayButton();
+  AskRewardAd(&UIManager::AfterRewardOfShiels);
+}
+
+void UIManager::AfterRewardOfShiels() {
+  if (auto* pc = PlayerCollider::Instance.Get()) pc->IsShilded = true;
+}
+
+// ---- leaving the run
+
+void UIManager::Retry() {
+  PlayButton();
+  islooponce = false;
+  AskInterAd(&UIManager::AfterRetry);
+}
+
+void UIManager::AfterRetry() {
+  if (islooponce) return;
+  islooponce = true;
+  Scenes().LoadScene(Scenes().ActiveIndex());
+}
+
+void UIManager::Home() {
+  PlayButton();
+  islooponce = false;
+  AskInterAd(&UIManager::AfterHome);
+}
+
+void UIManager::AfterHome() {
+  if (islooponce) return;
+  islooponce = true;
+  PlayFlowerDrops();
+  Scenes().LoadScene("2.Home");
+}
+
+void UIManager::Restart() {
+  PlayButton();
+  AskInterAd(&UIManager::AfterRestart);
+}
+
+void UIManager::AfterRestart() { Scenes().LoadScene("3.GamePlay"); }
+
+void UIManager::OnHome() {
+  PlayButton();
+  AskInterAd(&UIManager::AfterOnHome);
+}
+
+void UIManager::AfterOnHome() {
+  PlayFlowerDrops();
+  Scenes().LoadScene("2.Home");
+}
+
+// ---- helpers
+
+void UIManager::PlayButton() const {
+  if (auto* s = Sound()) s->OnButton();
+}
+
+void UIManager::PlayFlowerDrops() {
+  if (flowerDrops_) flowerDrops_->Play();
+}
+
+void UIManager::AskInterAd(void (UIManager::*after)()) {
+  Ref<UIManager> self = this;
+  auto callback = [self, after] {
+    if (UIManager* ui = self.Get()) (ui->*after)();
+  };
+  if (auto* ads = AdsManager::Instance.Get())
+    ads->ShowInterAd(callback);
+  else
+    callback();  // no advert service: the plain path, as with adverts off
+}
+
+void UIManager::AskRewardAd(void (UIManager::*after)()) {
+  Ref<UIManager> self = this;
+  if (auto* ads = AdsManager::Instance.Get())
+    ads->ShowRewardAd([self, after] {
+      if (UIManager* ui = self.Get()) (ui->*after)();
+    });
+}
+
+}  // namespace tw

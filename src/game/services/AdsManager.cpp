@@ -1,0 +1,171 @@
+#include "game/services/AdsManager.h"
+
+#include "game/run/PrefKeys.h"
+#include "game/screens/UpdateController.h"
+#include "game/services/AdmobManager.h"
+#include "game/services/RemoteData.h"
+#include "game/services/UnityAds.h"
+
+namespace tw {
+
+ProviderSplit SplitProviders(std::string_view list) {
+  ProviderSplit s;
+  size_t comma = list.find(',');
+  s.head = std::string(list.substr(0, comma));
+  // An empty head takes the "None" row wherever it is decided; its rest is not used.
+  if (s.head.empty()) return s;
+  s.rest.reserve(list.size());
+  for (size_t i = 0; i < list.size();) {
+    if (list.compare(i, s.head.size(), s.head) == 0) {
+      i += s.head.size();
+    } else {
+      s.rest += list[i];
+      ++i;
+    }
+  }
+  if (!s.rest.empty() && s.rest.front() == ',') s.rest.erase(0, 1);
+  return s;
+}
+
+AdsManager::AdsManager() {}
+
+void AdsManager::Awake() { Instance = this; }
+
+void AdsManager::Start() { GetEngine().DontDestroyOnLoad(GetGameObject()); }
+
+void AdsManager::SetInfos() {
+  RemoteData* rc = RemoteData::rC.Get();
+  if (!rc) {
+    Logger().Warning("No remote settings record: adverts stay off");
+    ContinueGame();
+    return;
+  }
+  AdStatus = rc->AdStatus;
+  IsAlterAds = rc->AlterAdsBool;
+  AppOpen_Provider = SplitProviders(rc->Provider_AppOpen).head;
+  if (AppOpen_Provider.empty()) AppOpen_Provider = "AdMob";
+  Banner_Provider = rc->Provider_Banner;
+  InterAd_Provider = rc->Provider_InterAd;
+  RewardAd_Provider = rc->Provider_RewardedAd;
+  if (UnityAds::Instance) UnityAds::Instance->TestMode = rc->TestMode;
+
+  if (!App().Online()) {
+    ContinueGame();
+    return;
+  }
+  if (rc->AskForUpdate && UpdateController::Instance)
+    UpdateController::Instance->CheckForUpdate();
+  else
+    ContinueGame();
+  if (AdmobManager::Instance) AdmobManager::Instance->InitializeAdMob();
+  if (UnityAds::Instance) UnityAds::Instance->InitializeUnityAds();
+}
+
+void AdsManager::ContinueGame() { Scenes().LoadScene(Scenes().ActiveIndex() + 1); }
+
+void AdsManager::ShowInterAd(InterAfter_Method callback) {
+  _methodToCall = std::move(callback);
+  if (!App().Online() || !AdStatus) {
+    StartSound();
+    // A copy: the callback may make a new request, which replaces the stored one.
+    if (InterAfter_Method f = _methodToCall) f();
+    return;
+  }
+  StopSound();
+  if (!IsAlterAds) {
+    DecideInter_Ad(InterAd_Provider);
+    return;
+  }
+  const char* list = AlterSwitch ? "Unity,AdMob,None" : "AdMob,Unity,None";
+  AlterSwitch = !AlterSwitch;
+  DecideInter_Ad(list);
+}
+
+void AdsManager::ShowRewardAd(RewardAfter_Method callback) {
+  m_methodToCall = std::move(callback);
+  if (!App().Online() || !AdStatus) {
+    StartSound();
+    return;
+  }
+  StopSound();
+  if (!IsAlterAds) {
+    DecideRV_Ad(RewardAd_Provider);
+    return;
+  }
+  const char* list = AlterSwitch ? "Unity,AdMob,None" : "AdMob,Unity,None";
+  AlterSwitch = !AlterSwitch;
+  DecideRV_Ad(list);
+}
+
+void AdsManager::ShowBannerAd() {
+  if (AdStatus) DecideBanner_Ad(Banner_Provider);
+}
+
+// In the decision step an unknown head goes to "AdMob"; an empty one ends the
+// request. A provider that is not in the scene cannot serve: the request ends
+// as "None" so that the game is never left frozen.
+void AdsManager::DecideBanner_Ad(std::string_view list) {
+  ProviderSplit s = SplitProviders(list);
+  if (s.head.empty() || s.head == "None") return;
+  if (s.head == "Unity") {
+    if (UnityAds::Instance) UnityAds::Instance->InitBanner(s.rest);
+  } else if (AdmobManager::Instance) {
+    AdmobManager::Instance->RequestBanner(s.rest);
+  }
+}
+
+void AdsManager::DecideInter_Ad(std::string_view list) {
+  ProviderSplit s = SplitProviders(list);
+  if (s.head.empty() || s.head == "None") {
+    AfterInterAd();
+  } else if (s.head == "Unity") {
+    if (UnityAds::Instance)
+      UnityAds::Instance->ShowInterAd(s.rest);
+    else
+      AfterInterAd();
+  } else if (AdmobManager::Instance) {
+    AdmobManager::Instance->ShowInterstitial(s.rest);
+  } else {
+    AfterInterAd();
+  }
+}
+
+void AdsManager::DecideRV_Ad(std::string_view list) {
+  ProviderSplit s = SplitProviders(list);
+  if (s.head.empty() || s.head == "None") {
+    StartSound();
+  } else if (s.head == "Unity") {
+    if (UnityAds::Instance)
+      UnityAds::Instance->ShowRV(s.rest);
+    else
+      StartSound();
+  } else if (AdmobManager::Instance) {
+    AdmobManager::Instance->ShowRewardedInterstitialAd(s.rest);
+  } else {
+    StartSound();
+  }
+}
+
+void AdsManager::StopSound() {
+  Time().SetTimeScale(0);
+  IsAdsRunning = true;
+  PlayerPrefs().SetInt(keys::MusicPref, 0);
+}
+
+void AdsManager::StartSound() {
+  Time().SetTimeScale(1);
+  IsAdsRunning = false;
+  if (PlayerPrefs().GetInt(keys::Temp_Music, 1) == 1) PlayerPrefs().SetInt(keys::MusicPref, 1);
+}
+
+void AdsManager::AfterInterAd() {
+  StartSound();
+  if (InterAfter_Method f = _methodToCall) f();
+}
+
+void AdsManager::AfterRV() {
+  StartSound();
+  if (RewardAfter_Method f = m_methodToCall) f();
+}
+
+}  // namespace tw

@@ -1,7 +1,0 @@
-#include "run/Rotator.h"
-
-namespace tw {
-
-void Rotator::FixedUpdate() { GetTransform().Rotate(Direction * Speed * Time().FixedDeltaTime()); }
-
-}  // namespace tw

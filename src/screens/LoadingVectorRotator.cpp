@@ -1,9 +1,0 @@
-#include "screens/LoadingVectorRotator.h"
-
-namespace tw {
-
-void LoadingVectorRotator::Update() {
-  GetTransform().Rotate({0, 0, RotateSpeed * Time().DeltaTime()});
-}
-
-}  // namespace tw

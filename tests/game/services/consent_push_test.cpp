@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "game/services/GoogleGDPR.h"
+#include "game/services/PushNotif.h"
+#include "game/services/services_fixture.h"
+
+namespace tw::testing {
+namespace {
+
+struct Consent : Services {
+  explicit Consent(bool status = true, std::string testId = "device-1") {
+    rd->GDPR_Status = status;
+    rd->GDPR_TestID = std::move(testId);
+    journal.clear();
+  }
+};
+
+TEST(GoogleGDPR, NoConsentCallAtAllWhenTheRecordSwitchesItOff) {
+  Consent s(false);
+  s.gdpr->InitGDPR();
+  EXPECT_TRUE(s.journal.empty());
+}
+
+TEST(GoogleGDPR, TheRequestTagsNoMinorAndNamesOneTestDeviceInsideTheEea) {
+  for (const char* id : {"device-1", ""}) {
+    SCOPED_TRACE(id);
+    Consent s(true, id);
+    s.gdpr->InitGDPR();
+    ASSERT_EQ(s.journal, Journal{"consent.update"});
+    const ConsentRequestParameters& r = s.consent.request;
+    EXPECT_FALSE(r.TagForUnderAgeOfConsent);
+    EXPECT_EQ(r.DebugSettings.Geography, DebugGeography::EEA);
+    EXPECT_EQ(r.DebugSettings.TestDeviceHashedIds, std::vector<std::string>{id});
+  }
+}
+
+TEST(GoogleGDPR, AFormIsLoadedWhenAvailableAndShownOnlyWhileConsentIsRequired) {
+  struct Row {
+    bool available;
+    ConsentStatus status;
+    Journal expected;
+  };
+  const Row rows[] = {
+      {false, ConsentStatus::Required, {"consent.update"}},
+      {true, ConsentStatus::NotRequired, {"consent.update", "consent.load"}},
+      {true, ConsentStatus::Obtained, {"consent.update", "consent.load"}},
+      {true, ConsentStatus::Required, {"consent.update", "consent.load", "consent.show"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(ConsentStatusName(r.status));
+    Consent s;
+    s.consent.formAvailable = r.available;
+    s.consent.status = r.status;
+    s.gdpr->InitGDPR();
+    s.consent.updated(std::nullopt);
+    std::shared_ptr<FakeForm> form;
+    if (r.available) form = s.consent.GiveForm();
+    EXPECT_EQ(s.journal, r.expected);
+    EXPECT_EQ(s.gdpr->ConsentFormForTest(), form);  // kept even when not shown
+  }
+}
+
+TEST(GoogleGDPR, AFormDismissedWhileStillRequiredIsLoadedAndShownAgain) {
+  Consent s;
+  s.gdpr->InitGDPR();
+  s.consent.updated(std::nullopt);
+  auto first = s.consent.GiveForm();
+  first->dismissed(std::nullopt);
+  auto second = s.consent.GiveForm();
+  EXPECT_EQ(s.Count("consent.show"), 2);
+  s.consent.status = ConsentStatus::Obtained;
+  second->dismissed(std::nullopt);
+  s.consent.GiveForm();
+  EXPECT_EQ(s.Count("consent.load"), 3);
+  EXPECT_EQ(s.Count("consent.show"), 2);
+}
+
+TEST(GoogleGDPR, EveryErrorIsLoggedAtErrorLevelAndEndsTheFlow) {
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    Consent s;
+    s.gdpr->InitGDPR();
+    const FormError err{7, "consent went wrong"};
+    if (step == 0) {
+      s.consent.updated(err);
+    } else {
+      s.consent.updated(std::nullopt);
+      if (step == 1) {
+        auto done = std::move(s.consent.loaded);
+        done(nullptr, err);
+      } else {
+        s.consent.GiveForm()->dismissed(err);
+      }
+    }
+    EXPECT_TRUE(s.Logged("[error] consent went wrong"));
+    EXPECT_EQ(s.e.Logger().ErrorCount(), 1);
+    EXPECT_EQ(s.Count("consent.load"), step == 0 ? 0 : 1);
+  }
+}
+
+TEST(PushNotif, TheDefaultAppStartsOnlyWhenTheServicesAreAvailable) {
+  for (auto status : {DependencyStatus::Available, DependencyStatus::UnavailableDisabled}) {
+    SCOPED_TRACE(DependencyStatusName(status));
+    Services s;
+    s.journal.clear();
+    s.pn->InitPushNotif();
+    ASSERT_EQ(s.services.checks.size(), 2u);
+    // The handlers are attached without waiting for the check.
+    EXPECT_FALSE(s.push.TokenReceived.Empty());
+    EXPECT_FALSE(s.push.MessageReceived.Empty());
+    std::thread sdk([&] { s.services.checks[1].Complete(status); });
+    sdk.join();
+    const bool ok = status == DependencyStatus::Available;
+    EXPECT_EQ(s.services.defaultApp, ok);
+    EXPECT_EQ(s.Logged("[error] Could not resolve all remote services dependencies: "
+                       "UnavailableDisabled"),
+              !ok);
+  }
+}
+
+TEST(PushNotif, TheTokenIsNeverLoggedAndMessagesLogTheirSender) {
+  Services s;
+  s.pn->InitPushNotif();
+  std::thread sdk([&] {
+    s.push.TokenReceived.Raise(&s.push, TokenReceivedEventArgs{"secret-token-123"});
+    s.push.MessageReceived.Raise(&s.push, MessageReceivedEventArgs{{"news", "hello"}});
+  });
+  sdk.join();
+  EXPECT_TRUE(s.Logged("[info] Received Registration Token: "));
+  EXPECT_TRUE(s.Logged("[info] Received a new message from: news"));
+  for (const std::string& line : s.e.Logger().Lines())
+    EXPECT_EQ(line.find("secret-token-123"), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace tw::testing
