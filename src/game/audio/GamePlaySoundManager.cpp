@@ -2,8 +2,8 @@
 
 #include "game/audio/VibrationController.h"
 #include "game/run/GameManager.h"
-#include "game/run/PlayerController.h"
 #include "game/run/PrefKeys.h"
+#include "game/run/RunState.h"
 
 namespace tw {
 
@@ -77,10 +77,9 @@ float GamePlaySoundManager::MusicVolume() const {
 
 float GamePlaySoundManager::FootstepVolume() const {
   GameManager* gm = GameManager::Instance.Get();
-  PlayerController* pc = PlayerController::Instance.Get();
   bool offerShowing =
       gm && gm->FirstRewardOptionObj && gm->FirstRewardOptionObj->ActiveInHierarchy();
-  bool audible = gm && gm->IsGameStarted && !(pc && pc->IsLevelFailed) &&
+  bool audible = RunState::Playing() && !RunState::Falling() &&
                  PlayerPrefs().GetInt(keys::SoundPref) == 1 && !offerShowing && FootSteps &&
                  Time().TimeScale() == 1.0f;
   return audible ? kLoopVolume : 0;
@@ -139,79 +138,44 @@ void GamePlaySoundManager::OnLand() {
 
 void GamePlaySoundManager::OnNinjaFall() { PlayClip(Next(NinjaFallClips, FallInt), kEffectVolume); }
 
-void GamePlaySoundManager::OnSquirrelHit() {
-  if (auto* h = Haptic()) h->Frequency_B();
-  PlayClip(Next(SquirrelHitClips, sqInt), kEffectVolume);
+void GamePlaySoundManager::Cue(void (VibrationController::*haptic)(), const ClipRef& clip) {
+  if (auto* h = Haptic()) (h->*haptic)();
+  PlayClip(clip, kEffectVolume);
 }
 
-void GamePlaySoundManager::OnBirdHit() {
-  if (auto* h = Haptic()) h->Frequency_B();
-  PlayClip(Next(BirdHitClips, BirdInt), kEffectVolume);
+void GamePlaySoundManager::OnHit(HitCue hit) {
+  struct Cycle {
+    std::vector<ClipRef> GamePlaySoundManager::*clips;
+    int GamePlaySoundManager::*next;
+  };
+  // In the order of HitCue.
+  static constexpr Cycle kHits[] = {
+      {&GamePlaySoundManager::SquirrelHitClips, &GamePlaySoundManager::sqInt},
+      {&GamePlaySoundManager::BirdHitClips, &GamePlaySoundManager::BirdInt},
+      {&GamePlaySoundManager::SpikeHitClips, &GamePlaySoundManager::spikeInt},
+      {&GamePlaySoundManager::BombHitClips, &GamePlaySoundManager::BombInt},
+      {&GamePlaySoundManager::RoofHitClips, &GamePlaySoundManager::RoofInt},
+      {&GamePlaySoundManager::EnemyHitClips, &GamePlaySoundManager::EnemyInt},
+  };
+  const Cycle& c = kHits[static_cast<size_t>(hit)];
+  Cue(&VibrationController::Frequency_B, Next(this->*c.clips, this->*c.next));
 }
 
-void GamePlaySoundManager::OnSpikeHit() {
-  if (auto* h = Haptic()) h->Frequency_B();
-  PlayClip(Next(SpikeHitClips, spikeInt), kEffectVolume);
-}
-
-void GamePlaySoundManager::OnBombHit() {
-  if (auto* h = Haptic()) h->Frequency_B();
-  PlayClip(Next(BombHitClips, BombInt), kEffectVolume);
-}
-
-void GamePlaySoundManager::OnRoofHit() {
-  if (auto* h = Haptic()) h->Frequency_B();
-  PlayClip(Next(RoofHitClips, RoofInt), kEffectVolume);
-}
-
-void GamePlaySoundManager::OnEnemyHit() {
-  if (auto* h = Haptic()) h->Frequency_B();
-  PlayClip(Next(EnemyHitClips, EnemyInt), kEffectVolume);
+void GamePlaySoundManager::OnBoost(BoostKind kind) {
+  Cue(&VibrationController::Frequency_D, this->*Slot(kind).boostClip);
 }
 
 void GamePlaySoundManager::OnCollectShield() {
-  if (auto* h = Haptic()) h->Frequency_C();
-  PlayClip(CollectShield, kEffectVolume);
+  Cue(&VibrationController::Frequency_C, CollectShield);
 }
-
 void GamePlaySoundManager::OnDestroyShield() {
-  if (auto* h = Haptic()) h->Frequency_A();
+  if (auto* h = Haptic()) h->Frequency_A();  // no sound of its own
 }
-
-void GamePlaySoundManager::OnSqBoost() {
-  if (auto* h = Haptic()) h->Frequency_D();
-  PlayClip(SqBoostClip, kEffectVolume);
-}
-
-void GamePlaySoundManager::OnBirdBoost() {
-  if (auto* h = Haptic()) h->Frequency_D();
-  PlayClip(BirdBoostClip, kEffectVolume);
-}
-
-void GamePlaySoundManager::OnSpikeBoost() {
-  if (auto* h = Haptic()) h->Frequency_D();
-  PlayClip(SpikeBoostClip, kEffectVolume);
-}
-
-void GamePlaySoundManager::OnBombBoost() {
-  if (auto* h = Haptic()) h->Frequency_D();
-  PlayClip(BombBoostClip, kEffectVolume);
-}
-
 void GamePlaySoundManager::OnHighScore() {
-  if (auto* h = Haptic()) h->Frequency_A();
-  PlayClip(Next(HighScoreClips, HighScoreInt), kEffectVolume);
+  Cue(&VibrationController::Frequency_A, Next(HighScoreClips, HighScoreInt));
 }
-
-void GamePlaySoundManager::OnFailEnable() {
-  if (auto* h = Haptic()) h->Frequency_E();
-  PlayClip(FailPopClip, kEffectVolume);
-}
-
-void GamePlaySoundManager::OnButton() {
-  if (auto* h = Haptic()) h->Frequency_A();
-  PlayClip(ButtonCLip, kEffectVolume);
-}
+void GamePlaySoundManager::OnFailEnable() { Cue(&VibrationController::Frequency_E, FailPopClip); }
+void GamePlaySoundManager::OnButton() { Cue(&VibrationController::Frequency_A, ButtonCLip); }
 
 void GamePlaySoundManager::OnCountDown() { PlayClip(CountClip, kEffectVolume); }
 

@@ -8,9 +8,15 @@
 #pragma once
 #include <vector>
 
+#include "game/hazards/BoostKinds.h"
 #include "platform/engine.h"
 
 namespace tw {
+
+class VibrationController;
+
+// The hits that have a sound of their own (each also a light haptic).
+enum class HitCue { Squirrel, Bird, Spike, Bomb, Roof, Enemy };
 
 class GamePlaySoundManager : public Behaviour {
  public:
@@ -27,26 +33,14 @@ class GamePlaySoundManager : public Behaviour {
   bool FootSteps = false;            // footsteps wanted (running on a wall)
   int a = 0;                         // landings received so far
 
-  std::vector<ClipRef> NunJumpClips;
-  int jmpInt = 0;
-  std::vector<ClipRef> NunJLandingClips;
-  int LandInt = 0;
-  std::vector<ClipRef> SquirrelHitClips;
-  int sqInt = 0;
-  std::vector<ClipRef> SpikeHitClips;
-  int spikeInt = 0;
-  std::vector<ClipRef> BirdHitClips;
-  int BirdInt = 0;
-  std::vector<ClipRef> BombHitClips;
-  int BombInt = 0;
-  std::vector<ClipRef> RoofHitClips;
-  int RoofInt = 0;
-  std::vector<ClipRef> EnemyHitClips;
-  int EnemyInt = 0;
-  std::vector<ClipRef> NinjaFallClips;
-  int FallInt = 0;
-  std::vector<ClipRef> HighScoreClips;
-  int HighScoreInt = 0;
+  // Events with several clips: each list plays in turn from the index of the
+  // same place in the line below it.
+  std::vector<ClipRef> NunJumpClips, NunJLandingClips, NinjaFallClips, HighScoreClips;
+  int jmpInt = 0, LandInt = 0, FallInt = 0, HighScoreInt = 0;
+  // The hazards' hit sounds; the hit table pairs each list with its index.
+  std::vector<ClipRef> SquirrelHitClips, SpikeHitClips, BirdHitClips, BombHitClips, RoofHitClips,
+      EnemyHitClips;
+  int sqInt = 0, spikeInt = 0, BirdInt = 0, BombInt = 0, RoofInt = 0, EnemyInt = 0;
 
   ClipRef CollectShield;
   ClipRef CountClip;
@@ -60,22 +54,25 @@ class GamePlaySoundManager : public Behaviour {
   void OnJump();
   void OnLand();
   void OnNinjaFall();
-  void OnSquirrelHit();
-  void OnBirdHit();
-  void OnSpikeHit();
-  void OnBombHit();
-  void OnRoofHit();
-  void OnEnemyHit();
+  void OnHit(HitCue hit);
+  void OnBoost(BoostKind kind);
   void OnCollectShield();
   void OnDestroyShield();
-  void OnSqBoost();
-  void OnBirdBoost();
-  void OnSpikeBoost();
-  void OnBombBoost();
   void OnHighScore();
   void OnFailEnable();
   void OnButton();
   void OnCountDown();
+  // The same events by the names scene data binds.
+  void OnSquirrelHit() { OnHit(HitCue::Squirrel); }
+  void OnBirdHit() { OnHit(HitCue::Bird); }
+  void OnSpikeHit() { OnHit(HitCue::Spike); }
+  void OnBombHit() { OnHit(HitCue::Bomb); }
+  void OnRoofHit() { OnHit(HitCue::Roof); }
+  void OnEnemyHit() { OnHit(HitCue::Enemy); }
+  void OnSqBoost() { OnBoost(BoostKind::Squirrel); }
+  void OnBirdBoost() { OnBoost(BoostKind::Bird); }
+  void OnSpikeBoost() { OnBoost(BoostKind::Spike); }
+  void OnBombBoost() { OnBoost(BoostKind::Bomb); }
 
   // One-shot: on the manager's own player, or on a temporary player of its own
   // (removed after the clip's length) when that one is busy.
@@ -92,6 +89,8 @@ class GamePlaySoundManager : public Behaviour {
  private:
   // The clip at `index`, then advances it with wrap-around; none for an empty list.
   static ClipRef Next(const std::vector<ClipRef>& list, int& index);
+  // A haptic pattern, then `clip` at the effect volume.
+  void Cue(void (VibrationController::*haptic)(), const ClipRef& clip);
   // The levels the loops are held at this frame; also their starting levels,
   // so that a muted loop is never heard for the mixer's volume glide.
   float MusicVolume() const;

@@ -1,9 +1,8 @@
 #include "game/hazards/BirdController.h"
 
 #include "game/audio/GamePlaySoundManager.h"
-#include "game/hazards/BoostController.h"
 #include "game/hazards/HazardRules.h"
-#include "game/run/PlayerController.h"
+#include "game/run/RunState.h"
 
 namespace tw {
 
@@ -34,7 +33,7 @@ void BirdController::Start() {
 }
 
 void BirdController::Update() {
-  if (hazard::RunPaused() || hazard::CountdownShowing()) return;
+  if (RunState::Paused() || RunState::CountdownShowing()) return;
   if (!Player) return;
   Transform& self = GetTransform();
   if (hazard::LeftBehind(Player, self)) Destroy(GetGameObject());  // the rest still runs this frame
@@ -45,14 +44,13 @@ void BirdController::Update() {
 
   pos.y = playerY + kHoverHeight;
   self.SetPosition(pos);
-  const bool boosted = BoostController::Boosting();
+  const bool boosted = RunState::Boosting();
   RandomFollowWait -= boosted ? 2 : 1;  // counted in frames
 
   Animator* attack = GetGameObject().GetComponent<Animator>();
   if (RandomFollowWait > 0 || !attack || attack->Enabled()) return;
   attack->SetEnabled(true);
-  PlayerController* player = PlayerController::Instance.Get();
-  if (player && player->UpwardSpeed > kFastClimb) attack->speed = kFastAttackSpeed;
+  if (RunState::ClimbSpeed() > kFastClimb) attack->speed = kFastAttackSpeed;
   if (boosted) attack->speed = kBoostedAttackSpeed;  // the boost wins over the climb speed
   Destroy(GetGameObject(), kAttackLifetime);
 }

@@ -1,9 +1,8 @@
 #include "game/hazards/BoostController.h"
 
 #include "game/audio/GamePlaySoundManager.h"
-#include "game/run/GameManager.h"
 #include "game/run/PlayerCollider.h"
-#include "game/run/PrefKeys.h"
+#include "game/run/RunState.h"
 
 namespace tw {
 
@@ -41,69 +40,28 @@ void BoostController::Awake() { Instance = this; }
 
 void BoostController::Start() { UpdateBoosters(); }
 
+void BoostController::CountOnly(BoostKind kind, int n) {
+  for (BoostKind k : kBoostKinds) this->*Slot(k).count = k == kind ? n : 0;
+}
+
 void BoostController::UpdateBoosters() {
-  ShowPips(SquirrelParent, SquirrelInt);
-  ShowPips(BirdParent, BirdInt);
-  ShowPips(SpikeParent, SpikeInt);
-  ShowPips(BombParent, BombInt);
-  if (SquirrelInt == kInARow || BirdInt == kInARow || SpikeInt == kInARow || BombInt == kInARow) StartBoost();
+  bool full = false;
+  for (BoostKind k : kBoostKinds) {
+    ShowPips(this->*Slot(k).pips, Count(k));
+    full = full || Count(k) == kInARow;
+  }
+  if (full) StartBoost();
 }
 
-// Points only count while play runs (not during the countdown or after a fall).
-static bool PlayRunning() {
-  GameManager* gm = GameManager::Instance.Get();
-  return gm && gm->IsGameStarted;
-}
-
-void BoostController::Squirrel_Add() {
-  if (!PlayRunning()) return;
-  ++SquirrelInt;
-  BirdInt = SpikeInt = BombInt = 0;
+void BoostController::Add(BoostKind kind) {
+  // Points only count while play runs (not during the countdown or after a fall).
+  if (!RunState::Playing()) return;
+  CountOnly(kind, Count(kind) + 1);
   UpdateBoosters();
 }
 
-void BoostController::Bird_Add() {
-  if (!PlayRunning()) return;
-  ++BirdInt;
-  SquirrelInt = SpikeInt = BombInt = 0;
-  UpdateBoosters();
-}
-
-void BoostController::Spike_Add() {
-  if (!PlayRunning()) return;
-  ++SpikeInt;
-  SquirrelInt = BirdInt = BombInt = 0;
-  UpdateBoosters();
-}
-
-void BoostController::Bomb_Add() {
-  if (!PlayRunning()) return;
-  ++BombInt;
-  SquirrelInt = BirdInt = SpikeInt = 0;
-  UpdateBoosters();
-}
-
-void BoostController::Boost_SQ() {
-  SquirrelInt = kInARow;
-  BirdInt = SpikeInt = BombInt = 0;
-  StartBoost();
-}
-
-void BoostController::Boost_BRD() {
-  BirdInt = kInARow;
-  SquirrelInt = SpikeInt = BombInt = 0;
-  StartBoost();
-}
-
-void BoostController::Boost_SPK() {
-  SpikeInt = kInARow;
-  SquirrelInt = BirdInt = BombInt = 0;
-  StartBoost();
-}
-
-void BoostController::Boost_BMB() {
-  BombInt = kInARow;
-  SquirrelInt = BirdInt = SpikeInt = 0;
+void BoostController::Grant(BoostKind kind) {
+  CountOnly(kind, kInARow);
   StartBoost();
 }
 
@@ -117,33 +75,21 @@ void BoostController::StartBoost() {
   IsBoosted = true;
   Invoke("StopBoost", kBoostSeconds);  // every start schedules its own stop
 
-  GamePlaySoundManager* sound = GamePlaySoundManager::Instance.Get();
-  auto countUp = [this](const char* key) { PlayerPrefs().SetInt(key, PlayerPrefs().GetInt(key) + 1); };
-  if (SquirrelInt == kInARow) {
-    countUp(keys::SquirrelLevel);
-    if (sound) sound->OnSqBoost();
-    SetShown(SqBoost, true);
-  } else if (BirdInt == kInARow) {
-    countUp(keys::BirdLevel);
-    if (sound) sound->OnBirdBoost();
-    SetShown(BrdBoost, true);
-  } else if (SpikeInt == kInARow) {
-    countUp(keys::SpikeLevel);
-    if (sound) sound->OnSpikeBoost();
-    SetShown(SpkBoost, true);
-  } else if (BombInt == kInARow) {
-    countUp(keys::BombLevel);
-    if (sound) sound->OnBombBoost();
-    SetShown(BmBoost, true);
+  for (BoostKind k : kBoostKinds) {
+    if (Count(k) != kInARow) continue;
+    const BoostSlot& slot = Slot(k);
+    PlayerPrefs().SetInt(slot.levelKey, PlayerPrefs().GetInt(slot.levelKey) + 1);
+    if (GamePlaySoundManager* sound = GamePlaySoundManager::Instance.Get()) sound->OnBoost(k);
+    SetShown(this->*slot.effect, true);
+    break;  // one kind's boost at a time
   }
 }
 
 void BoostController::StopBoost() {
-  SetShown(SqBoost, false);
-  SetShown(BrdBoost, false);
-  SetShown(SpkBoost, false);
-  SetShown(BmBoost, false);
-  SquirrelInt = BirdInt = SpikeInt = BombInt = 0;
+  for (BoostKind k : kBoostKinds) {
+    SetShown(this->*Slot(k).effect, false);
+    this->*Slot(k).count = 0;
+  }
   UpdateBoosters();
   IsBoosted = false;
   PlayerCollider* pc = PlayerCollider::Instance.Get();

@@ -1,10 +1,12 @@
 // The four boosts (squirrel, bird, spike, bomb). The contact rules report each
-// beaten hazard (Squirrel_Add ...); three of one kind in a row start that
-// kind's boost for 3.7 seconds of game time, a different kind restarts the
-// count. While IsBoosted is true movement, contacts, spawning and birds change
-// their rules. Every boost start adds one to the kind's stored count, which
-// the boost-level bars (BoostLevels) turn into levels.
+// beaten hazard (Add, or Squirrel_Add ... by name); three of one kind in a row
+// start that kind's boost for 3.7 seconds of game time, a different kind
+// restarts the count. While IsBoosted is true movement, contacts, spawning and
+// birds change their rules. Every boost start adds one to the kind's stored
+// count, which the boost-level bars (BoostLevels) turn into levels. What
+// belongs to each kind is listed once, in BoostKinds.
 #pragma once
+#include "game/hazards/BoostKinds.h"
 #include "platform/engine.h"
 
 namespace tw {
@@ -23,22 +25,21 @@ class BoostController : public Behaviour {
 
   BoostController();
 
-  // A boost is running in the live scene (false without a controller).
-  static bool Boosting() {
-    BoostController* b = Instance.Get();
-    return b && b->IsBoosted;
-  }
+  // One take-out of a kind; ignored while play is not running.
+  void Add(BoostKind kind);
+  // Grants a kind's boost outright (controls and the first-reward offer).
+  void Grant(BoostKind kind);
+  int Count(BoostKind kind) const { return this->*Slot(kind).count; }
 
-  // One take-out of a kind; ignored while the run has not started.
-  void Squirrel_Add();
-  void Bird_Add();
-  void Spike_Add();
-  void Bomb_Add();
-  // Grant a kind's boost outright (controls; no game logic calls them).
-  void Boost_SQ();
-  void Boost_BRD();
-  void Boost_SPK();
-  void Boost_BMB();
+  // The operations scene data binds by name.
+  void Squirrel_Add() { Add(BoostKind::Squirrel); }
+  void Bird_Add() { Add(BoostKind::Bird); }
+  void Spike_Add() { Add(BoostKind::Spike); }
+  void Bomb_Add() { Add(BoostKind::Bomb); }
+  void Boost_SQ() { Grant(BoostKind::Squirrel); }
+  void Boost_BRD() { Grant(BoostKind::Bird); }
+  void Boost_SPK() { Grant(BoostKind::Spike); }
+  void Boost_BMB() { Grant(BoostKind::Bomb); }
 
   void StartBoost();
   void StopBoost();      // also the scheduled call "StopBoost"
@@ -46,6 +47,10 @@ class BoostController : public Behaviour {
 
   void Awake() override;
   void Start() override;
+
+ private:
+  // `kind` counts `n`, every other kind 0.
+  void CountOnly(BoostKind kind, int n);
 };
 
 }  // namespace tw

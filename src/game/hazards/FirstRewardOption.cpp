@@ -14,25 +14,16 @@ FirstRewardOption::FirstRewardOption() {
   Expose("StopSlowMotion", &FirstRewardOption::StopSlowMotion);
 }
 
+std::optional<BoostKind> FirstRewardOption::Offered() const {
+  if (RandomInt < 0 || RandomInt >= kBoostKindCount) return std::nullopt;
+  // The icons run bomb, spike, bird, squirrel: the kinds backwards.
+  return kBoostKinds[static_cast<size_t>(kBoostKindCount - 1 - RandomInt)];
+}
+
 void FirstRewardOption::PlayKindSound() const {
-  GamePlaySoundManager* s = GamePlaySoundManager::Instance.Get();
-  if (!s) return;
-  switch (RandomInt) {
-    case 0:
-      s->OnBombHit();
-      break;
-    case 1:
-      s->OnSpikeHit();
-      break;
-    case 2:
-      s->OnBirdHit();
-      break;
-    case 3:
-      s->OnSquirrelHit();
-      break;
-    default:
-      break;
-  }
+  const std::optional<BoostKind> kind = Offered();
+  if (GamePlaySoundManager* s = GamePlaySoundManager::Instance.Get(); s && kind)
+    s->OnHit(Slot(*kind).hit);
 }
 
 void FirstRewardOption::OnEnable() {
@@ -64,12 +55,9 @@ void FirstRewardOption::ShowRewardAd() {
 
 void FirstRewardOption::AfterRewardAd() {
   BoostController* boost = BoostController::Instance.Get();
-  if (boost && RandomInt >= 0 && RandomInt <= 3) {
-    boost->SquirrelInt = RandomInt == 3 ? 3 : 0;
-    boost->BirdInt = RandomInt == 2 ? 3 : 0;
-    boost->SpikeInt = RandomInt == 1 ? 3 : 0;
-    boost->BombInt = RandomInt == 0 ? 3 : 0;
-    boost->StartBoost();
+  const std::optional<BoostKind> kind = Offered();
+  if (boost && kind) {
+    boost->Grant(*kind);
     PlayKindSound();
   }
   GetGameObject().SetActive(false);

@@ -7,8 +7,10 @@
 // Sits directly under the offer panel; the offer ends by destroying that
 // parent, or by deactivating this object once the boost is granted.
 #pragma once
+#include <optional>
 #include <vector>
 
+#include "game/hazards/BoostKinds.h"
 #include "platform/engine.h"
 
 namespace tw {
@@ -37,6 +39,8 @@ class FirstRewardOption : public Behaviour {
   void OnDisable() override;
 
  private:
+  // The offered kind; none when RandomInt names none.
+  std::optional<BoostKind> Offered() const;
   void PlayKindSound() const;
 };
 

@@ -1,8 +1,5 @@
 #include "game/hazards/HazardRules.h"
 
-#include "game/run/GameManager.h"
-#include "game/screens/UIManager.h"
-
 namespace tw::hazard {
 
 int RandomFacing(Behaviour& self) {
@@ -16,13 +13,6 @@ bool LeftBehind(const Ref<GameObject>& player, const Transform& self) {
   float playerY = player->GetTransform().Position().y;
   float selfY = self.Position().y;
   return playerY > selfY && playerY - selfY > kDespawnDistance;
-}
-
-bool RunPaused() { return UIManager::PausePanelShowing(); }
-
-bool CountdownShowing() {
-  GameManager* gm = GameManager::Instance.Get();
-  return gm && gm->CountDownText && gm->CountDownText->GetGameObject().ActiveInHierarchy();
 }
 
 }  // namespace tw::hazard

@@ -1,6 +1,5 @@
 // Rules every hazard and the shield pickup share: the random mirroring on
-// activation, the despawn distance below the player, and the run's pause and
-// countdown flags as birds read them. Private to hazards/.
+// activation and the despawn distance below the player. Private to hazards/.
 #pragma once
 #include "platform/engine.h"
 
@@ -15,10 +14,5 @@ int RandomFacing(Behaviour& self);
 
 // The player is above `self` and more than 6.1 higher. False without a player.
 bool LeftBehind(const Ref<GameObject>& player, const Transform& self);
-
-// The pause panel is showing.
-bool RunPaused();
-// The run's 3-2-1 countdown label is showing.
-bool CountdownShowing();
 
 }  // namespace tw::hazard

@@ -1,7 +1,7 @@
 #include "game/hazards/ShildController.h"
 
 #include "game/hazards/HazardRules.h"
-#include "game/run/PlayerCollider.h"
+#include "game/run/RunState.h"
 
 namespace tw {
 
@@ -18,8 +18,7 @@ void ShildController::Start() {
 void ShildController::Update() {
   if (hazard::LeftBehind(Player, GetTransform())) Destroy(GetGameObject());
   // No pickup on the track while the player already holds a shield.
-  PlayerCollider* pc = PlayerCollider::Instance.Get();
-  if (pc && pc->IsShilded) Destroy(GetGameObject());
+  if (RunState::Shielded()) Destroy(GetGameObject());
 }
 
 void ShildController::OnDestroy() {

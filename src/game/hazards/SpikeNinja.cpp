@@ -2,8 +2,8 @@
 
 #include "game/audio/GamePlaySoundManager.h"
 #include "game/hazards/HazardRules.h"
-#include "game/run/GameManager.h"
 #include "game/run/Rotator.h"
+#include "game/run/RunState.h"
 
 namespace tw {
 
@@ -16,8 +16,7 @@ void SpikeNinja::OnEnable() { hazard::RandomFacing(*this); }
 
 void SpikeNinja::Start() {
   Player = FindWithTag("Player");
-  GameManager* gm = GameManager::Instance.Get();
-  float score = gm ? gm->ScoreInt : 0;  // no run controller: a run's start, score 0
+  const float score = RunState::Score();
   Transform& self = GetTransform();
   if (score < kFullThrowScore && self.ChildCount() > 1) {
     Transform* thrower = self.GetChild(1);

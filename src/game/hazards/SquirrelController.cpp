@@ -2,7 +2,7 @@
 
 #include "game/audio/GamePlaySoundManager.h"
 #include "game/hazards/HazardRules.h"
-#include "game/run/PlayerController.h"
+#include "game/run/RunState.h"
 
 namespace tw {
 
@@ -42,8 +42,7 @@ void SquirrelController::FixedUpdate() {
     return;
   }
   float speed = SwitchSpeed;
-  PlayerController* pc = PlayerController::Instance.Get();
-  if (pc && Player && pc->UpwardSpeed > kFastClimb &&
+  if (Player && RunState::ClimbSpeed() > kFastClimb &&
       GetTransform().Position().y - Player->GetTransform().Position().y <= kCloseAbove)
     speed = SwitchSpeed * kHurry;
   body.SetLocalPosition(Vec3::MoveTowards(body.LocalPosition(), TargetPos, speed * Time().DeltaTime()));

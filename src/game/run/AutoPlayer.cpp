@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/hazards/BoostController.h"
 #include "game/run/GameManager.h"
 #include "game/run/PlayerCollider.h"
 #include "game/run/PlayerController.h"
-#include "game/screens/UIManager.h"
+#include "game/run/RunState.h"
 
 namespace tw {
 
@@ -181,7 +180,7 @@ Vec3 AutoPlayer::Predict(const Volume& v, float t, float& spread) const {
         float wall = p.x > 0 ? kBirdTurn : -kBirdTurn;
         float ts = (wall - c.x) / vel.x;
         Vec3 turn = c + vel * ts;
-        float climb = PlayerController::Instance ? PlayerController::Instance->UpwardSpeed : 0;
+        float climb = RunState::ClimbSpeed();
         float back = wall > 0 ? -1.0f : 1.0f;
         return {std::clamp(wall + back * kBirdSweep * (t - ts), -kBirdTurn, kBirdTurn),
                 turn.y + climb * (t - ts)};
@@ -298,8 +297,7 @@ void AutoPlayer::Update() {
   }
   failedFor_ = 0;
 
-  if (!gm->IsGameStarted || !gm->CanJump || UIManager::PausePanelShowing() ||
-      BoostController::Boosting())
+  if (!RunState::Playing() || !RunState::TapsOpen() || RunState::Paused() || RunState::Boosting())
     return;
   if (Time().FrameCount() - tapFrame_ < 3) return;  // the last tap is still on its way
   // A tap counts only near the wall the ninja clings to or is about to reach.

@@ -1,13 +1,12 @@
 #include "game/run/CameraFollower.h"
 
-#include "game/run/PlayerController.h"
+#include "game/run/RunState.h"
 #include "game/screens/UIManager.h"
 
 namespace tw {
 
 void CameraFollower::LateUpdate() {
-  auto* player = PlayerController::Instance.Get();
-  if (player && player->IsLevelFailed) {
+  if (RunState::Falling()) {
     // Frames 1..64 of a fall still follow; from the 65th the view freezes and
     // the revive offer is asked for once.
     if (++FollowInt > kFallFramesFollowed) {

@@ -1,8 +1,6 @@
 #include "game/run/ObstacleGenerator.h"
 
-#include "game/hazards/BoostController.h"
-#include "game/run/GameManager.h"
-#include "game/screens/UIManager.h"
+#include "game/run/RunState.h"
 
 namespace tw {
 
@@ -19,10 +17,9 @@ void ObstacleGenerator::Start() {
 }
 
 void ObstacleGenerator::FixedUpdate() {
-  auto* gm = GameManager::Instance.Get();
-  if (!gm || !gm->IsGameStarted) return;
+  if (!RunState::Playing()) return;
   if (IncreasingInt > TargetInt) SpawnNewObstacle();
-  IncreasingInt += BoostController::Boosting() ? 3 : 1;
+  IncreasingInt += RunState::Boosting() ? 3 : 1;
 }
 
 void ObstacleGenerator::SpawnNewObstacle() {
@@ -40,15 +37,12 @@ int ObstacleGenerator::EligibleCount(float s) {
 }
 
 bool ObstacleGenerator::CanPlace() const {
-  if (UIManager::PausePanelShowing() || !ObjToFollow) return false;
-  auto* gm = GameManager::Instance.Get();
-  return !(gm && gm->CountDownText && gm->CountDownText->GetGameObject().ActiveInHierarchy());
+  return !RunState::Paused() && ObjToFollow && !RunState::CountdownShowing();
 }
 
 void ObstacleGenerator::SpawnObstacle() {
   if (!CanPlace()) return;
-  auto* gm = GameManager::Instance.Get();
-  const int index = Rand().Range(0, EligibleCount(gm ? gm->ScoreInt : 0));
+  const int index = Rand().Range(0, EligibleCount(RunState::Score()));
   if (index >= static_cast<int>(ObjectList.size()) || !ObjectList[static_cast<size_t>(index)]) {
     Logger().Warning("ObstacleGenerator has no hazard template at " + std::to_string(index) + "; nothing placed");
     return;

@@ -1,5 +1,6 @@
 #include "game/run/PlayerCollider.h"
 
+#include <optional>
 #include <string>
 
 #include "game/audio/GamePlaySoundManager.h"
@@ -9,6 +10,7 @@
 #include "game/hazards/SpikeNinja.h"
 #include "game/hazards/SquirrelController.h"
 #include "game/run/PlayerController.h"
+#include "game/run/RunState.h"
 #include "game/screens/UIManager.h"
 
 namespace tw {
@@ -55,57 +57,52 @@ void PlayerCollider::SwitchPartiColor(Color clr) {
     if (auto* second = t.GetChild(0)->GetGameObject().GetComponent<ParticleSystem>()) second->SetStartColor(clr);
 }
 
+void PlayerCollider::Point(BoostKind kind) {
+  if (auto* boost = BoostController::Instance.Get()) boost->Add(kind);
+  SwitchPartiColor(this->*Slot(kind).colour);
+}
+
 void PlayerCollider::OnTriggerEnter(Collider2D& other) {
-  if (UIManager::PausePanelShowing()) return;  // a paused contact does nothing; the hazard stays harmful
+  if (RunState::Paused()) return;  // a paused contact does nothing; the hazard stays harmful
   GameObject& obj = other.GetGameObject();
-  const bool boosted = BoostController::Boosting();
-  auto* player = PlayerController::Instance.Get();
-  const bool inAir = player && player->IsInAir;
-  auto* boost = BoostController::Instance.Get();
+  const bool boosted = RunState::Boosting();
+  const bool inAir = RunState::PlayerInAir();
 
   // Squirrels, spikes, bombs and birds: beaten in mid-leap or by the shield,
-  // fatal on a wall without one; a boost beats them without a point.
-  auto beatable = [&](auto beat, auto point) {
+  // fatal on a wall without one; a boost beats them without a point. `point`:
+  // the boost kind the beaten piece counts for, if any.
+  auto beatable = [&](std::optional<BoostKind> point, auto beat) {
     if (boosted) {
       beat();
     } else if (!inAir && !IsShilded) {
       Fall();
     } else {
       if (!inAir) IsShilded = false;  // on a wall the shield takes the hit
-      point();
+      if (point) Point(*point);
       beat();
     }
   };
+  constexpr std::optional<BoostKind> none;
 
   if (obj.CompareTag("Squirrel")) {
     auto* sq = ControllerAbove<SquirrelController>(obj, 1, "SquirrelController", Logger());
-    beatable([&] { if (sq) sq->DestroySquirrelHere(); },
-             [&] {
-               if (obj.Name() != "Squirrel") return;
-               if (boost) boost->Squirrel_Add();
-               SwitchPartiColor(SquirrelColor);
-             });
+    beatable(obj.Name() == "Squirrel" ? BoostKind::Squirrel : none, [&] {
+      if (sq) sq->DestroySquirrelHere();
+    });
   } else if (obj.CompareTag("Spikes")) {
     auto* ninja = ControllerAbove<SpikeNinja>(obj, 2, "SpikeNinja", Logger());
-    beatable([&] { if (ninja) ninja->DestroySpikeHere(obj); },
-             [&] {
-               const std::string& kind = ParentName(obj);
-               if (kind == "SpikeParent") {
-                 if (boost) boost->Spike_Add();
-                 SwitchPartiColor(SpikeColor);
-               } else if (kind == "BombParent") {
-                 if (boost) boost->Bomb_Add();
-                 SwitchPartiColor(BombColor);
-               }
-             });
+    const std::string& thrown = ParentName(obj);  // the parent tells spikes from bombs
+    const std::optional<BoostKind> point = thrown == "SpikeParent"  ? BoostKind::Spike
+                                           : thrown == "BombParent" ? BoostKind::Bomb
+                                                                    : none;
+    beatable(point, [&] {
+      if (ninja) ninja->DestroySpikeHere(obj);
+    });
   } else if (obj.CompareTag("Bird")) {
     auto* bird = ControllerAbove<BirdController>(obj, 2, "BirdController", Logger());
-    beatable([&] { if (bird) bird->DestoyBirdHere(); },
-             [&] {
-               if (obj.Name() != "Bird") return;
-               if (boost) boost->Bird_Add();
-               SwitchPartiColor(BirdColor);
-             });
+    beatable(obj.Name() == "Bird" ? BoostKind::Bird : none, [&] {
+      if (bird) bird->DestoyBirdHere();
+    });
   } else if (obj.CompareTag("Roof")) {
     // A leap does not beat a roof.
     if (boosted || IsShilded) {
@@ -154,7 +151,8 @@ void PlayerCollider::Update() {
     };
     if (IsShilded && showing) {
       if (bubble->GetTransform().ChildCount() > 0)
-        bubble->GetTransform().GetChild(0)->SetLocalScale(BoostController::Boosting() ? Vec3{2, 2, 2} : Vec3{1, 1, 1});
+        bubble->GetTransform().GetChild(0)->SetLocalScale(RunState::Boosting() ? Vec3{2, 2, 2}
+                                                                               : Vec3{1, 1, 1});
     } else if (IsShilded) {
       if (auto* s = GamePlaySoundManager::Instance.Get()) s->OnCollectShield();
       SetShieldButton(false);

@@ -5,6 +5,7 @@
 // under the ninja. One per gameplay scene, reached through
 // `PlayerCollider::Instance`.
 #pragma once
+#include "game/hazards/BoostKinds.h"
 #include "platform/engine.h"
 
 namespace tw {
@@ -33,6 +34,8 @@ class PlayerCollider : public Behaviour {
 
  private:
   void SetShieldButton(bool interactable);
+  // A hazard of `kind` beaten for a point: the boost count and the foot colour.
+  void Point(BoostKind kind);
 };
 
 }  // namespace tw

@@ -1,11 +1,10 @@
 #include "game/run/PlayerController.h"
 
 #include "game/audio/GamePlaySoundManager.h"
-#include "game/hazards/BoostController.h"
 #include "game/run/CameraFollower.h"
 #include "game/run/GameManager.h"
 #include "game/run/PlayerCollider.h"
-#include "game/screens/UIManager.h"
+#include "game/run/RunState.h"
 
 namespace tw {
 
@@ -37,15 +36,15 @@ void PlayerController::Update() {
   GameObject* obj = PlayerObj.Get();
   if (!obj) return;
   auto* sprite = obj->GetComponent<SpriteRenderer>();
-  if (BoostController::Boosting()) {
+  if (RunState::Boosting()) {
     if (sprite) sprite->SetEnabled(false);
     return;
   }
 
   // A tap switches walls only while play runs, no UI control holds the
   // selection and the ninja is (nearly) at its wall.
-  auto* gm = GameManager::Instance.Get();
-  if (UI().Selected() == nullptr && Input().PointerDown() && gm && gm->IsGameStarted && gm->CanJump &&
+  if (UI().Selected() == nullptr && Input().PointerDown() && RunState::Playing() &&
+      RunState::TapsOpen() &&
       Vec3::Distance(obj->GetTransform().LocalPosition(), TargetPos) < kTapWindow) {
     IsLeftSide = !IsLeftSide;
     if (auto* s = GamePlaySoundManager::Instance.Get()) s->OnJump();
@@ -56,7 +55,7 @@ void PlayerController::Update() {
 }
 
 void PlayerController::FixedUpdate() {
-  if (UIManager::PausePanelShowing()) return;
+  if (RunState::Paused()) return;
   GameObject* obj = PlayerObj.Get();
   if (!obj) return;
   Transform& visual = obj->GetTransform();
@@ -81,7 +80,7 @@ void PlayerController::FixedUpdate() {
 
   visual.SetLocalEulerAngles({0, IsLeftSide ? 0.0f : 180.0f, 0});
 
-  if (BoostController::Boosting()) {
+  if (RunState::Boosting()) {
     TargetPos = {IsLeftSide ? -kBoostedWallX : kBoostedWallX, 0, 0};
     if (visual.LocalPosition() == TargetPos) {
       IsInAir = false;
@@ -105,8 +104,7 @@ void PlayerController::FixedUpdate() {
         LoopOnce = true;
       }
     }
-    auto* gm = GameManager::Instance.Get();
-    if (gm && gm->IsGameStarted) {
+    if (RunState::Playing()) {
       GetTransform().Translate({0, UpwardSpeed * dt, 0});
       UpwardSpeed += kClimbRamp;
       if (UpwardSpeed > kFastSwitchAbove) SwitchSpeed = kFastSwitchSpeed;

@@ -1,6 +1,6 @@
 #include "game/screens/PauseKey.h"
 
-#include "game/run/GameManager.h"
+#include "game/run/RunState.h"
 #include "game/services/AdsManager.h"
 
 namespace tw {
@@ -21,8 +21,7 @@ void PauseKey::Update() {
   if (Pressable(ContinueButton)) ContinueButton->Click();
   // The overlay stands (off screen) from the start; until play first opens,
   // through the first-reward offer, its button is out of the player's reach.
-  else if (GameManager* gm = GameManager::Instance.Get();
-           gm && gm->CanJump && Pressable(PauseButton))
+  else if (RunState::TapsOpen() && Pressable(PauseButton))
     PauseButton->Click();
 }
 

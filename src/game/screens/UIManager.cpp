@@ -8,6 +8,7 @@
 #include "game/run/PlayerCollider.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PrefKeys.h"
+#include "game/run/RunState.h"
 #include "game/services/AdsManager.h"
 
 namespace tw {
@@ -106,14 +107,7 @@ void UIManager::DisplayScoreData() {
 
 // ---- pause and shield
 
-bool UIManager::PauseBlocked() const {
-  auto* pc = PlayerController::Instance.Get();
-  if (pc && pc->IsLevelFailed) return true;
-  auto* gm = GameManager::Instance.Get();
-  if (!gm || !gm->CountDownText) return false;
-  Transform* panel = gm->CountDownText->GetTransform().Parent();
-  return panel && panel->GetGameObject().ActiveInHierarchy();
-}
+bool UIManager::PauseBlocked() const { return RunState::Falling() || RunState::CountdownShowing(); }
 
 void UIManager::OnPause() {
   if (PauseBlocked()) return;
