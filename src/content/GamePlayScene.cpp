@@ -2,17 +2,17 @@
 
 #include <string>
 
-#include "game/audio/GamePlaySoundManager.h"
-#include "game/audio/VibrationController.h"
 #include "content/Builders.h"
 #include "content/GamePlayTemplates.h"
 #include "content/Kits.h"
 #include "content/Languages.h"
+#include "content/Particles.h"
+#include "game/audio/GamePlaySoundManager.h"
+#include "game/audio/VibrationController.h"
 #include "game/hazards/BoostController.h"
 #include "game/hazards/BoostLevels.h"
 #include "game/hazards/FirstRewardOption.h"
 #include "game/hazards/HighScoreManage.h"
-#include "platform/engine.h"
 #include "game/run/AutoPlayer.h"
 #include "game/run/CameraFollower.h"
 #include "game/run/CountDownAnim.h"
@@ -26,6 +26,7 @@
 #include "game/screens/AListener.h"
 #include "game/screens/PauseKey.h"
 #include "game/screens/UIManager.h"
+#include "platform/engine.h"
 
 // How the run is tuned, and why.
 //
@@ -56,6 +57,9 @@ namespace tw {
 using namespace build;
 
 namespace {
+
+// The art kit lists its boost pictures and colours in the order of BoostKind.
+static_assert(art::kBoostKinds == kBoostKindCount);
 
 constexpr Color kInk = Color::Hex(0x1A1530);
 // Dark glass behind labels over the sky; it tints the pill-shaped button picture.
@@ -230,36 +234,8 @@ PlayerParts BuildPlayer(Engine& e, const art::ArtKit& art) {
 // effect of sparks on its first child.
 GameObject& BuildFootEffect(Engine& e, const art::ArtKit& art) {
   GameObject& foot = Obj(e, "FootParti");
-  auto& dust = foot.AddComponent<ParticleSystem>(ParticleSystem::Def{.duration = 1,
-                                                                     .loop = true,
-                                                                     .playOnAwake = false,
-                                                                     .rate = 36,
-                                                                     .lifetimeMin = 0.25f,
-                                                                     .lifetimeMax = 0.55f,
-                                                                     .speedMin = 0.6f,
-                                                                     .speedMax = 1.6f,
-                                                                     .sizeMin = 0.12f,
-                                                                     .sizeMax = 0.26f,
-                                                                     .spreadDegrees = 80,
-                                                                     .direction = {0, -1, 0},
-                                                                     .gravity = {0, -2.5f, 0},
-                                                                     .sortingOrder = order::kFoot});
-  dust.sprite = art.footDust;
-  GameObject& sparks = Obj(e, "Sparks", &foot);
-  auto& glitter =
-      sparks.AddComponent<ParticleSystem>(ParticleSystem::Def{.duration = 1,
-                                                              .loop = true,
-                                                              .playOnAwake = true,
-                                                              .rate = 6,
-                                                              .lifetimeMin = 0.3f,
-                                                              .lifetimeMax = 0.6f,
-                                                              .speedMin = 0.2f,
-                                                              .speedMax = 0.6f,
-                                                              .sizeMin = 0.05f,
-                                                              .sizeMax = 0.1f,
-                                                              .direction = {0, -1, 0},
-                                                              .sortingOrder = order::kFoot});
-  glitter.sprite = art.footDust;
+  Emitter(foot, particles::kFootDust, art.footDust);
+  Emitter(Obj(e, "Sparks", &foot), particles::kFootSparks, art.footDust);
   return foot;
 }
 
@@ -511,17 +487,11 @@ void BuildFirstRewardOption(Engine& e, GameObject& canvas, const art::ArtKit& ar
 
 // ---- the high-score marker
 
-// One celebration effect: a single burst, played when its object is switched on.
+// One celebration burst, hidden until the marker switches it on.
 GameObject& Burst(Engine& e, GameObject& marker, std::string name, Vec3 pos,
-                  const SpriteRef& sprite, Color color, ParticleSystem::Def def) {
+                  const SpriteRef& sprite, Color color, const ParticleSystem::Def& def) {
   GameObject& go = Obj(e, std::move(name), &marker, pos);
-  def.loop = false;
-  def.playOnAwake = true;
-  def.rate = 0;
-  def.sortingOrder = order::kAura + 1;
-  auto& ps = go.AddComponent<ParticleSystem>(def);
-  ps.sprite = sprite;
-  ps.SetStartColor(color);
+  Emitter(go, def, sprite, color);
   go.SetActive(false);
   return go;
 }
@@ -555,55 +525,19 @@ void BuildHighScoreMarker(Engine& e, const art::ArtKit& art) {
         .SetLocalScale({0.45f, 0.45f, 1});
   Animate(look, {Loop("Shine", AnimProp::ScaleY, {{0, 1}, {0.5f, 1.25f}, {1.0f, 1}})});
 
-  using Def = ParticleSystem::Def;
-  // Game time runs at half speed while they play, so they are fast and short.
-  const Def pop{.duration = 0.5f,
-                .burst = 32,
-                .lifetimeMin = 0.5f,
-                .lifetimeMax = 0.8f,
-                .speedMin = 4,
-                .speedMax = 8,
-                .sizeMin = 0.14f,
-                .sizeMax = 0.3f,
-                .gravity = {0, -4, 0}};
-  const Def confetti{.duration = 0.5f,
-                     .burst = 40,
-                     .lifetimeMin = 0.8f,
-                     .lifetimeMax = 1.3f,
-                     .speedMin = 5,
-                     .speedMax = 10,
-                     .sizeMin = 0.12f,
-                     .sizeMax = 0.22f,
-                     .spreadDegrees = 60,
-                     .direction = {0, 1, 0},
-                     .gravity = {0, -12, 0},
-                     .endSizeFactor = 1,
-                     .fade = false,
-                     .maxParticles = 40};
-  const Def stars{.duration = 0.5f,
-                  .burst = 12,
-                  .lifetimeMin = 0.5f,
-                  .lifetimeMax = 0.9f,
-                  .speedMin = 2,
-                  .speedMax = 5,
-                  .sizeMin = 0.3f,
-                  .sizeMax = 0.5f};
-  Def leftWall = confetti, rightWall = confetti;
-  leftWall.direction = {1, 1, 0};
-  rightWall.direction = {-1, 1, 0};
   const Color pink = Color::Hex(0xFF6FA8), blue = Color::Hex(0x4FC3F7),
               green = Color::Hex(0x7CDB6A), white = Color::White();
   GameObject* effects[HighScoreManage::kEffects] = {
-      &Burst(e, marker, "Pop", {}, art.footDust, gold, pop),
+      &Burst(e, marker, "Pop", {}, art.footDust, gold, particles::kPop),
       &Ring(e, marker, "Ring", art, 2.4f, gold),
-      &Burst(e, marker, "ConfettiLeft", {-1.7f, 0}, art.white, pink, leftWall),
-      &Burst(e, marker, "ConfettiRight", {1.7f, 0}, art.white, blue, rightWall),
-      &Burst(e, marker, "Stars", {}, art.shuriken, gold, stars),
-      &Burst(e, marker, "ConfettiGreen", {-0.8f, 0}, art.white, green, confetti),
-      &Burst(e, marker, "ConfettiGold", {0.8f, 0}, art.white, gold, confetti),
-      &Burst(e, marker, "Sparkle", {}, art.footDust, white, pop),
-      &Burst(e, marker, "StarsHigh", {0, 0.8f}, art.shuriken, white, stars),
-      &Burst(e, marker, "ConfettiAll", {}, art.white, pink, confetti),
+      &Burst(e, marker, "ConfettiLeft", {-1.7f, 0}, art.white, pink, particles::kConfettiFromLeft),
+      &Burst(e, marker, "ConfettiRight", {1.7f, 0}, art.white, blue, particles::kConfettiFromRight),
+      &Burst(e, marker, "Stars", {}, art.shuriken, gold, particles::kStars),
+      &Burst(e, marker, "ConfettiGreen", {-0.8f, 0}, art.white, green, particles::kConfetti),
+      &Burst(e, marker, "ConfettiGold", {0.8f, 0}, art.white, gold, particles::kConfetti),
+      &Burst(e, marker, "Sparkle", {}, art.footDust, white, particles::kPop),
+      &Burst(e, marker, "StarsHigh", {0, 0.8f}, art.shuriken, white, particles::kStars),
+      &Burst(e, marker, "ConfettiAll", {}, art.white, pink, particles::kConfetti),
       &Ring(e, marker, "BigRing", art, 3.6f, white),
   };
   for (GameObject* fx : effects) manage.Effects.push_back(fx);
@@ -641,15 +575,14 @@ void BuildBoostEffects(Engine& e, const art::ArtKit& art, BoostController& boost
                        GameObject& ninja) {
   GameObject& fx = Obj(e, "BoostFx");
   ninja.AddComponent<MyFollower>().TargetObj = &fx;
-  const char* names[] = {"SqBoost", "BrdBoost", "SpkBoost", "BmBoost"};
-  Ref<GameObject>* fields[] = {&boost.SqBoost, &boost.BrdBoost, &boost.SpkBoost, &boost.BmBoost};
-  for (int k = 0; k < art::kBoostKinds; ++k) {
+  for (BoostKind k : kBoostKinds) {
+    const BoostSlot& slot = Slot(k);
     // The aura's glow is in the upper part of its picture, its trail below.
-    GameObject& aura = Obj(e, names[k], &fx, {0, -0.5f});
+    GameObject& aura = Obj(e, slot.effectName, &fx, {0, -0.5f});
     AddSprite(aura, art.boostAura[static_cast<size_t>(k)], order::kAura);
     Animate(aura, {Loop("Pulse", AnimProp::ScaleX, {{0, 1}, {0.15f, 1.12f}, {0.3f, 1}})});
     aura.SetActive(false);
-    *fields[k] = &aura;
+    boost.*slot.effect = &aura;
   }
 }
 
@@ -678,10 +611,8 @@ void BuildGamePlay(Engine& e, const Content& content) {
   GameObject& foot = BuildFootEffect(e, art);
   auto& contacts = player.ninja->AddComponent<PlayerCollider>();
   contacts.FootParti = foot.GetComponent<ParticleSystem>();
-  contacts.SquirrelColor = art.boostColors[0];
-  contacts.BirdColor = art.boostColors[1];
-  contacts.SpikeColor = art.boostColors[2];
-  contacts.BombColor = art.boostColors[3];
+  for (BoostKind k : kBoostKinds)
+    contacts.*Slot(k).colour = art.boostColors[static_cast<size_t>(k)];
   contacts.ShildObj = &player.ninja->GetTransform().Find("ShildObj")->GetGameObject();
 
   GameObject& obstacles = Obj(e, "ObstacleParent");
@@ -694,24 +625,7 @@ void BuildGamePlay(Engine& e, const Content& content) {
 
   // Petals for the way home; the in-run screens stop them when they wake.
   GameObject& petals = Obj(e, "FlowerDrops", &camera, {0, tuning::kCameraHalfHeight + 0.5f, 10});
-  auto& drops =
-      petals.AddComponent<ParticleSystem>(ParticleSystem::Def{.duration = 2,
-                                                              .loop = true,
-                                                              .playOnAwake = false,
-                                                              .rate = 14,
-                                                              .lifetimeMin = 3,
-                                                              .lifetimeMax = 4.5f,
-                                                              .speedMin = 2,
-                                                              .speedMax = 4,
-                                                              .sizeMin = 0.12f,
-                                                              .sizeMax = 0.22f,
-                                                              .spreadDegrees = 70,
-                                                              .direction = {0, -1, 0},
-                                                              .fade = false,
-                                                              .maxParticles = 80,
-                                                              .sortingOrder = order::kAura + 1});
-  drops.sprite = art.footDust;
-  drops.SetStartColor(Color::Hex(0xFFB7D0));
+  Emitter(petals, particles::kPetals, art.footDust, Color::Hex(0xFFB7D0));
 
   BuildSoundManager(e, sound);
   EnsureVibrationController(e);
@@ -738,10 +652,7 @@ void BuildGamePlay(Engine& e, const Content& content) {
   gm.ScoreText = hud.score;
   ui.PausePanel = hud.pausePanel;
   ui.ShieldObj = hud.shield;
-  boost.SquirrelParent = hud.pips[0];
-  boost.BirdParent = hud.pips[1];
-  boost.SpikeParent = hud.pips[2];
-  boost.BombParent = hud.pips[3];
+  for (BoostKind k : kBoostKinds) boost.*Slot(k).pips = hud.pips[static_cast<size_t>(k)];
 
   if (content.autoplay) AddAutoPlayer(e);
 }
