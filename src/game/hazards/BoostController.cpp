@@ -36,6 +36,15 @@ BoostController::BoostController() {
   Expose("Boost_BMB", &BoostController::Boost_BMB);
 }
 
+void BoostController::Squirrel_Add() { Add(BoostKind::Squirrel); }
+void BoostController::Bird_Add() { Add(BoostKind::Bird); }
+void BoostController::Spike_Add() { Add(BoostKind::Spike); }
+void BoostController::Bomb_Add() { Add(BoostKind::Bomb); }
+void BoostController::Boost_SQ() { Grant(BoostKind::Squirrel); }
+void BoostController::Boost_BRD() { Grant(BoostKind::Bird); }
+void BoostController::Boost_SPK() { Grant(BoostKind::Spike); }
+void BoostController::Boost_BMB() { Grant(BoostKind::Bomb); }
+
 void BoostController::Awake() { Instance = this; }
 
 void BoostController::Start() { UpdateBoosters(); }

@@ -31,15 +31,15 @@ class BoostController : public Behaviour {
   void Grant(BoostKind kind);
   int Count(BoostKind kind) const { return this->*Slot(kind).count; }
 
-  // The operations scene data binds by name.
-  void Squirrel_Add() { Add(BoostKind::Squirrel); }
-  void Bird_Add() { Add(BoostKind::Bird); }
-  void Spike_Add() { Add(BoostKind::Spike); }
-  void Bomb_Add() { Add(BoostKind::Bomb); }
-  void Boost_SQ() { Grant(BoostKind::Squirrel); }
-  void Boost_BRD() { Grant(BoostKind::Bird); }
-  void Boost_SPK() { Grant(BoostKind::Spike); }
-  void Boost_BMB() { Grant(BoostKind::Bomb); }
+  // Add and Grant by the names scene data binds.
+  void Squirrel_Add();
+  void Bird_Add();
+  void Spike_Add();
+  void Bomb_Add();
+  void Boost_SQ();
+  void Boost_BRD();
+  void Boost_SPK();
+  void Boost_BMB();
 
   void StartBoost();
   void StopBoost();      // also the scheduled call "StopBoost"

@@ -8,51 +8,28 @@
 
 namespace tw {
 
-bool RunState::Playing() {
-  GameManager* gm = GameManager::Instance.Get();
-  return gm && gm->IsGameStarted;
+namespace {
+// `field` of the live T, or `none` when there is no T.
+template <class T, class F>
+F Read(F T::*field, F none) {
+  const T* live = T::Instance.Get();
+  return live ? live->*field : none;
 }
+}  // namespace
 
-bool RunState::TapsOpen() {
-  GameManager* gm = GameManager::Instance.Get();
-  return gm && gm->CanJump;
-}
-
+bool RunState::Playing() { return Read(&GameManager::IsGameStarted, false); }
+bool RunState::TapsOpen() { return Read(&GameManager::CanJump, false); }
 bool RunState::Paused() { return UIManager::PausePanelShowing(); }
-
-bool RunState::Boosting() {
-  BoostController* b = BoostController::Instance.Get();
-  return b && b->IsBoosted;
-}
-
-bool RunState::PlayerInAir() {
-  PlayerController* pc = PlayerController::Instance.Get();
-  return pc && pc->IsInAir;
-}
-
-bool RunState::Falling() {
-  PlayerController* pc = PlayerController::Instance.Get();
-  return pc && pc->IsLevelFailed;
-}
+bool RunState::Boosting() { return Read(&BoostController::IsBoosted, false); }
+bool RunState::PlayerInAir() { return Read(&PlayerController::IsInAir, false); }
+bool RunState::Falling() { return Read(&PlayerController::IsLevelFailed, false); }
+bool RunState::Shielded() { return Read(&PlayerCollider::IsShilded, false); }
+float RunState::ClimbSpeed() { return Read(&PlayerController::UpwardSpeed, 0.0f); }
+float RunState::Score() { return Read(&GameManager::ScoreInt, 0.0f); }
 
 bool RunState::CountdownShowing() {
-  GameManager* gm = GameManager::Instance.Get();
+  const GameManager* gm = GameManager::Instance.Get();
   return gm && gm->CountDownText && gm->CountDownText->GetGameObject().ActiveInHierarchy();
-}
-
-bool RunState::Shielded() {
-  PlayerCollider* pc = PlayerCollider::Instance.Get();
-  return pc && pc->IsShilded;
-}
-
-float RunState::ClimbSpeed() {
-  PlayerController* pc = PlayerController::Instance.Get();
-  return pc ? pc->UpwardSpeed : 0;
-}
-
-float RunState::Score() {
-  GameManager* gm = GameManager::Instance.Get();
-  return gm ? gm->ScoreInt : 0;
 }
 
 }  // namespace tw
