@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "game/run/GameManager.h"
-#include "game/run/PlayerCollider.h"
 #include "game/run/PlayerController.h"
 #include "game/run/RunState.h"
 
@@ -208,7 +207,7 @@ AutoPlayer::Outcome AutoPlayer::PlayOut(Plan plan) const {
   const float climb = pc.UpwardSpeed, leap = pc.SwitchSpeed;
 
   float x = origin.x, target = base + pc.TargetPos.x;
-  bool shield = PlayerCollider::Instance && PlayerCollider::Instance->IsShilded;
+  bool shield = RunState::Shielded();
   bool first = false, second = false;
   gone_.assign(volumes_.size(), 0);
   for (float t = 0; t <= kHorizon; t += kSimStep) {
