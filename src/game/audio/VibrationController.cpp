@@ -38,33 +38,19 @@ RegularPresetsDemoManager* VibrationController::Allowed() const {
   return DemoManager.Get();
 }
 
-void VibrationController::OnLevelClear() {
-  if (auto* p = Allowed()) p->LevelClear();
+void VibrationController::Play(void (RegularPresetsDemoManager::*pattern)()) const {
+  if (auto* p = Allowed()) (p->*pattern)();
 }
-void VibrationController::OnLevelFailed() {
-  if (auto* p = Allowed()) p->LevelFailed();
-}
-void VibrationController::OnHeavyFrequency() {
-  if (auto* p = Allowed()) p->HardPattern();
-}
-void VibrationController::Frequency_A() {
-  if (auto* p = Allowed()) p->A_Frequency();
-}
-void VibrationController::Frequency_B() {
-  if (auto* p = Allowed()) p->B_Frequency();
-}
-void VibrationController::Frequency_C() {
-  if (auto* p = Allowed()) p->C_Frequency();
-}
-void VibrationController::Frequency_D() {
-  if (auto* p = Allowed()) p->D_Frequency();
-}
-void VibrationController::Frequency_E() {
-  if (auto* p = Allowed()) p->E_Frequency();
-}
-void VibrationController::Frequency_F() {
-  if (auto* p = Allowed()) p->F_Frequency();
-}
+
+void VibrationController::OnLevelClear() { Play(&RegularPresetsDemoManager::LevelClear); }
+void VibrationController::OnLevelFailed() { Play(&RegularPresetsDemoManager::LevelFailed); }
+void VibrationController::OnHeavyFrequency() { Play(&RegularPresetsDemoManager::HardPattern); }
+void VibrationController::Frequency_A() { Play(&RegularPresetsDemoManager::A_Frequency); }
+void VibrationController::Frequency_B() { Play(&RegularPresetsDemoManager::B_Frequency); }
+void VibrationController::Frequency_C() { Play(&RegularPresetsDemoManager::C_Frequency); }
+void VibrationController::Frequency_D() { Play(&RegularPresetsDemoManager::D_Frequency); }
+void VibrationController::Frequency_E() { Play(&RegularPresetsDemoManager::E_Frequency); }
+void VibrationController::Frequency_F() { Play(&RegularPresetsDemoManager::F_Frequency); }
 
 VibrationController& EnsureVibrationController(Engine& e) {
   if (VibrationController* live = VibrationController::Instance.Get()) return *live;

@@ -34,6 +34,8 @@ class VibrationController : public Behaviour {
  private:
   // The pattern player when haptics are on and it exists; else none.
   RegularPresetsDemoManager* Allowed() const;
+  // `pattern` on the pattern player, when allowed.
+  void Play(void (RegularPresetsDemoManager::*pattern)()) const;
 };
 
 // The live controller, or a new one on an object "VibrationController" when
