@@ -104,46 +104,37 @@ void AdsManager::ShowBannerAd() {
 // In the decision step an unknown head goes to "AdMob"; an empty one ends the
 // request. A provider that is not in the scene cannot serve: the request ends
 // as "None" so that the game is never left frozen.
-void AdsManager::DecideBanner_Ad(std::string_view list) {
+void AdsManager::Decide(std::string_view list, void (UnityAds::*unity)(std::string),
+                        void (AdmobManager::*admob)(std::string), void (AdsManager::*none)()) {
   ProviderSplit s = SplitProviders(list);
-  if (s.head.empty() || s.head == "None") return;
-  if (s.head == "Unity") {
-    if (UnityAds::Instance) UnityAds::Instance->InitBanner(s.rest);
-  } else if (AdmobManager::Instance) {
-    AdmobManager::Instance->RequestBanner(s.rest);
+  auto unserved = [&] {
+    if (none) (this->*none)();
+  };
+  if (s.head.empty() || s.head == "None") {
+    unserved();
+  } else if (s.head == "Unity") {
+    if (UnityAds* u = UnityAds::Instance.Get())
+      (u->*unity)(s.rest);
+    else
+      unserved();
+  } else if (AdmobManager* a = AdmobManager::Instance.Get()) {
+    (a->*admob)(s.rest);
+  } else {
+    unserved();
   }
+}
+
+void AdsManager::DecideBanner_Ad(std::string_view list) {
+  Decide(list, &UnityAds::InitBanner, &AdmobManager::RequestBanner, nullptr);
 }
 
 void AdsManager::DecideInter_Ad(std::string_view list) {
-  ProviderSplit s = SplitProviders(list);
-  if (s.head.empty() || s.head == "None") {
-    AfterInterAd();
-  } else if (s.head == "Unity") {
-    if (UnityAds::Instance)
-      UnityAds::Instance->ShowInterAd(s.rest);
-    else
-      AfterInterAd();
-  } else if (AdmobManager::Instance) {
-    AdmobManager::Instance->ShowInterstitial(s.rest);
-  } else {
-    AfterInterAd();
-  }
+  Decide(list, &UnityAds::ShowInterAd, &AdmobManager::ShowInterstitial, &AdsManager::AfterInterAd);
 }
 
 void AdsManager::DecideRV_Ad(std::string_view list) {
-  ProviderSplit s = SplitProviders(list);
-  if (s.head.empty() || s.head == "None") {
-    StartSound();
-  } else if (s.head == "Unity") {
-    if (UnityAds::Instance)
-      UnityAds::Instance->ShowRV(s.rest);
-    else
-      StartSound();
-  } else if (AdmobManager::Instance) {
-    AdmobManager::Instance->ShowRewardedInterstitialAd(s.rest);
-  } else {
-    StartSound();
-  }
+  Decide(list, &UnityAds::ShowRV, &AdmobManager::ShowRewardedInterstitialAd,
+         &AdsManager::StartSound);
 }
 
 void AdsManager::StopSound() {

@@ -26,6 +26,9 @@ struct ProviderSplit {
 };
 ProviderSplit SplitProviders(std::string_view list);
 
+class AdmobManager;
+class UnityAds;
+
 class AdsManager : public Behaviour {
  public:
   using RewardAfter_Method = std::function<void()>;
@@ -67,6 +70,10 @@ class AdsManager : public Behaviour {
 
  private:
   void StopSound();
+  // The request goes to the list's first provider, with the rest as its
+  // fallbacks; `none` (if given) runs when no provider here can take it.
+  void Decide(std::string_view list, void (UnityAds::*unity)(std::string),
+              void (AdmobManager::*admob)(std::string), void (AdsManager::*none)());
 
   bool AdStatus = false;
   std::string Banner_Provider, InterAd_Provider, RewardAd_Provider;
