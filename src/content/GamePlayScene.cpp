@@ -2,17 +2,19 @@
 
 #include <string>
 
+#include "game/audio/GamePlaySoundManager.h"
+#include "game/audio/VibrationController.h"
 #include "content/Builders.h"
 #include "content/GamePlayTemplates.h"
 #include "content/Kits.h"
 #include "content/Languages.h"
 #include "content/Particles.h"
-#include "game/audio/GamePlaySoundManager.h"
-#include "game/audio/VibrationController.h"
 #include "game/hazards/BoostController.h"
+#include "game/hazards/BoostKinds.h"
 #include "game/hazards/BoostLevels.h"
 #include "game/hazards/FirstRewardOption.h"
 #include "game/hazards/HighScoreManage.h"
+#include "platform/engine.h"
 #include "game/run/AutoPlayer.h"
 #include "game/run/CameraFollower.h"
 #include "game/run/CountDownAnim.h"
@@ -26,7 +28,6 @@
 #include "game/screens/AListener.h"
 #include "game/screens/PauseKey.h"
 #include "game/screens/UIManager.h"
-#include "platform/engine.h"
 
 // How the run is tuned, and why.
 //
@@ -355,9 +356,9 @@ void BuildPausePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIMa
         {"BOOST LEVELS", "NIVELES DE PODER", "NIVEAUX DES BONUS", "BOOST-STUFEN", "NÍVEIS DE PODER",
          "УРОВНИ УСИЛЕНИЙ"},
         28, Color{kInk.r, kInk.g, kInk.b, 0.7f}, {500, 36});
-  const char* bars[] = {keys::SquirrelLevel, keys::BirdLevel, keys::SpikeLevel, keys::BombLevel};
   for (int k = 0; k < art::kBoostKinds; ++k) {
-    GameObject& bar = Obj(e, bars[k], &card, {0, 150 - 80.0f * static_cast<float>(k)});
+    GameObject& bar = Obj(e, Slot(kBoostKinds[static_cast<size_t>(k)]).levelKey, &card,
+                          {0, 150 - 80.0f * static_cast<float>(k)});
     auto& levels = bar.AddComponent<BoostLevels>();
     AddImage(Obj(e, "Icon", &bar, {-205, 0}), art.boostPip[static_cast<size_t>(k)], {58, 58});
     AddImage(Obj(e, "Frame", &bar, {0, 0}), art.progressFrame, {300, 40});

@@ -7,6 +7,7 @@
 #include "content/Kits.h"
 #include "content/Languages.h"
 #include "content/SharedTexts.h"
+#include "game/hazards/BoostKinds.h"
 #include "game/hazards/BoostLevels.h"
 #include "platform/engine.h"
 #include "game/run/PrefKeys.h"
@@ -148,10 +149,9 @@ void BuildBoostLevels(Engine& e, GameObject& menu, const art::ArtKit& art) {
   GameObject& card = Obj(e, "BoostLevels", &menu, {0, -420});
   AddImage(Obj(e, "Plate", &card), art.white, {660, 210}, kPlate);
   LocalLabel(e, "Title", card, {0, 72}, text::kBoostLevels, 28, Color{1, 1, 1, 0.85f}, {600, 36});
-  const char* bars[] = {keys::SquirrelLevel, keys::BirdLevel, keys::SpikeLevel, keys::BombLevel};
   for (int k = 0; k < art::kBoostKinds; ++k) {
     const float x = k % 2 == 0 ? -163.0f : 163.0f, y = k < 2 ? 10.0f : -58.0f;
-    GameObject& bar = Obj(e, bars[k], &card, {x, y});
+    GameObject& bar = Obj(e, Slot(kBoostKinds[static_cast<size_t>(k)]).levelKey, &card, {x, y});
     auto& levels = bar.AddComponent<BoostLevels>();
     AddImage(Obj(e, "Icon", &bar, {-128, 0}), art.boostPip[static_cast<size_t>(k)], {52, 52});
     AddImage(Obj(e, "Frame", &bar, {-8, 0}), art.progressFrame, {170, 30});
