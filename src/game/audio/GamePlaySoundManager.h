@@ -33,11 +33,11 @@ class GamePlaySoundManager : public Behaviour {
   bool FootSteps = false;            // footsteps wanted (running on a wall)
   int a = 0;                         // landings received so far
 
-  // Events with several clips: each list plays in turn from the index of the
-  // same place in the line below it.
+  // Events with several clips, each list played in turn from the index in the
+  // same place on the next line (jmpInt for NunJumpClips, ...).
   std::vector<ClipRef> NunJumpClips, NunJLandingClips, NinjaFallClips, HighScoreClips;
   int jmpInt = 0, LandInt = 0, FallInt = 0, HighScoreInt = 0;
-  // The hazards' hit sounds; the hit table pairs each list with its index.
+  // The hazards' hit sounds, paired the same way; OnHit's table pairs them.
   std::vector<ClipRef> SquirrelHitClips, SpikeHitClips, BirdHitClips, BombHitClips, RoofHitClips,
       EnemyHitClips;
   int sqInt = 0, spikeInt = 0, BirdInt = 0, BombInt = 0, RoofInt = 0, EnemyInt = 0;
