@@ -63,6 +63,14 @@ void AdsManager::SetInfos() {
 
 void AdsManager::ContinueGame() { Scenes().LoadScene(Scenes().ActiveIndex() + 1); }
 
+std::string_view AdsManager::Providers(const std::string& configured) {
+  if (!IsAlterAds) return configured;
+  // Alternating: each full-screen request starts with the other network.
+  const char* list = AlterSwitch ? "Unity,AdMob,None" : "AdMob,Unity,None";
+  AlterSwitch = !AlterSwitch;
+  return list;
+}
+
 void AdsManager::ShowInterAd(InterAfter_Method callback) {
   _methodToCall = std::move(callback);
   if (!App().Online() || !AdStatus) {
@@ -72,13 +80,7 @@ void AdsManager::ShowInterAd(InterAfter_Method callback) {
     return;
   }
   StopSound();
-  if (!IsAlterAds) {
-    DecideInter_Ad(InterAd_Provider);
-    return;
-  }
-  const char* list = AlterSwitch ? "Unity,AdMob,None" : "AdMob,Unity,None";
-  AlterSwitch = !AlterSwitch;
-  DecideInter_Ad(list);
+  DecideInter_Ad(Providers(InterAd_Provider));
 }
 
 void AdsManager::ShowRewardAd(RewardAfter_Method callback) {
@@ -88,13 +90,7 @@ void AdsManager::ShowRewardAd(RewardAfter_Method callback) {
     return;
   }
   StopSound();
-  if (!IsAlterAds) {
-    DecideRV_Ad(RewardAd_Provider);
-    return;
-  }
-  const char* list = AlterSwitch ? "Unity,AdMob,None" : "AdMob,Unity,None";
-  AlterSwitch = !AlterSwitch;
-  DecideRV_Ad(list);
+  DecideRV_Ad(Providers(RewardAd_Provider));
 }
 
 void AdsManager::ShowBannerAd() {

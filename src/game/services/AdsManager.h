@@ -70,6 +70,9 @@ class AdsManager : public Behaviour {
 
  private:
   void StopSound();
+  // The provider list a full-screen request is decided on: the configured one,
+  // or when the networks alternate, the next of the two orders.
+  std::string_view Providers(const std::string& configured);
   // The request goes to the list's first provider, with the rest as its
   // fallbacks; `none` (if given) runs when no provider here can take it.
   void Decide(std::string_view list, void (UnityAds::*unity)(std::string),
