@@ -278,7 +278,9 @@ Figure Measure(const std::string& name, const std::vector<std::string>& args,
                bool prefs) {
   Figure f;
   f.name = name;
-  const fs::path log = dir / (name + ".log");
+  std::string file = name;
+  std::replace(file.begin(), file.end(), '/', '_');
+  const fs::path log = dir / (file + ".log");
   const bool warmUp = runs > 1;
   for (int i = 0; i < runs + warmUp; ++i) {
     if (prefs) {

@@ -1,0 +1,511 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks, the start-up tool and, when installed, the peer
+engines' workloads (LÖVE's love, Godot's godot3-server), then prints every
+figure beside its target and the peers' figures.
+
+Ours and the peers' runs alternate (ours, peer, ours, peer, ...) so that what
+else the machine is doing weighs on both. Raw results go to build/bench/:
+each bench_* program's JSON, the start-up tool's JSON, the peers' output and
+results.json, from which --report-only prints the table again.
+
+A figure that is missing or whose program fails is reported as "missing" and
+the rest goes on. The exit status is 0 unless this script breaks; with
+--strict it is 1 when a target is not met.
+"""
+
+import argparse
+import datetime
+import glob
+import json
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PEERS = os.path.join(ROOT, "bench", "peers")
+COUNTS = (100, 1000, 10000, 100000)
+WORKLOADS = ("callback", "manager")
+TIME_UNITS_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+# How long one program may run before it counts as failed.
+TIMEOUT_S = 1800
+
+
+def log(message):
+    print(message, file=sys.stderr, flush=True)
+
+
+def run(args, out_path, timeout=TIMEOUT_S):
+    """Runs a program with its stdout to out_path (stderr beside it, .log).
+    Returns (ok, stdout text, error)."""
+    err_path = os.path.splitext(out_path)[0] + ".log"
+    try:
+        with open(out_path, "w") as out, open(err_path, "w") as err:
+            p = subprocess.run(args, stdout=out, stderr=err, stdin=subprocess.DEVNULL,
+                               timeout=timeout, cwd=ROOT)
+    except FileNotFoundError:
+        return False, "", f"{args[0]} not found"
+    except subprocess.TimeoutExpired:
+        return False, "", f"{os.path.basename(args[0])} ran over {timeout} s"
+    with open(out_path) as f:
+        text = f.read()
+    if p.returncode != 0:
+        with open(err_path) as f:
+            lines = [l for l in f.read().splitlines() if l.strip()]
+        last = lines[-1] if lines else ""
+        return False, text, f"{os.path.basename(args[0])} exited {p.returncode}" + (
+            f": {last}" if last else "")
+    return True, text, ""
+
+
+# ---------------------------------------------------------------- the jobs
+
+class Results:
+    def __init__(self):
+        self.benchmarks = {}   # name -> the benchmark's JSON entry
+        self.bench_errors = {}  # program -> why it gave nothing
+        self.startup = {}      # figure -> {"start_ms": {...}, "peak_rss_mib": {...}} or {"missing": why}
+        self.peers = {}        # "love/callback/1000" -> ns per object, or "love/startup" -> startup entry
+        self.peer_errors = {}  # key -> why
+        self.notes = []
+
+    def to_json(self):
+        return {"benchmarks": self.benchmarks, "bench_errors": self.bench_errors,
+                "startup": self.startup, "peers": self.peers,
+                "peer_errors": self.peer_errors, "notes": self.notes}
+
+    @staticmethod
+    def from_json(d):
+        r = Results()
+        for k in ("benchmarks", "bench_errors", "startup", "peers", "peer_errors", "notes"):
+            setattr(r, k, d.get(k, getattr(r, k)))
+        return r
+
+
+def bench_job(program, out_dir, results):
+    name = os.path.basename(program)
+
+    def job():
+        log(f"[bench] {name}")
+        out = os.path.join(out_dir, name + ".json")
+        ok, text, error = run([program, "--benchmark_format=json"], out)
+        try:
+            data = json.loads(text)
+        except ValueError:
+            results.bench_errors[name] = error or "its output is not JSON"
+            return
+        if not ok:
+            results.bench_errors[name] = error
+        for b in data.get("benchmarks", []):
+            if b.get("run_type", "iteration") == "iteration":
+                b["program"] = name
+                results.benchmarks[b["name"]] = b
+    return job
+
+
+def startup_job(tool, runs, out_dir, results):
+    def job():
+        log("[bench] startup_tool")
+        ok, text, error = run([tool, "--json", "--runs", str(runs)],
+                              os.path.join(out_dir, "startup.json"))
+        try:
+            results.startup = json.loads(text)["figures"]
+        except (ValueError, KeyError):
+            results.startup = {"error": error or "no JSON from the start-up tool"}
+    return job
+
+
+def love_job(workload, n, out_dir, results):
+    key = f"love/{workload}/{n}"
+
+    def job():
+        log(f"[peer] {key}")
+        ok, text, error = run(["love", os.path.join(PEERS, "love", "moving"), workload, str(n)],
+                              os.path.join(out_dir, f"love_{workload}_{n}.txt"))
+        record_peer_line(key, ok, text, error, results)
+    return job
+
+
+def godot_job(workload, n, out_dir, results):
+    key = f"godot/{workload}/{n}"
+
+    def job():
+        log(f"[peer] {key}")
+        ok, text, error = run(["godot3-server", "--path", os.path.join(PEERS, "godot", "moving"),
+                               "--fixed-fps", "60", f"workload={workload}", f"objects={n}"],
+                              os.path.join(out_dir, f"godot_{workload}_{n}.txt"))
+        record_peer_line(key, ok, text, error, results)
+    return job
+
+
+def record_peer_line(key, ok, text, error, results):
+    for line in text.splitlines():
+        if line.startswith("peer="):
+            fields = dict(f.split("=", 1) for f in line.split() if "=" in f)
+            try:
+                results.peers[key] = float(fields["ns_per_object"])
+                return
+            except (KeyError, ValueError):
+                break
+    results.peer_errors[key] = error or "no result line"
+
+
+def peer_startup_job(tool, runs, key, command, window, out_dir, results):
+    def job():
+        log(f"[peer] {key}")
+        args = [tool, "--json", "--runs", str(runs), "--name", key]
+        if window:
+            args.append("--window")
+        ok, text, error = run(args + ["--"] + command,
+                              os.path.join(out_dir, key.replace("/", "_") + ".json"))
+        try:
+            entry = json.loads(text)["figures"][key]
+        except (ValueError, KeyError):
+            entry = {"missing": error or "no JSON from the start-up tool"}
+        results.peers[key] = entry
+    return job
+
+
+def interleave(ours, peers):
+    jobs = []
+    for i in range(max(len(ours), len(peers))):
+        jobs.extend(j[i] for j in (ours, peers) if i < len(j))
+    return jobs
+
+
+# ------------------------------------------------------------ the figures
+
+def real_ns(b):
+    return b["real_time"] * TIME_UNITS_NS.get(b.get("time_unit", "ns"), 1.0)
+
+
+def counter_ns(value):
+    # A rate counter inverted (kInvert) comes out in seconds.
+    return value * 1e9 if value < 1e-4 else value
+
+
+def per_object_ns(b, n):
+    if "error_occurred" in b and b["error_occurred"]:
+        return None
+    if "ns_per_object" in b:
+        return counter_ns(b["ns_per_object"])
+    return real_ns(b) / n
+
+
+class Row:
+    # A peer figure is a number, None when it is missing, or a string saying
+    # why there is none ("—" where no peer does the like).
+    def __init__(self, figure, ours=None, unit="", target="", holds=None, love="—",
+                 godot="—", love_ratio=None, godot_ratio=None, note=""):
+        self.figure, self.ours, self.unit, self.target = figure, ours, unit, target
+        self.holds, self.love, self.godot = holds, love, godot
+        self.love_ratio, self.godot_ratio, self.note = love_ratio, godot_ratio, note
+
+
+def fmt(v, digits=None):
+    if v is None:
+        return "missing"
+    if isinstance(v, str):
+        return v
+    if digits is None:
+        digits = 0 if abs(v) >= 100 else 1 if abs(v) >= 10 else 2
+    return f"{v:,.{digits}f}"
+
+
+def ratio(ours, peer):
+    if ours is None or not isinstance(peer, (int, float)) or not peer:
+        return None
+    return ours / peer
+
+
+def startup_figure(entry, metric):
+    if not isinstance(entry, dict) or metric not in entry:
+        return None
+    return entry[metric]["median"]
+
+
+def build_rows(r, peers_wanted):
+    rows = []
+    su = r.startup if isinstance(r.startup, dict) else {}
+
+    def peer_value(key, metric):
+        if not peers_wanted:
+            return "not run"
+        return startup_figure(r.peers.get(key), metric)
+
+    def check(value, limit):
+        return None if value is None else value <= limit
+
+    love_s, godot_s = "love/startup", "godot/startup"
+    for fig, label in (("headless_boot", 'start-up, headless, "0.Boot" (start → 1 frame → exit)'),
+                       ("headless_gameplay", 'start-up, headless, "3.GamePlay"')):
+        v = startup_figure(su.get(fig), "start_ms")
+        lv, gv = peer_value(love_s, "start_ms"), peer_value(godot_s, "start_ms")
+        rows.append(Row(label, v, "ms", "≤ 60", check(v, 60), lv, gv, ratio(v, lv), ratio(v, gv)))
+    v = startup_figure(su.get("window"), "start_ms")
+    lv = peer_value("love/window", "start_ms")
+    rows.append(Row("start-up, window (no GPU), start → exit after --seconds 0.02", v, "ms",
+                    "≤ 100", check(v, 100), lv, "—", ratio(v, lv), None))
+    for fig, label in (("headless_boot", 'peak RSS, headless, "0.Boot", one frame'),
+                       ("headless_gameplay", 'peak RSS, headless, "3.GamePlay", one frame')):
+        v = startup_figure(su.get(fig), "peak_rss_mib")
+        lv, gv = peer_value(love_s, "peak_rss_mib"), peer_value(godot_s, "peak_rss_mib")
+        rows.append(Row(label, v, "MiB", "≤ 20", check(v, 20), lv, gv, ratio(v, lv), ratio(v, gv)))
+    ten = startup_figure(su.get("autoplay_10min"), "peak_rss_mib")
+    rows.append(Row("peak RSS, headless, ten-minute autoplay", ten, "MiB", "≤ 20", check(ten, 20)))
+    v = startup_figure(su.get("window"), "peak_rss_mib")
+    lv = peer_value("love/window", "peak_rss_mib")
+    rows.append(Row("peak RSS, window (no GPU)", v, "MiB", "≤ 60", check(v, 60), lv, "—",
+                    ratio(v, lv), None))
+    hour = startup_figure(su.get("autoplay_1h"), "peak_rss_mib")
+    flat = None if hour is None or ten is None else hour <= ten * 1.05
+    rows.append(Row("peak RSS, headless, one-hour autoplay", hour, "MiB",
+                    "≤ 1.05 × ten-minute" + (f" ({fmt(ten * 1.05)})" if ten else ""), flat))
+
+    def bench(name):
+        b = r.benchmarks.get(name)
+        return None if b is None or b.get("error_occurred") else b
+
+    b = bench("BM_GameplayFrameLogicAndDrawing")
+    v = real_ns(b) / 1e6 if b else None
+    rows.append(Row("BM_GameplayFrameLogicAndDrawing", v, "ms", "≤ 2", check(v, 2)))
+    b = bench("BM_DestroyObjects/30000")
+    v = real_ns(b) / 1e6 if b else None
+    rows.append(Row("BM_DestroyObjects/30000", v, "ms", "≤ 15", check(v, 15)))
+
+    dispatch = [k for k in r.benchmarks if k.startswith("BM_DispatchEmptyUpdate")]
+    pick = "BM_DispatchEmptyUpdate/1000" if "BM_DispatchEmptyUpdate/1000" in dispatch else (
+        sorted(dispatch)[0] if dispatch else None)
+    v = None
+    if pick and bench(pick):
+        n = int(pick.split("/")[1]) if "/" in pick else 1
+        v = per_object_ns(bench(pick), n)
+    rows.append(Row(f"per-behaviour dispatch ({pick or 'BM_DispatchEmptyUpdate/N'})", v,
+                    "ns", "≤ 3", check(v, 3)))
+
+    def love(w, n):
+        return r.peers.get(f"love/{w}/{n}") if peers_wanted else "not run"
+
+    def godot(w, n):
+        return r.peers.get(f"godot/{w}/{n}") if peers_wanted else "not run"
+
+    moving = {}
+    for n in COUNTS:
+        b = bench(f"BM_FrameOfMovingBehaviours/{n}")
+        moving[n] = per_object_ns(b, n) if b else None
+    for n in COUNTS:
+        v, lv, gv = moving[n], love("callback", n), godot("callback", n)
+        target, holds = "", None
+        if n in (100, 1000):
+            if isinstance(lv, float):
+                target, holds = f"≤ 0.25 × LÖVE ({fmt(0.25 * lv)})", check(v, 0.25 * lv)
+            else:
+                target = "≤ 0.25 × LÖVE (missing)"
+        elif n == 100000:
+            if moving[1000] is not None:
+                target = f"≤ 1.5 × /1000 ({fmt(1.5 * moving[1000])})"
+                holds = check(v, 1.5 * moving[1000])
+            else:
+                target = "≤ 1.5 × /1000 (missing)"
+        rows.append(Row(f"BM_FrameOfMovingBehaviours/{n} per object; peers: one callback each",
+                        v, "ns", target or "—", holds, lv, gv, ratio(v, lv), ratio(v, gv)))
+    for n in COUNTS:
+        v, lv, gv = moving[n], love("manager", n), godot("manager", n)
+        rows.append(Row(f"BM_FrameOfMovingBehaviours/{n} per object; peers: one manager loop",
+                        v, "ns", "—", None, lv, gv, ratio(v, lv), ratio(v, gv)))
+
+    b = bench("BM_AutoplayTenMinutes")
+    if b:
+        counters = {k: b[k] for k in b if "alloc" in k.lower()}
+        v = None
+        if counters:
+            # Prefer a count of frames; a percentage is zero exactly when the count is.
+            key = sorted(counters, key=lambda k: ("pct" in k or "percent" in k, k))[0]
+            v = counters[key]
+        note = ", ".join(f"{k}={fmt(counters[k])}" for k in sorted(counters))
+        rows.append(Row("BM_AutoplayTenMinutes allocating frames", v, "", "= 0",
+                        None if v is None else v == 0, note=note))
+    else:
+        rows.append(Row("BM_AutoplayTenMinutes allocating frames", None, "", "= 0"))
+    return rows
+
+
+def holds_text(h):
+    return "missing" if h is None else "yes" if h else "no"
+
+
+def cells(row):
+    ours = fmt(row.ours) + (f" {row.unit}" if row.ours is not None and row.unit else "")
+    if row.note:
+        ours += f" ({row.note})"
+    holds = "—" if row.target in ("", "—") else holds_text(row.holds) if row.ours is not None \
+        else "missing"
+
+    def rat(v, peer_v):
+        if isinstance(peer_v, str):
+            return "—"
+        return "missing" if v is None else f"{v:.2f}×"
+    return [row.figure, ours, row.target or "—", holds, fmt(row.love), fmt(row.godot),
+            rat(row.love_ratio, row.love), rat(row.godot_ratio, row.godot)]
+
+
+HEADER = ["figure", "ours", "target", "holds", "LÖVE 11.4", "godot3-server 3.2.3",
+          "ours / LÖVE", "ours / Godot"]
+
+
+def machine():
+    model = "unknown CPU"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    return f"nproc {len(os.sched_getaffinity(0))}, {model}, no GPU, " \
+           f"{platform.system()} {platform.release()}"
+
+
+def print_table(rows, meta, markdown):
+    table = [cells(r) for r in rows]
+    if markdown:
+        print(f"Measured {meta['date']} on {meta['machine']}; load average "
+              f"{meta['load_before']} before, {meta['load_after']} after.")
+        for n in meta.get("notes", []):
+            print(f"- {n}")
+        print()
+        print("| " + " | ".join(HEADER) + " |")
+        print("|" + "---|" * len(HEADER))
+        for c in table:
+            print("| " + " | ".join(x.replace("|", "\\|") for x in c) + " |")
+        return
+    widths = [max(len(c[i]) for c in table + [HEADER]) for i in range(len(HEADER))]
+    for c in [HEADER] + table:
+        print("  ".join(x.ljust(w) for x, w in zip(c, widths)).rstrip())
+    print(f"\n{meta['date']}; {meta['machine']}; load average {meta['load_before']} before, "
+          f"{meta['load_after']} after")
+    for n in meta.get("notes", []):
+        print(n)
+
+
+def load_average():
+    return " ".join(f"{x:.1f}" for x in os.getloadavg())
+
+
+class Parser(argparse.ArgumentParser):
+    def error(self, message):
+        print(f"run_bench: {message} (see --help)", file=sys.stderr)
+        sys.exit(2)
+
+
+def main():
+    ap = Parser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--build", default=os.path.join(ROOT, "build", "release"),
+                    help="the release build folder (default build/release)")
+    ap.add_argument("--out", default=os.path.join(ROOT, "build", "bench"),
+                    help="where the results go (default build/bench)")
+    ap.add_argument("--runs", type=int, default=20, help="runs per start-up figure (default 20)")
+    ap.add_argument("--no-peers", action="store_true", help="leave the peer engines out")
+    ap.add_argument("--markdown", action="store_true", help="print the table as Markdown")
+    ap.add_argument("--strict", action="store_true", help="exit 1 when a target is not met")
+    ap.add_argument("--report-only", action="store_true",
+                    help="run nothing: print the table of the last run's results.json")
+    args = ap.parse_args()
+    if args.runs < 1:
+        ap.error("--runs takes a whole number above 0")
+
+    results_path = os.path.join(args.out, "results.json")
+    if args.report_only:
+        try:
+            with open(results_path) as f:
+                saved = json.load(f)
+        except (OSError, ValueError) as e:
+            print(f"run_bench: cannot read {results_path}: {e}", file=sys.stderr)
+            return 1
+        r, meta = Results.from_json(saved["results"]), saved["meta"]
+    else:
+        r, meta = measure(args)
+        os.makedirs(args.out, exist_ok=True)
+        with open(results_path, "w") as f:
+            json.dump({"meta": meta, "results": r.to_json()}, f, indent=1)
+
+    rows = build_rows(r, meta["peers"])
+    meta["notes"] = r.notes + [f"missing: {line}" for line in why_missing(r)]
+    print_table(rows, meta, args.markdown)
+    missed = [row.figure for row in rows if row.holds is False]
+    if args.strict and missed:
+        print(f"run_bench: {len(missed)} target(s) not met", file=sys.stderr)
+        return 1
+    return 0
+
+
+def measure(args):
+    os.makedirs(args.out, exist_ok=True)
+    r = Results()
+    meta = {"date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
+            "machine": machine(), "load_before": load_average()}
+
+    programs = sorted(p for p in glob.glob(os.path.join(args.build, "bench_*"))
+                      if os.path.isfile(p) and os.access(p, os.X_OK))
+    if not programs:
+        r.notes.append(f"no bench_* programs in {args.build}")
+    ours = [bench_job(p, args.out, r) for p in programs]
+    tool = os.path.join(args.build, "startup_tool")
+    if os.access(tool, os.X_OK):
+        # The start-up figures go in the middle, between the peers' own.
+        ours.insert(len(ours) // 2, startup_job(tool, args.runs, args.out, r))
+    else:
+        r.startup = {"error": f"{tool} is not built"}
+
+    peers = []
+    have_love, have_godot = shutil.which("love"), shutil.which("godot3-server")
+    meta["peers"] = not args.no_peers
+    if not args.no_peers:
+        for name, have in (("love", have_love), ("godot3-server", have_godot)):
+            if not have:
+                r.notes.append(f"{name} is not installed (make bench-peers installs it)")
+        have_tool = os.access(tool, os.X_OK)
+        # Spread each kind out so no peer's runs bunch up in one stretch of time.
+        for w in WORKLOADS:
+            for n in COUNTS:
+                if have_love:
+                    peers.append(love_job(w, n, args.out, r))
+                if have_godot:
+                    peers.append(godot_job(w, n, args.out, r))
+        if have_tool and have_love:
+            peers.insert(2, peer_startup_job(tool, args.runs, "love/startup",
+                                             ["love", os.path.join(PEERS, "love", "empty")],
+                                             False, args.out, r))
+            peers.insert(6, peer_startup_job(tool, args.runs, "love/window",
+                                             ["love", os.path.join(PEERS, "love", "window")],
+                                             True, args.out, r))
+        if have_tool and have_godot:
+            peers.insert(4, peer_startup_job(tool, args.runs, "godot/startup",
+                                             ["godot3-server", "--path",
+                                              os.path.join(PEERS, "godot", "empty"), "--quit"],
+                                             False, args.out, r))
+
+    for job in interleave(ours, peers):
+        job()
+    meta["load_after"] = load_average()
+    return r, meta
+
+
+def why_missing(r):
+    """One line for each program or figure that gave nothing."""
+    lines = [f"{k}: {v}" for k, v in sorted(r.bench_errors.items())]
+    if isinstance(r.startup, dict):
+        lines += [f"startup_tool: {r.startup['error']}"] if "error" in r.startup else []
+        lines += [f"startup_tool {k}: {v['missing']}" for k, v in sorted(r.startup.items())
+                  if isinstance(v, dict) and "missing" in v]
+    lines += [f"{k}: {v}" for k, v in sorted(r.peer_errors.items())]
+    lines += [f"{k}: {v['missing']}" for k, v in sorted(r.peers.items())
+              if isinstance(v, dict) and "missing" in v]
+    return lines
+
+
+if __name__ == "__main__":
+    sys.exit(main())
