@@ -14,13 +14,15 @@ the rest goes on. The exit status is 0 unless this script breaks; with
 """
 
 import argparse
+import contextlib
 import datetime
 import glob
+import io
 import json
 import os
 import platform
+import re
 import shutil
-import statistics
 import subprocess
 import sys
 
@@ -84,6 +86,16 @@ class Results:
         return r
 
 
+# Options fixed in a benchmark's registration that Google Benchmark appends to
+# its name ("BM_AutoplayTenMinutes/iterations:2"); figures go by the bare name.
+NAME_OPTIONS = re.compile(r"/(iterations|repeats|min_time|min_warmup_time|threads):[^/]+|"
+                          r"/(real_time|manual_time|process_time)")
+
+
+def bench_name(name):
+    return NAME_OPTIONS.sub("", name)
+
+
 def bench_job(program, out_dir, results):
     name = os.path.basename(program)
 
@@ -101,7 +113,7 @@ def bench_job(program, out_dir, results):
         for b in data.get("benchmarks", []):
             if b.get("run_type", "iteration") == "iteration":
                 b["program"] = name
-                results.benchmarks[b["name"]] = b
+                results.benchmarks[bench_name(b["name"])] = b
     return job
 
 
@@ -264,8 +276,10 @@ def build_rows(r, peers_wanted):
     rows.append(Row("peak RSS, headless, one-hour autoplay", hour, "MiB",
                     "≤ 1.05 × ten-minute" + (f" ({fmt(ten * 1.05)})" if ten else ""), flat))
 
+    benchmarks = {bench_name(k): v for k, v in r.benchmarks.items()}
+
     def bench(name):
-        b = r.benchmarks.get(name)
+        b = benchmarks.get(name)
         return None if b is None or b.get("error_occurred") else b
 
     b = bench("BM_GameplayFrameLogicAndDrawing")
@@ -275,7 +289,7 @@ def build_rows(r, peers_wanted):
     v = real_ns(b) / 1e6 if b else None
     rows.append(Row("BM_DestroyObjects/30000", v, "ms", "≤ 15", check(v, 15)))
 
-    dispatch = [k for k in r.benchmarks if k.startswith("BM_DispatchEmptyUpdate")]
+    dispatch = [k for k in benchmarks if k.startswith("BM_DispatchEmptyUpdate")]
     pick = "BM_DispatchEmptyUpdate/1000" if "BM_DispatchEmptyUpdate/1000" in dispatch else (
         sorted(dispatch)[0] if dispatch else None)
     v = None
@@ -319,13 +333,13 @@ def build_rows(r, peers_wanted):
     b = bench("BM_AutoplayTenMinutes")
     if b:
         counters = {k: b[k] for k in b if "alloc" in k.lower()}
-        v = None
+        v, unit = None, ""
         if counters:
             # Prefer a count of frames; a percentage is zero exactly when the count is.
             key = sorted(counters, key=lambda k: ("pct" in k or "percent" in k, k))[0]
-            v = counters[key]
+            v, unit = counters[key], "%" if "pct" in key or "percent" in key else ""
         note = ", ".join(f"{k}={fmt(counters[k])}" for k in sorted(counters))
-        rows.append(Row("BM_AutoplayTenMinutes allocating frames", v, "", "= 0",
+        rows.append(Row("BM_AutoplayTenMinutes allocating frames", v, unit, "= 0",
                         None if v is None else v == 0, note=note))
     else:
         rows.append(Row("BM_AutoplayTenMinutes allocating frames", None, "", "= 0"))
@@ -391,6 +405,28 @@ def print_table(rows, meta, markdown):
         print(n)
 
 
+README = os.path.join(ROOT, "README.md")
+BEGIN, END = "<!-- make bench: begin -->", "<!-- make bench: end -->"
+
+
+def update_readme(rows, meta):
+    with open(README) as f:
+        text = f.read()
+    if text.count(BEGIN) != 1 or text.count(END) != 1 or text.index(BEGIN) > text.index(END):
+        print(f"run_bench: README.md needs one '{BEGIN}' line and one '{END}' line after it",
+              file=sys.stderr)
+        return False
+    table = io.StringIO()
+    with contextlib.redirect_stdout(table):
+        print_table(rows, meta, markdown=True)
+    head, rest = text.split(BEGIN)
+    tail = rest.split(END)[1]
+    with open(README, "w") as f:
+        f.write(f"{head}{BEGIN}\n{table.getvalue()}{END}{tail}")
+    log("README.md updated")
+    return True
+
+
 def load_average():
     return " ".join(f"{x:.1f}" for x in os.getloadavg())
 
@@ -413,6 +449,9 @@ def main():
     ap.add_argument("--strict", action="store_true", help="exit 1 when a target is not met")
     ap.add_argument("--report-only", action="store_true",
                     help="run nothing: print the table of the last run's results.json")
+    ap.add_argument("--update-readme", action="store_true",
+                    help="also put the Markdown table into README.md, between its "
+                         "'make bench' markers")
     args = ap.parse_args()
     if args.runs < 1:
         ap.error("--runs takes a whole number above 0")
@@ -435,6 +474,8 @@ def main():
     rows = build_rows(r, meta["peers"])
     meta["notes"] = r.notes + [f"missing: {line}" for line in why_missing(r)]
     print_table(rows, meta, args.markdown)
+    if args.update_readme and not update_readme(rows, meta):
+        return 1
     missed = [row.figure for row in rows if row.holds is False]
     if args.strict and missed:
         print(f"run_bench: {len(missed)} target(s) not met", file=sys.stderr)
