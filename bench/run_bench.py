@@ -361,7 +361,9 @@ def cells(row):
         if isinstance(peer_v, str):
             return "—"
         return "missing" if v is None else f"{v:.2f}×"
-    return [row.figure, ours, row.target or "—", holds, fmt(row.love), fmt(row.godot),
+    def peer(v):
+        return fmt(v) + (f" {row.unit}" if isinstance(v, float) and row.unit else "")
+    return [row.figure, ours, row.target or "—", holds, peer(row.love), peer(row.godot),
             rat(row.love_ratio, row.love), rat(row.godot_ratio, row.godot)]
 
 
@@ -449,6 +451,8 @@ def main():
     ap.add_argument("--strict", action="store_true", help="exit 1 when a target is not met")
     ap.add_argument("--report-only", action="store_true",
                     help="run nothing: print the table of the last run's results.json")
+    ap.add_argument("--note", action="append", default=[],
+                    help="a line on the conditions to print with the table (repeatable)")
     ap.add_argument("--update-readme", action="store_true",
                     help="also put the Markdown table into README.md, between its "
                          "'make bench' markers")
@@ -472,7 +476,10 @@ def main():
             json.dump({"meta": meta, "results": r.to_json()}, f, indent=1)
 
     rows = build_rows(r, meta["peers"])
-    meta["notes"] = r.notes + [f"missing: {line}" for line in why_missing(r)]
+    if args.note:
+        meta["conditions"] = args.note
+    meta["notes"] = meta.get("conditions", []) + r.notes + [
+        f"missing: {line}" for line in why_missing(r)]
     print_table(rows, meta, args.markdown)
     if args.update_readme and not update_readme(rows, meta):
         return 1
@@ -487,7 +494,7 @@ def measure(args):
     os.makedirs(args.out, exist_ok=True)
     r = Results()
     meta = {"date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
-            "machine": machine(), "load_before": load_average()}
+            "machine": machine(), "load_before": load_average(), "conditions": args.note}
 
     programs = sorted(p for p in glob.glob(os.path.join(args.build, "bench_*"))
                       if os.path.isfile(p) and os.access(p, os.X_OK))
@@ -549,4 +556,7 @@ def why_missing(r):
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except BrokenPipeError:  # the table piped into head and the like
+        sys.exit(0)

@@ -40,7 +40,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage = R"(usage: startup_tool [options]                  the game's start-up figures
+constexpr const char* kUsage =
+    R"(usage: startup_tool [options]                  the game's start-up figures
        startup_tool [options] -- COMMAND ARGS...  one command's start-up (a peer engine)
   --binary PATH   the game's executable (default: this build's twinwalls)
   --runs N        runs per start-up figure, after one warm-up run (default 20)
@@ -112,7 +113,8 @@ Options Parse(int argc, char** argv) {
       Usage("unknown option '" + a + "'");
     }
   }
-  if (!o.command.empty() && !o.only.empty()) Usage("--only is for the game's figures, not a command");
+  if (!o.command.empty() && !o.only.empty())
+    Usage("--only is for the game's figures, not a command");
   if (o.command.empty() && (o.window || !o.name.empty()))
     Usage("--name and --window go with a command after --");
   if (o.name.empty() && !o.command.empty()) o.name = fs::path(o.command[0]).filename().string();
@@ -229,8 +231,9 @@ class Xvfb {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], kDisplayFd);
-    std::vector<std::string> args = {binary, "-displayfd", std::to_string(kDisplayFd), "-screen",
-                                     "0", "720x1280x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {binary,      "-displayfd", std::to_string(kDisplayFd),
+                                     "-screen",   "0",          "720x1280x24",
+                                     "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -274,8 +277,7 @@ std::vector<std::string> Environment(const std::optional<std::string>& display) 
 // `runs` timed runs, after one warm-up run that fills the page cache when
 // there are several. Each run starts from a fresh preferences file.
 Figure Measure(const std::string& name, const std::vector<std::string>& args,
-               const std::vector<std::string>& env, int runs, const fs::path& dir,
-               bool prefs) {
+               const std::vector<std::string>& env, int runs, const fs::path& dir, bool prefs) {
   Figure f;
   f.name = name;
   std::string file = name;
@@ -388,8 +390,8 @@ int main(int argc, char** argv) {
     } else if (o.window && !display) {
       figures.push_back({o.name, false, displayError, {}, {}});
     } else {
-      figures.push_back(Measure(o.name, args, o.window ? Environment(display) : plain, o.runs, dir,
-                                false));
+      figures.push_back(
+          Measure(o.name, args, o.window ? Environment(display) : plain, o.runs, dir, false));
     }
   } else {
     const std::vector<std::string> headless = {o.binary, "--headless", "--prefs", prefs};
