@@ -6,7 +6,9 @@
 // Figures (one line each, or one JSON object with --json):
 //   headless_boot        --headless, the boot scene
 //   headless_gameplay    --headless --scene 3.GamePlay
-//   window               the window under $DISPLAY, or an Xvfb started here
+//   window               the window under $DISPLAY, or an Xvfb started here; also
+//                        first_frame_ms, until the first presented frame's scene dump
+//                        (`--dump 0:FILE`, written right after it) is on disk
 //   autoplay_10min       --headless --scene 3.GamePlay --autoplay --seconds 600
 //   autoplay_1h          the same for an hour (its peak RSS should match the above)
 // With `-- COMMAND ARGS...` it measures that command instead (a peer engine's
@@ -16,10 +18,13 @@
 // as a copy of this process, so whatever this process holds shows up as a
 // floor under every child's ru_maxrss.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,7 +55,8 @@ constexpr const char* kUsage =
   --name NAME     the figure's name for a COMMAND (default: the command's file name)
   --window        run the COMMAND under a display ($DISPLAY, else an Xvfb started here)
   --json          one JSON object instead of one line per figure
-Output lines: figure=NAME.start_ms min=.. median=.. runs=N, and the same for .peak_rss_mib;
+Output lines: figure=NAME.start_ms min=.. median=.. runs=N, and the same for .peak_rss_mib
+(and the window's .first_frame_ms);
 a figure that could not be measured is figure=NAME missing reason="...". Exit 1 if any was.
 )";
 
@@ -124,6 +130,7 @@ Options Parse(int argc, char** argv) {
 struct Run {
   bool ok = false;
   double ms = 0;
+  double firstMs = -1;  // until the marker file appeared, when one was watched
   double rssMib = 0;
   std::string error;
 };
@@ -148,10 +155,45 @@ std::string LastLine(const fs::path& log) {
   return last;
 }
 
+// Blocks until a file named `name` is written into the watched folder (true)
+// or the child ends first, its pidfd turning readable (false).
+bool AwaitFile(int watch, int pidfd, const std::string& name) {
+  alignas(inotify_event) char events[4096];
+  pollfd fds[2] = {{watch, POLLIN, 0}, {pidfd, POLLIN, 0}};
+  while (true) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (fds[0].revents & POLLIN) {
+      ssize_t n = ::read(watch, events, sizeof events);
+      for (char* p = events; n > 0 && p < events + n;) {
+        auto* ev = reinterpret_cast<inotify_event*>(p);
+        if (ev->len && name == ev->name) return true;
+        p += sizeof(inotify_event) + ev->len;
+      }
+      continue;
+    }
+    if (fds[1].revents) return false;
+  }
+}
+
 // One run: spawn, wait, time and peak RSS. The child's output goes to `log`.
+// With `marker`, also the time until that file appears.
 Run Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-          const fs::path& log) {
+          const fs::path& log, const fs::path* marker = nullptr) {
   Run r;
+  int watch = -1;
+  if (marker) {
+    fs::remove(*marker);
+    watch = inotify_init1(IN_CLOEXEC);
+    if (watch < 0 ||
+        inotify_add_watch(watch, marker->parent_path().c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+      r.error = "cannot watch " + marker->parent_path().string() + ": " + std::strerror(errno);
+      if (watch >= 0) ::close(watch);
+      return r;
+    }
+  }
   std::vector<char*> argv, envp;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -168,7 +210,17 @@ Run Spawn(const std::vector<std::string>& args, const std::vector<std::string>& 
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) {
     r.error = "cannot start " + args[0] + ": " + std::strerror(err);
+    if (watch >= 0) ::close(watch);
     return r;
+  }
+  if (marker) {
+    // Through syscall(): glibc 2.36's <sys/pidfd.h> lacks the extern "C" for C++.
+    int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0 && AwaitFile(watch, pidfd, marker->filename().string()))
+      r.firstMs =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (pidfd >= 0) ::close(pidfd);
+    ::close(watch);
   }
   int status = 0;
   rusage usage{};
@@ -177,7 +229,8 @@ Run Spawn(const std::vector<std::string>& args, const std::vector<std::string>& 
   r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   r.rssMib = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    r.ok = true;
+    r.ok = !marker || r.firstMs >= 0;
+    if (!r.ok) r.error = "the run ended without writing " + marker->string();
   } else {
     std::string last = LastLine(log);
     r.error = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
@@ -197,8 +250,15 @@ struct Figure {
   std::string name;
   bool ok = false;
   std::string reason;
-  std::vector<double> ms, rss;
+  std::vector<double> ms, rss, first;
 };
+
+Figure Missing(const std::string& name, const std::string& reason) {
+  Figure f;
+  f.name = name;
+  f.reason = reason;
+  return f;
+}
 
 // An X server for the window figures when there is no display: Xvfb picks a
 // free display number and writes it to a pipe once it accepts clients, so
@@ -277,7 +337,8 @@ std::vector<std::string> Environment(const std::optional<std::string>& display) 
 // `runs` timed runs, after one warm-up run that fills the page cache when
 // there are several. Each run starts from a fresh preferences file.
 Figure Measure(const std::string& name, const std::vector<std::string>& args,
-               const std::vector<std::string>& env, int runs, const fs::path& dir, bool prefs) {
+               const std::vector<std::string>& env, int runs, const fs::path& dir, bool prefs,
+               const fs::path* marker = nullptr) {
   Figure f;
   f.name = name;
   std::string file = name;
@@ -289,7 +350,7 @@ Figure Measure(const std::string& name, const std::vector<std::string>& args,
       fs::remove(dir / "prefs.json");
       fs::remove(dir / "prefs.json.lock");
     }
-    Run r = Spawn(args, env, log);
+    Run r = Spawn(args, env, log, marker);
     if (!r.ok) {
       f.reason = r.error;
       return f;
@@ -297,6 +358,7 @@ Figure Measure(const std::string& name, const std::vector<std::string>& args,
     if (warmUp && i == 0) continue;
     f.ms.push_back(r.ms);
     f.rss.push_back(r.rssMib);
+    if (marker) f.first.push_back(r.firstMs);
   }
   f.ok = true;
   return f;
@@ -327,6 +389,10 @@ void PrintLines(const std::vector<Figure>& figures) {
                 *std::min_element(f.ms.begin(), f.ms.end()), Median(f.ms), f.ms.size());
     std::printf("figure=%s.peak_rss_mib min=%.1f median=%.1f runs=%zu\n", f.name.c_str(),
                 *std::min_element(f.rss.begin(), f.rss.end()), Median(f.rss), f.rss.size());
+    if (!f.first.empty())
+      std::printf("figure=%s.first_frame_ms min=%.1f median=%.1f runs=%zu\n", f.name.c_str(),
+                  *std::min_element(f.first.begin(), f.first.end()), Median(f.first),
+                  f.first.size());
   }
 }
 
@@ -340,9 +406,13 @@ void PrintJson(const std::vector<Figure>& figures, const std::string& display) {
     } else {
       std::printf(
           "%s\n  %s: {\"start_ms\": {\"min\": %.2f, \"median\": %.2f}, "
-          "\"peak_rss_mib\": {\"min\": %.2f, \"median\": %.2f}, \"runs\": %zu}",
+          "\"peak_rss_mib\": {\"min\": %.2f, \"median\": %.2f}, ",
           sep, Quoted(f.name).c_str(), *std::min_element(f.ms.begin(), f.ms.end()), Median(f.ms),
-          *std::min_element(f.rss.begin(), f.rss.end()), Median(f.rss), f.ms.size());
+          *std::min_element(f.rss.begin(), f.rss.end()), Median(f.rss));
+      if (!f.first.empty())
+        std::printf("\"first_frame_ms\": {\"min\": %.2f, \"median\": %.2f}, ",
+                    *std::min_element(f.first.begin(), f.first.end()), Median(f.first));
+      std::printf("\"runs\": %zu}", f.ms.size());
     }
     sep = ",";
   }
@@ -360,6 +430,9 @@ int main(int argc, char** argv) {
   }
   const fs::path dir = pattern;
   const std::string prefs = (dir / "prefs.json").string();
+  // A folder of its own, so the watch sees nothing but the dump.
+  const fs::path firstFrame = dir / "frame" / "first.json";
+  fs::create_directory(firstFrame.parent_path());
 
   auto wanted = [&](const std::string& f) {
     return o.only.empty() || std::find(o.only.begin(), o.only.end(), f) != o.only.end();
@@ -386,9 +459,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args = o.command;
     args[0] = Which(args[0]);
     if (args[0].empty()) {
-      figures.push_back({o.name, false, o.command[0] + " is not installed", {}, {}});
+      figures.push_back(Missing(o.name, o.command[0] + " is not installed"));
     } else if (o.window && !display) {
-      figures.push_back({o.name, false, displayError, {}, {}});
+      figures.push_back(Missing(o.name, displayError));
     } else {
       figures.push_back(
           Measure(o.name, args, o.window ? Environment(display) : plain, o.runs, dir, false));
@@ -408,10 +481,12 @@ int main(int argc, char** argv) {
                                 plain, o.runs, dir, true));
     if (wanted("window")) {
       if (!display)
-        figures.push_back({"window", false, displayError, {}, {}});
+        figures.push_back(Missing("window", displayError));
       else
-        figures.push_back(Measure("window", {o.binary, "--prefs", prefs, "--seconds", "0.02"},
-                                  Environment(display), o.runs, dir, true));
+        figures.push_back(Measure(
+            "window",
+            {o.binary, "--prefs", prefs, "--seconds", "0.02", "--dump", "0:" + firstFrame.string()},
+            Environment(display), o.runs, dir, true, &firstFrame));
     }
     // Long runs: once each; what matters is the peak, not the time.
     if (wanted("autoplay_10min"))
