@@ -392,8 +392,10 @@ def machine():
 def print_table(rows, meta, markdown):
     table = [cells(r) for r in rows]
     if markdown:
+        rounds = meta.get("rounds", 1)
         print(f"Measured {meta['date']} on {meta['machine']}; load average "
-              f"{meta['load_before']} before, {meta['load_after']} after.")
+              f"{meta['load_before']} before, {meta['load_after']} after"
+              + (f"; each figure the median of {rounds} rounds." if rounds > 1 else "."))
         for n in meta.get("notes", []):
             print(f"- {n}")
         print()
@@ -405,8 +407,9 @@ def print_table(rows, meta, markdown):
     widths = [max(len(c[i]) for c in table + [HEADER]) for i in range(len(HEADER))]
     for c in [HEADER] + table:
         print("  ".join(x.ljust(w) for x, w in zip(c, widths)).rstrip())
+    rounds = meta.get("rounds", 1)
     print(f"\n{meta['date']}; {meta['machine']}; load average {meta['load_before']} before, "
-          f"{meta['load_after']} after")
+          f"{meta['load_after']} after" + (f"; medians of {rounds} rounds" if rounds > 1 else ""))
     for n in meta.get("notes", []):
         print(n)
 
@@ -450,6 +453,8 @@ def main():
     ap.add_argument("--out", default=os.path.join(ROOT, "build", "bench"),
                     help="where the results go (default build/bench)")
     ap.add_argument("--runs", type=int, default=20, help="runs per start-up figure (default 20)")
+    ap.add_argument("--rounds", type=int, default=1,
+                    help="run everything this many times; each figure is the median (default 1)")
     ap.add_argument("--no-peers", action="store_true", help="leave the peer engines out")
     ap.add_argument("--markdown", action="store_true", help="print the table as Markdown")
     ap.add_argument("--strict", action="store_true", help="exit 1 when a target is not met")
@@ -463,6 +468,8 @@ def main():
     args = ap.parse_args()
     if args.runs < 1:
         ap.error("--runs takes a whole number above 0")
+    if args.rounds < 1:
+        ap.error("--rounds takes a whole number above 0")
 
     results_path = os.path.join(args.out, "results.json")
     if args.report_only:
@@ -495,26 +502,93 @@ def main():
 
 
 def measure(args):
-    os.makedirs(args.out, exist_ok=True)
-    r = Results()
     meta = {"date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
-            "machine": machine(), "load_before": load_average(), "conditions": args.note}
+            "machine": machine(), "load_before": load_average(), "conditions": args.note,
+            "peers": not args.no_peers, "rounds": args.rounds}
+    rounds = []
+    for i in range(args.rounds):
+        out = args.out if args.rounds == 1 else os.path.join(args.out, f"round-{i + 1}")
+        os.makedirs(out, exist_ok=True)
+        if args.rounds > 1:
+            log(f"round {i + 1} of {args.rounds}")
+        rounds.append(one_round(args, out))
+    meta["load_after"] = load_average()
+    return merge(rounds), meta
 
+
+def median_of(values):
+    values = sorted(values)
+    n = len(values)
+    return values[n // 2] if n % 2 else (values[n // 2 - 1] + values[n // 2]) / 2
+
+
+def merge_startup(entries):
+    """The start-up entries of several rounds: the lowest min, the median median."""
+    good = [e for e in entries if isinstance(e, dict) and "start_ms" in e]
+    if not good:
+        return next((e for e in entries if e is not None), None)
+    out = {"runs": sum(e.get("runs", 0) for e in good)}
+    for metric in ("start_ms", "peak_rss_mib", "first_frame_ms"):
+        if all(metric in e for e in good):
+            out[metric] = {"min": min(e[metric]["min"] for e in good),
+                           "median": median_of([e[metric]["median"] for e in good])}
+    return out
+
+
+def merge(rounds):
+    """One set of results from several rounds, each figure the median of its rounds."""
+    if len(rounds) == 1:
+        return rounds[0]
+    r = Results()
+    for x in rounds:
+        r.bench_errors.update(x.bench_errors)
+        r.peer_errors.update(x.peer_errors)
+        r.notes += [n for n in x.notes if n not in r.notes]
+    for name in {k for x in rounds for k in x.benchmarks}:
+        entries = [x.benchmarks[name] for x in rounds if name in x.benchmarks]
+        b = dict(entries[0])
+        for k, v in b.items():
+            if isinstance(v, (int, float)) and not isinstance(v, bool) and k not in (
+                    "family_index", "per_family_instance_index", "repetitions",
+                    "repetition_index", "threads"):
+                b[k] = median_of([e[k] for e in entries if isinstance(e.get(k), (int, float))])
+        b["rounds"] = len(entries)
+        r.benchmarks[name] = b
+    good = [x.startup for x in rounds if isinstance(x.startup, dict) and "error" not in x.startup]
+    if good:
+        r.startup = {k: merge_startup([st.get(k) for st in good]) for k in {k for st in good
+                                                                             for k in st}}
+    else:
+        r.startup = rounds[0].startup
+    for key in {k for x in rounds for k in x.peers}:
+        values = [x.peers[key] for x in rounds if key in x.peers]
+        numbers = [v for v in values if isinstance(v, float)]
+        r.peers[key] = median_of(numbers) if numbers else merge_startup(values)
+        if numbers or isinstance(r.peers[key], dict) and "start_ms" in r.peers[key]:
+            r.peer_errors.pop(key, None)
+    for name in list(r.bench_errors):
+        failed = sum(name in x.bench_errors for x in rounds)
+        if failed < len(rounds):
+            r.bench_errors[name] += f" (in {failed} of {len(rounds)} rounds)"
+    return r
+
+
+def one_round(args, out_dir):
+    r = Results()
     programs = sorted(p for p in glob.glob(os.path.join(args.build, "bench_*"))
                       if os.path.isfile(p) and os.access(p, os.X_OK))
     if not programs:
         r.notes.append(f"no bench_* programs in {args.build}")
-    ours = [bench_job(p, args.out, r) for p in programs]
+    ours = [bench_job(p, out_dir, r) for p in programs]
     tool = os.path.join(args.build, "startup_tool")
     if os.access(tool, os.X_OK):
         # The start-up figures go in the middle, between the peers' own.
-        ours.insert(len(ours) // 2, startup_job(tool, args.runs, args.out, r))
+        ours.insert(len(ours) // 2, startup_job(tool, args.runs, out_dir, r))
     else:
         r.startup = {"error": f"{tool} is not built"}
 
     peers = []
     have_love, have_godot = shutil.which("love"), shutil.which("godot3-server")
-    meta["peers"] = not args.no_peers
     if not args.no_peers:
         for name, have in (("love", have_love), ("godot3-server", have_godot)):
             if not have:
@@ -524,26 +598,25 @@ def measure(args):
         for w in WORKLOADS:
             for n in COUNTS:
                 if have_love:
-                    peers.append(love_job(w, n, args.out, r))
+                    peers.append(love_job(w, n, out_dir, r))
                 if have_godot:
-                    peers.append(godot_job(w, n, args.out, r))
+                    peers.append(godot_job(w, n, out_dir, r))
         if have_tool and have_love:
             peers.insert(2, peer_startup_job(tool, args.runs, "love/startup",
                                              ["love", os.path.join(PEERS, "love", "empty")],
-                                             False, args.out, r))
+                                             False, out_dir, r))
             peers.insert(6, peer_startup_job(tool, args.runs, "love/window",
                                              ["love", os.path.join(PEERS, "love", "window")],
-                                             True, args.out, r))
+                                             True, out_dir, r))
         if have_tool and have_godot:
             peers.insert(4, peer_startup_job(tool, args.runs, "godot/startup",
                                              ["godot3-server", "--path",
                                               os.path.join(PEERS, "godot", "empty"), "--quit"],
-                                             False, args.out, r))
+                                             False, out_dir, r))
 
     for job in interleave(ours, peers):
         job()
-    meta["load_after"] = load_average()
-    return r, meta
+    return r
 
 
 def why_missing(r):
