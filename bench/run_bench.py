@@ -622,6 +622,8 @@ def one_round(args, out_dir):
 def why_missing(r):
     """One line for each program or figure that gave nothing."""
     lines = [f"{k}: {v}" for k, v in sorted(r.bench_errors.items())]
+    lines += [f"{k}: {b.get('error_message', 'failed')}" for k, b in sorted(r.benchmarks.items())
+              if b.get("error_occurred")]
     if isinstance(r.startup, dict):
         lines += [f"startup_tool: {r.startup['error']}"] if "error" in r.startup else []
         lines += [f"startup_tool {k}: {v['missing']}" for k, v in sorted(r.startup.items())
