@@ -19,8 +19,17 @@ build: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
+# Every benchmark, the start-up tool and (when installed) the peer engines,
+# then a table of each figure beside its target; BENCH_ARGS=--strict fails on
+# a missed target, --markdown prints the table for the README.
 bench: build
-	@for b in build/release/bench_*; do $$b; done
+	@bench/run_bench.py $(BENCH_ARGS)
+
+# The same, after installing the peer engines (love, godot3-server).
+.PHONY: bench-peers
+bench-peers: build
+	@bench/peers/install
+	@bench/run_bench.py $(BENCH_ARGS)
 
 # Every fuzzer of tests/fuzz, FUZZ_SECONDS each, from its seed corpus in
 # tests/fuzz/corpus/NAME/; what it learns goes to build/fuzz/corpus/NAME/ and
