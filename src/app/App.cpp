@@ -1,4 +1,4 @@
-#include "app/Game.h"
+#include "app/App.h"
 
 #include <algorithm>
 #include <chrono>
