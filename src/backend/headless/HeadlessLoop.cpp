@@ -96,7 +96,6 @@ int HeadlessLoop::Run() {
     engine_.Logger().Warning("the screenshot " + s.file + " at " + Seconds(s.at) +
                              " s was not taken: the run ended at " + Seconds(Now()) + " s");
   }
-  engine_.Shutdown();
   // What was asked for did not happen: the run failed, though it went on.
   return exitCode_ != 0 ? exitCode_ : outputFailed_ ? 1 : 0;
 }

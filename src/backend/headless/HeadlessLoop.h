@@ -3,7 +3,8 @@
 // clock. Whatever drives the run (a script, the app) hooks in before each
 // frame; screenshots and recorded sound come from optional hooks.
 //   HeadlessLoop loop(engine, {.fps = 60, .seconds = 2});
-//   int code = loop.Run();  // ends with engine.Shutdown()
+//   int code = loop.Run();
+//   engine.Shutdown();  // the caller's: the loop only runs frames
 #pragma once
 #include <functional>
 #include <string>
@@ -44,8 +45,8 @@ class HeadlessLoop {
 
   HeadlessLoop(Engine& engine, Config config);
 
-  // Runs until the time is up or Stop() is called, takes the screenshots
-  // still due, then engine.Shutdown(). Returns the code given to Stop(), else
+  // Runs until the time is up or Stop() is called and takes the screenshots
+  // still due; shutting the engine down is the caller's. Returns the code given to Stop(), else
   // 1 when a screenshot could not be saved (logged as one error line naming
   // the file and why), else 0.
   // While the app is in the background no frames run (as on a phone); the
