@@ -175,7 +175,7 @@ int App::RunHeadless(ScriptRunner* runner) {
   HeadlessLoop::Config config;
   config.fps = options_.fps;
   config.seconds = options_.seconds;
-  for (const ScreenshotRequest& s : options_.screenshots) config.screenshots.push_back({s.at, s.file});
+  config.screenshots = options_.screenshots;
 
   HeadlessLoop* loop = nullptr;
   SceneDumps dumps(e, options_.dumps);

@@ -11,24 +11,20 @@
 #include <vector>
 
 #include "backend/Backend.h"
+#include "backend/ScreenshotRequest.h"
 #include "platform/audio_clip.h"
 
 namespace tw {
 
 class Engine;
 
-// A screenshot due at a time (--screenshot SECONDS:FILE).
-struct TimedShot {
-  double at = 0;     // simulated seconds since the start
-  std::string file;  // PNG to write
-};
-
 class HeadlessLoop {
  public:
   struct Config {
     int fps = 60;                        // simulated frames per second
     double seconds = 0;                  // stop after this much simulated time; 0: only Stop() ends it
-    std::vector<TimedShot> screenshots;  // each taken after the first frame starting at or after its time
+    // Each taken after the first frame starting at or after its time.
+    std::vector<ScreenshotRequest> screenshots;
     ScreenshotHook screenshot;           // empty: screenshots are skipped with one warning
     std::function<void(int frames)> mixAudio;  // after every frame: that frame's share of sound frames
     int audioRate = kAudioRate;          // sound frames per second of simulated time
