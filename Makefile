@@ -6,7 +6,10 @@ FUZZ_SECONDS ?= 60
 
 .PHONY: play test deps build bench fuzz fuzz-build fuzz-smoke clean
 
-play: build
+# The game alone: no test or benchmark is built first.
+play: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target twinwalls
 	$(BIN)
 
 test: build
