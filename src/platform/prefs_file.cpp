@@ -99,7 +99,7 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 std::string MoveAside(const std::string& path) {
   const std::string base = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   for (int n = 1; n < 10000; ++n) {
-    const std::string to = n == 1 ? base : base + "-" + std::to_string(n);
+    std::string to = n == 1 ? base : base + "-" + std::to_string(n);
     if (RenameNoReplace(path, to)) return to;
     if (errno != EEXIST) return {};
   }
