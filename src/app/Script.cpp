@@ -339,7 +339,7 @@ bool LoadScript(const std::string& path, Script& out, std::string& error) {
 
 // ---------------------------------------------------------------- the runner
 
-ScriptRunner::ScriptRunner(Engine& engine, Script script, ScreenshotRequest screenshot)
+ScriptRunner::ScriptRunner(Engine& engine, Script script, FileRequest screenshot)
     : engine_(engine), script_(std::move(script)), screenshot_(std::move(screenshot)) {}
 
 bool ScriptRunner::WantsScreenshots() const {
