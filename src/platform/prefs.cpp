@@ -46,10 +46,14 @@ json FloatToJson(float f) {
 bool FloatFromJson(const json& v, float& out) {
   if (v.is_string()) {
     const auto& s = v.get_ref<const std::string&>();
-    if (s == "nan") out = std::numeric_limits<float>::quiet_NaN();
-    else if (s == "inf") out = std::numeric_limits<float>::infinity();
-    else if (s == "-inf") out = -std::numeric_limits<float>::infinity();
-    else return false;
+    if (s == "nan")
+      out = std::numeric_limits<float>::quiet_NaN();
+    else if (s == "inf")
+      out = std::numeric_limits<float>::infinity();
+    else if (s == "-inf")
+      out = -std::numeric_limits<float>::infinity();
+    else
+      return false;
     return true;
   }
   if (!v.is_number()) return false;
@@ -68,7 +72,8 @@ bool IntFromJson(const json& v, int32_t& out) {
   }
   if (!v.is_number_integer()) return false;
   const int64_t i = v.get<int64_t>();
-  if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return false;
+  if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
+    return false;
   out = static_cast<int32_t>(i);
   return true;
 }
@@ -202,7 +207,8 @@ bool Prefs::Parse(std::string_view text, std::string& whatIsWrong) {
   } catch (const json::exception& e) {
     // Drop the "[json.exception.parse_error.101] " tag; the rest says where.
     std::string_view what = e.what();
-    if (const auto close = what.find("] "); what.starts_with("[json.") && close != std::string_view::npos)
+    if (const auto close = what.find("] ");
+        what.starts_with("[json.") && close != std::string_view::npos)
       what.remove_prefix(close + 2);
     whatIsWrong = std::string(what);
     return false;
@@ -247,7 +253,8 @@ bool Prefs::Parse(std::string_view text, std::string& whatIsWrong) {
   if (const auto it = doc.find("int"); it != doc.end()) {
     for (auto& [key, v] : it->items()) {
       int32_t i;
-      if (IntFromJson(v, i)) ints_.emplace(key, i);
+      if (IntFromJson(v, i))
+        ints_.emplace(key, i);
       else
         odd(0, key, v);
     }
@@ -255,14 +262,16 @@ bool Prefs::Parse(std::string_view text, std::string& whatIsWrong) {
   if (const auto it = doc.find("float"); it != doc.end()) {
     for (auto& [key, v] : it->items()) {
       float f;
-      if (FloatFromJson(v, f)) floats_.emplace(key, f);
+      if (FloatFromJson(v, f))
+        floats_.emplace(key, f);
       else
         odd(1, key, v);
     }
   }
   if (const auto it = doc.find("string"); it != doc.end()) {
     for (auto& [key, v] : it->items()) {
-      if (v.is_string()) strings_.emplace(key, v.get<std::string>());
+      if (v.is_string())
+        strings_.emplace(key, v.get<std::string>());
       else
         odd(2, key, v);
     }

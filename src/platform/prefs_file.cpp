@@ -1,7 +1,5 @@
 // The store's file: opening it whatever is at the path, the lock that keeps a
 // second instance out, and writes that leave either the old or the new file.
-#include "platform/prefs.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,6 +16,7 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 
 namespace tw {
 namespace {
@@ -97,7 +96,8 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 // Moves a damaged file to "<path>.damaged-<unix time>", adding "-2", "-3", ...
 // when that name is taken. Returns the new name, or "" with errno set.
 std::string MoveAside(const std::string& path) {
-  const std::string base = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  const std::string base =
+      path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   for (int n = 1; n < 10000; ++n) {
     std::string to = n == 1 ? base : base + "-" + std::to_string(n);
     if (RenameNoReplace(path, to)) return to;
@@ -377,7 +377,8 @@ void Prefs::Tick(double unscaledNow) {
   lastNow_ = unscaledNow;
   if (target_.empty() || !dirty_) return;
   // A clock that went backwards counts as time passed.
-  if (flushedOnce_ && unscaledNow >= lastFlush_ && unscaledNow - lastFlush_ < kFlushInterval) return;
+  if (flushedOnce_ && unscaledNow >= lastFlush_ && unscaledNow - lastFlush_ < kFlushInterval)
+    return;
   Flush();
 }
 
@@ -405,7 +406,8 @@ bool Prefs::WriteFile(std::string& whatIsWrong) const {
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     if (ec) {
-      whatIsWrong = "cannot create folder " + Quoted(target.parent_path().string()) + ": " + ec.message();
+      whatIsWrong =
+          "cannot create folder " + Quoted(target.parent_path().string()) + ": " + ec.message();
       return false;
     }
   }

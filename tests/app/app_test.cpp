@@ -1,11 +1,12 @@
 // The app run in process: what it does around the loop it runs.
+#include "app/App.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "app/App.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
