@@ -42,9 +42,9 @@ class HeadlessLoop {
   HeadlessLoop(Engine& engine, Config config);
 
   // Runs until the time is up or Stop() is called and takes the screenshots
-  // still due; shutting the engine down is the caller's. Returns the code given to Stop(), else
-  // 1 when a screenshot could not be saved (logged as one error line naming
-  // the file and why), else 0.
+  // still due; shutting the engine down is the caller's. Returns the code
+  // given to Stop(), else 1 when a screenshot could not be saved (logged as
+  // one error line naming the file and why), else 0.
   // While the app is in the background no frames run (as on a phone); the
   // first frame back is given the whole interval. Before every frame the loop
   // waits until no work on another thread holds the clock (a network fetch),
