@@ -4,9 +4,12 @@ BIN := build/release/twinwalls
 # Seconds each fuzzer runs for in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test deps build bench fuzz fuzz-build fuzz-smoke clean
+.PHONY: play test deps build bench fuzz fuzz-build fuzz-smoke lint format clean
 
-play: build
+# The game alone: no test or benchmark is built first.
+play: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target twinwalls
 	$(BIN)
 
 test: build
@@ -52,6 +55,16 @@ fuzz-build: deps
 # A few seconds of each, for CI.
 fuzz-smoke:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5
+
+# clang-format (checking only) and clang-tidy on the files changed since this
+# branch left main, uncommitted ones included; ALL=1 checks every file.
+lint: deps
+	cmake --preset release >/dev/null
+	@JOBS=$(JOBS) scripts/lint $(if $(ALL),--all)
+
+# Formats the changed files in place (ALL=1: every file).
+format: deps
+	@scripts/lint --format $(if $(ALL),--all)
 
 clean:
 	rm -rf build

@@ -10,13 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace tw {
+#include "backend/ScreenshotRequest.h"
 
-// A --screenshot SECONDS:FILE request.
-struct ScreenshotRequest {
-  double at = 0;     // simulated seconds since the start
-  std::string file;  // PNG to write
-};
+namespace tw {
 
 // A --dump SECONDS:FILE request.
 struct DumpRequest {

@@ -270,6 +270,13 @@ bool ParseCommand(std::string_view rest, ScriptCommand& c, std::string& error) {
   return false;
 }
 
+// "twinwalls: FILE:LINE: what is wrong"
+std::string LineError(const std::string& file, int line, std::string_view what) {
+  std::string error = "twinwalls: " + file + ":" + std::to_string(line) + ": ";
+  error += what;
+  return error;
+}
+
 }  // namespace
 
 bool ParseScript(std::string_view text, const std::string& file, Script& out, std::string& error) {
@@ -286,14 +293,14 @@ bool ParseScript(std::string_view text, const std::string& file, Script& out, st
     text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
     ++lineNo;
     if (std::string bad = TextProblem(line); !bad.empty()) {
-      error = "twinwalls: " + file + ":" + std::to_string(lineNo) + ": " + bad;
+      error = LineError(file, lineNo, bad);
       return false;
     }
 
     std::string_view rest = Trim(line);
     if (rest.empty() || rest.front() == '#') continue;
     auto fail = [&](const std::string& what) {
-      error = "twinwalls: " + file + ":" + std::to_string(lineNo) + ": " + what;
+      error = LineError(file, lineNo, what);
       return false;
     };
     std::string_view at = NextWord(rest);
@@ -332,7 +339,7 @@ bool LoadScript(const std::string& path, Script& out, std::string& error) {
 
 // ---------------------------------------------------------------- the runner
 
-ScriptRunner::ScriptRunner(Engine& engine, Script script, ScreenshotRequest screenshot)
+ScriptRunner::ScriptRunner(Engine& engine, Script script, FileRequest screenshot)
     : engine_(engine), script_(std::move(script)), screenshot_(std::move(screenshot)) {}
 
 bool ScriptRunner::WantsScreenshots() const {

@@ -71,21 +71,21 @@ inline constexpr double kDefaultWaitSeconds = 30;
 // buttons of the overlay cards first, as they cover the game.
 class ScriptRunner {
  public:
-  // Asked to save a PNG of the screen once the coming frame has run.
-  using ScreenshotRequest = std::function<void(const std::string& file)>;
-  // Asked to write the scene dump once the coming frame has run. Without one
-  // the runner writes it at once, and a dump that cannot be written fails the run.
-  using DumpRequest = std::function<void(const std::string& file)>;
+  // Asked for a file to be written once the coming frame has run.
+  using FileRequest = std::function<void(const std::string& file)>;
 
-  ScriptRunner(Engine& engine, Script script, ScreenshotRequest screenshot);
+  // `screenshot`: asked to save a PNG of the screen.
+  ScriptRunner(Engine& engine, Script script, FileRequest screenshot);
 
   // Call before each frame with the simulated real time at which the frame
   // starts: queues the input of every command due by then, and finishes the
   // pointer gestures (releases, drag moves) begun in earlier frames.
   void Perform(double now);
 
-  void SetScreenshotRequest(ScreenshotRequest r) { screenshot_ = std::move(r); }
-  void SetDumpRequest(DumpRequest r) { dump_ = std::move(r); }
+  void SetScreenshotRequest(FileRequest r) { screenshot_ = std::move(r); }
+  // Asked to write the scene dump. Without one the runner writes it at once,
+  // and a dump that cannot be written fails the run.
+  void SetDumpRequest(FileRequest r) { dump_ = std::move(r); }
   // The script saves screenshots (the caller then needs a way to take them).
   bool WantsScreenshots() const;
 
@@ -107,8 +107,8 @@ class ScriptRunner {
 
   Engine& engine_;
   Script script_;
-  ScreenshotRequest screenshot_;
-  DumpRequest dump_;
+  FileRequest screenshot_;
+  FileRequest dump_;
   size_t next_ = 0;
   double lastRan_ = 0;  // when the previous command ran
   bool waiting_ = false;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
+#include "app/App.h"
 #include "app/Options.h"
 #include "platform/app.h"
 

@@ -118,6 +118,7 @@ class Prefs {
   struct Kept;  // what the file held that this game does not understand
   enum class Lock { Held, InUse, Unavailable };
 
+  static std::string Quoted(std::string_view s);  // "s", for messages
   void Reset(const std::string& path, Log& log);
   void Clear();
   void Forget(std::string_view section, std::string_view key);

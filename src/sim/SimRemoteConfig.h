@@ -45,6 +45,7 @@ class SimRemoteConfig : public RemoteConfig {
   static ConfigValue ViewOf(const nlohmann::json& value);
 
  private:
+  // NOLINTNEXTLINE(bugprone-exception-escape): its moves are json's, which do not throw.
   struct Outcome {
     LastFetchStatus status = LastFetchStatus::Failure;
     FetchFailureReason reason = FetchFailureReason::Error;

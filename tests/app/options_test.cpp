@@ -29,7 +29,8 @@ TEST(Options, EveryOptionIsReadInBothSpellings) {
     Args args = {"--headless", "--offline", "--autoplay"};
     auto add = [&](const std::string& name, const std::string& value) {
       if (inlineForm) {
-        args.push_back(name + "=" + value);
+        args.push_back(name + '=');
+        args.back() += value;
       } else {
         args.push_back(name);
         args.push_back(value);

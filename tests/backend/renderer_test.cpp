@@ -793,7 +793,7 @@ int DifferingRows(const Image& a, const Image& b, int fromRow, int toRow) {
 TEST_F(RendererTest, AFullScreenCardChangesThePictureEverywhere) {
   e.Build([&] { AddCamera(ToColor(kGreen)); });
   Image before = Shot();
-  for (OverlayCard card : {AdvertCard(), ConsentCard()}) {
+  for (const OverlayCard& card : {AdvertCard(), ConsentCard()}) {
     SCOPED_TRACE(OverlayCard::KindName(card.kind));
     int id = e.Overlays().Show(card);
     Image after = Shot();

@@ -46,7 +46,7 @@ void Walk(GameObject& go, const std::function<void(GameObject&)>& f) {
 std::string PathOf(GameObject& go) {
   std::string path = go.Name();
   for (Transform* p = go.GetTransform().Parent(); p; p = p->Parent())
-    path = p->GetGameObject().Name() + "/" + path;
+    path.insert(0, p->GetGameObject().Name() + '/');
   return path;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "platform/engine.h"
@@ -8,6 +9,7 @@ namespace tw {
 namespace {
 
 struct LinkCase {
+  const char* name;
   const char* url;
   bool web;
 };
@@ -18,19 +20,21 @@ TEST_P(Links, OnlyHttpAndHttpsLinksWithAHostAndNoControlCharactersAreWebLinks) {
   EXPECT_EQ(IsWebLink(GetParam().url), GetParam().web) << GetParam().url;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Links,
-                         ::testing::Values(LinkCase{"https://example.org/privacy", true},
-                                           LinkCase{"http://example.org", true},
-                                           LinkCase{"https://", false},
-                                           LinkCase{"https:///etc/passwd", false},
-                                           LinkCase{"file:///etc/passwd", false},
-                                           LinkCase{"javascript:alert(1)", false},
-                                           LinkCase{"ftp://example.org", false},
-                                           LinkCase{"HTTPS://example.org", false},
-                                           LinkCase{"https://example.org/a b", false},
-                                           LinkCase{"https://example.org/\n--flag", false},
-                                           LinkCase{"-https://example.org", false},
-                                           LinkCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Links,
+    ::testing::Values(LinkCase{"Https", "https://example.org/privacy", true},
+                      LinkCase{"Http", "http://example.org", true},
+                      LinkCase{"NoHost", "https://", false},
+                      LinkCase{"EmptyHostWithAPath", "https:///etc/passwd", false},
+                      LinkCase{"FileScheme", "file:///etc/passwd", false},
+                      LinkCase{"JavascriptScheme", "javascript:alert(1)", false},
+                      LinkCase{"FtpScheme", "ftp://example.org", false},
+                      LinkCase{"UpperCaseScheme", "HTTPS://example.org", false},
+                      LinkCase{"Space", "https://example.org/a b", false},
+                      LinkCase{"Newline", "https://example.org/\n--flag", false},
+                      LinkCase{"LeadingDash", "-https://example.org", false},
+                      LinkCase{"Empty", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Quiet {
   Engine e;

@@ -2,8 +2,10 @@
 // whatever the time scale; listeners switch the whole output on and off.
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
+#include <string>
+
 #include "engine_fixture.h"
+#include "platform/engine.h"
 
 namespace tw {
 namespace {
@@ -49,7 +51,12 @@ TEST_P(PlayingUnderTimeScales, AOneSecondClipPlaysForOneSecondOfRealTime) {
   EXPECT_FALSE(src->IsPlaying());  // 1.05 s
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, PlayingUnderTimeScales, ::testing::Values(0.0f, 0.15f, 1.0f));
+INSTANTIATE_TEST_SUITE_P(Scales, PlayingUnderTimeScales, ::testing::Values(0.0f, 0.15f, 1.0f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                           return std::string(info.param == 0  ? "Paused"
+                                              : info.param < 1 ? "SlowMotion"
+                                                               : "Normal");
+                         });
 
 TEST(AudioSource, ALoopingPlayerPlaysUntilStoppedAndStoppingEndsAnyPlayer) {
   FakeOut out;  // outlives the engine, which stops its players on the way out

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string>
 
 #include "platform/math.h"
 #include "platform/random.h"
@@ -13,6 +14,7 @@ namespace tw {
 namespace {
 
 struct RoundingCase {
+  const char* name;
   float value;
   const char* formatted;  // the live score label, "0" format
   int rounded;            // stored whole numbers and the fail screen
@@ -27,17 +29,21 @@ TEST_P(Roundings, TheLabelRoundsHalvesAwayFromZeroAndStoredNumbersRoundHalvesToE
 
 INSTANTIATE_TEST_SUITE_P(
     Values, Roundings,
-    ::testing::Values(RoundingCase{12.5f, "13", 12}, RoundingCase{13.5f, "14", 14},
-                      RoundingCase{0.5f, "1", 0}, RoundingCase{1.5f, "2", 2},
-                      RoundingCase{2.5f, "3", 2}, RoundingCase{-0.4f, "0", 0},
-                      RoundingCase{-0.5f, "-1", 0}, RoundingCase{-1.5f, "-2", -2},
-                      RoundingCase{-2.5f, "-3", -2}, RoundingCase{-0.0f, "0", 0},
-                      // Cut to seven significant digits first: 0.49999997 prints as 0.5.
-                      RoundingCase{0.49999997f, "1", 0}, RoundingCase{12.499999f, "13", 12},
-                      RoundingCase{2.4999998f, "3", 2}, RoundingCase{123.49999f, "124", 123},
-                      RoundingCase{123.4999f, "123", 123},
-                      RoundingCase{9999999.0f, "9999999", 9999999},
-                      RoundingCase{16777216.0f, "16777220", 16777216}));
+    ::testing::Values(
+        RoundingCase{"Plus12_5", 12.5f, "13", 12}, RoundingCase{"Plus13_5", 13.5f, "14", 14},
+        RoundingCase{"Plus0_5", 0.5f, "1", 0}, RoundingCase{"Plus1_5", 1.5f, "2", 2},
+        RoundingCase{"Plus2_5", 2.5f, "3", 2}, RoundingCase{"Minus0_4", -0.4f, "0", 0},
+        RoundingCase{"Minus0_5", -0.5f, "-1", 0}, RoundingCase{"Minus1_5", -1.5f, "-2", -2},
+        RoundingCase{"Minus2_5", -2.5f, "-3", -2}, RoundingCase{"MinusZero", -0.0f, "0", 0},
+        // Cut to seven significant digits first: 0.49999997 prints as 0.5.
+        RoundingCase{"JustUnder0_5", 0.49999997f, "1", 0},
+        RoundingCase{"JustUnder12_5", 12.499999f, "13", 12},
+        RoundingCase{"JustUnder2_5", 2.4999998f, "3", 2},
+        RoundingCase{"JustUnder123_5", 123.49999f, "124", 123},
+        RoundingCase{"Under123_5ByMoreThanTheCut", 123.4999f, "123", 123},
+        RoundingCase{"SevenDigits", 9999999.0f, "9999999", 9999999},
+        RoundingCase{"TwoToThe24", 16777216.0f, "16777220", 16777216}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Roundings, RoundToIntClampsToTheIntRange) {
   EXPECT_EQ(RoundToInt(1e20f), std::numeric_limits<int>::max());

@@ -569,7 +569,9 @@ TEST_F(PrefsFile, WhatIsNotARegularFileIsNeverReadRenamedOrWrittenAndTheStoreLiv
     EXPECT_FALSE(p.Open(file, log));
     EXPECT_FALSE(p.InUse());
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0], "[error] preferences file \"" + file + "\"" + c.line + inMemory);
+    std::string expected = "[error] preferences file \"" + file;
+    expected.append("\"").append(c.line).append(inMemory);
+    EXPECT_EQ(log.Lines()[0], expected);
     p.SetInt("HighScore", 5);
     for (int i = 0; i < 4; ++i) p.Tick(i * 0.3);
     p.Flush();

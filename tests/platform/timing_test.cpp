@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
-#include "platform/engine.h"
 #include "engine_fixture.h"
+#include "platform/engine.h"
 
 namespace tw {
 namespace {
@@ -272,7 +273,10 @@ TEST_P(RoutinesOnDeactivation, StopForGoodWhetherTheBehaviourIsEnabledOrNot) {
   EXPECT_EQ(f.timer->ticks, 2);  // stopped, not paused
 }
 
-INSTANTIATE_TEST_SUITE_P(BehaviourEnabled, RoutinesOnDeactivation, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(BehaviourEnabled, RoutinesOnDeactivation, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Enabled" : "Disabled");
+                         });
 
 TEST(Routines, StartingOneOnAnInactiveObjectIsRefusedWithAnErrorLine) {
   TimedFixture f;

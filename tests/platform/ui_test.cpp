@@ -256,6 +256,7 @@ TEST(UiDrags, TheScrollViewStopsAtTheEdgesOfItsContent) {
 }
 
 struct ClampCase {
+  const char* name;
   float set, read;
 };
 
@@ -271,9 +272,10 @@ TEST_P(ClampedValues, FillAmountsAndScrollbarValuesStayWithinZeroToOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ClampedValues,
-                         ::testing::Values(ClampCase{-0.5f, 0}, ClampCase{0, 0},
-                                           ClampCase{0.3f, 0.3f}, ClampCase{1, 1},
-                                           ClampCase{1.7f, 1}));
+                         ::testing::Values(ClampCase{"BelowZero", -0.5f, 0},
+                                           ClampCase{"Zero", 0, 0}, ClampCase{"Within", 0.3f, 0.3f},
+                                           ClampCase{"One", 1, 1}, ClampCase{"AboveOne", 1.7f, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UiImage, NativeSizeIsTheSpritesSizeInCanvasUnits) {
   UiImage image;

@@ -23,8 +23,9 @@ std::string Seconds(double s) {
 HeadlessLoop::HeadlessLoop(Engine& engine, Config config) : engine_(engine), config_(std::move(config)) {
   TW_CHECK(config_.fps >= 1, "HeadlessLoop: fps must be at least 1");
   TW_CHECK(config_.seconds >= 0, "HeadlessLoop: seconds must not be negative");
-  std::stable_sort(config_.screenshots.begin(), config_.screenshots.end(),
-                   [](const TimedShot& a, const TimedShot& b) { return a.at < b.at; });
+  std::stable_sort(
+      config_.screenshots.begin(), config_.screenshots.end(),
+      [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.at < b.at; });
 }
 
 void HeadlessLoop::Stop(int exitCode) {
@@ -92,11 +93,10 @@ int HeadlessLoop::Run() {
   TakeShots();
   if (config_.afterFrame) config_.afterFrame(*this);
   for (; nextTimed_ < config_.screenshots.size(); ++nextTimed_) {
-    const TimedShot& s = config_.screenshots[nextTimed_];
+    const ScreenshotRequest& s = config_.screenshots[nextTimed_];
     engine_.Logger().Warning("the screenshot " + s.file + " at " + Seconds(s.at) +
                              " s was not taken: the run ended at " + Seconds(Now()) + " s");
   }
-  engine_.Shutdown();
   // What was asked for did not happen: the run failed, though it went on.
   return exitCode_ != 0 ? exitCode_ : outputFailed_ ? 1 : 0;
 }

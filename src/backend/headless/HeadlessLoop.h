@@ -3,31 +3,28 @@
 // clock. Whatever drives the run (a script, the app) hooks in before each
 // frame; screenshots and recorded sound come from optional hooks.
 //   HeadlessLoop loop(engine, {.fps = 60, .seconds = 2});
-//   int code = loop.Run();  // ends with engine.Shutdown()
+//   int code = loop.Run();
+//   engine.Shutdown();  // the caller's: the loop only runs frames
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "backend/Backend.h"
+#include "backend/ScreenshotRequest.h"
 #include "platform/audio_clip.h"
 
 namespace tw {
 
 class Engine;
 
-// A screenshot due at a time (--screenshot SECONDS:FILE).
-struct TimedShot {
-  double at = 0;     // simulated seconds since the start
-  std::string file;  // PNG to write
-};
-
 class HeadlessLoop {
  public:
   struct Config {
     int fps = 60;                        // simulated frames per second
     double seconds = 0;                  // stop after this much simulated time; 0: only Stop() ends it
-    std::vector<TimedShot> screenshots;  // each taken after the first frame starting at or after its time
+    // Each taken after the first frame starting at or after its time.
+    std::vector<ScreenshotRequest> screenshots;
     ScreenshotHook screenshot;           // empty: screenshots are skipped with one warning
     std::function<void(int frames)> mixAudio;  // after every frame: that frame's share of sound frames
     int audioRate = kAudioRate;          // sound frames per second of simulated time
@@ -44,10 +41,10 @@ class HeadlessLoop {
 
   HeadlessLoop(Engine& engine, Config config);
 
-  // Runs until the time is up or Stop() is called, takes the screenshots
-  // still due, then engine.Shutdown(). Returns the code given to Stop(), else
-  // 1 when a screenshot could not be saved (logged as one error line naming
-  // the file and why), else 0.
+  // Runs until the time is up or Stop() is called and takes the screenshots
+  // still due; shutting the engine down is the caller's. Returns the code
+  // given to Stop(), else 1 when a screenshot could not be saved (logged as
+  // one error line naming the file and why), else 0.
   // While the app is in the background no frames run (as on a phone); the
   // first frame back is given the whole interval. Before every frame the loop
   // waits until no work on another thread holds the clock (a network fetch),

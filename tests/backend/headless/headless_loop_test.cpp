@@ -133,20 +133,6 @@ TEST_F(HeadlessLoopTest, NoFramesRunInTheBackgroundAndTheFirstOneBackGetsTheWhol
   EXPECT_NEAR(e.Time().UnscaledTime(), 1.0, 1e-6) << "real time went on all the same";
 }
 
-TEST_F(HeadlessLoopTest, TheEndOfTheRunSavesThePreferences) {
-  const std::string path = ::testing::TempDir() + "/headless_loop_prefs.json";
-  std::filesystem::remove(path);
-  e.PlayerPrefs().Open(path, e.Logger());
-  e.PlayerPrefs().SetInt("BestScore", 42);
-  HeadlessLoop(e, Frames(60, 0.05)).Run();
-  Log quiet;
-  quiet.SetStdout(false);
-  Prefs reread;
-  reread.OpenReadOnly(path, quiet);
-  EXPECT_EQ(reread.GetInt("BestScore"), 42);
-  std::filesystem::remove(path);
-}
-
 }  // namespace
 }  // namespace tw
 

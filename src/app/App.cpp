@@ -1,4 +1,4 @@
-#include "app/Game.h"
+#include "app/App.h"
 
 #include <algorithm>
 #include <chrono>
@@ -158,7 +158,9 @@ int App::Run() {
     runner = std::make_unique<ScriptRunner>(e, std::move(script), nullptr);
   }
   int code = options_.headless ? RunHeadless(runner.get()) : RunWindow(runner.get());
-  // Both loops end with the engine's last flush of the preferences.
+  // The loops only run frames; the last save of the preferences is made here,
+  // whichever of them ran.
+  e.Shutdown();
   if (prefs.SaveFailed()) {
     e.Logger().Error("preferences file \"" + prefs.Path() +
                      "\": the latest progress was not saved (" + prefs.SaveError() + ")");
@@ -173,7 +175,7 @@ int App::RunHeadless(ScriptRunner* runner) {
   HeadlessLoop::Config config;
   config.fps = options_.fps;
   config.seconds = options_.seconds;
-  for (const ScreenshotRequest& s : options_.screenshots) config.screenshots.push_back({s.at, s.file});
+  config.screenshots = options_.screenshots;
 
   HeadlessLoop* loop = nullptr;
   SceneDumps dumps(e, options_.dumps);
@@ -298,7 +300,6 @@ int App::RunWindow(ScriptRunner* runner) {
     e.Logger().Warning("the screenshot " + timed[nextTimed].file + " was not taken: the run ended first");
   code = dumps.Finish(lastFrame < 0 ? 0 : lastFrame, code);
   fe->Stop(e);
-  e.Shutdown();
   return code == 0 && shotFailed ? 1 : code;
 }
 
