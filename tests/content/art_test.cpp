@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
 #include <set>
+#include <string>
 
 #include "content/art/ArtKit.h"
 #include "content/art/Painter.h"
@@ -368,6 +374,105 @@ TEST_F(ArtKitTest, TheContactSheetHasACellForEverySprite) {
   size_t cells = static_cast<size_t>(sheet.width / 200) * (sheet.height / 200);
   EXPECT_GE(cells, Kit().All().size());
   EXPECT_EQ(sheet.At(0, 0)[3], 255);
+}
+
+
+// ---------------------------------------------------------------------------
+// The art as players know it: a few pictures against references recorded from
+// the kit as it was painted at start-up before pictures were painted on demand.
+// Pictures painted the same way must come out bit for bit (their hashes); the
+// shop thumbnails, now painted at their own size instead of shrunk from the
+// layers, must stay close to the old ones (small PNGs beside this file).
+// TW_ART_REFERENCES=DIR writes the thumbnails' references there.
+
+uint64_t Fnv(const Image& img) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
+  for (int v : {img.width, img.height})
+    for (int i = 0; i < 4; ++i) mix(static_cast<uint8_t>(v >> (8 * i)));
+  for (uint8_t b : img.rgba) mix(b);
+  return h;
+}
+
+// Averages blocks of `k` x `k` pixels (straight alpha, as the PNG keeps it).
+Image Shrink(const Image& img, int k) {
+  Image out(img.width / k, img.height / k);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x)
+      for (int c = 0; c < 4; ++c) {
+        int sum = 0;
+        for (int j = 0; j < k; ++j)
+          for (int i = 0; i < k; ++i) sum += img.At(x * k + i, y * k + j)[c];
+        out.At(x, y)[c] = static_cast<uint8_t>((sum + k * k / 2) / (k * k));
+      }
+  return out;
+}
+
+bool ReadPng(const std::string& file, Image& out) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, file.c_str())) return false;
+  png.format = PNG_FORMAT_RGBA;
+  out = Image(static_cast<int>(png.width), static_cast<int>(png.height));
+  return png_image_finish_read(&png, nullptr, out.rgba.data(), 0, nullptr) != 0;
+}
+
+std::string ReferenceDir() { return std::string(TW_SOURCE_DIR) + "/tests/content/data/art/"; }
+
+SpriteRef Named(const ArtKit& kit, const std::string& name) {
+  for (const auto& [n, s] : kit.All())
+    if (n == name) return s;
+  return nullptr;
+}
+
+TEST_F(ArtKitTest, PicturesPaintedAsBeforeAreTheSameBitForBit) {
+  const std::map<std::string, uint64_t> want = {
+      {"avatar3", 0x16359d3edf846f78ull},
+      {"bg1.layer3", 0xc0591e23a40e6c3ull},
+      {"bg1.layer6", 0x7042ab5c5287cbb8ull},
+      {"bg4.layer2", 0x9ae3fb3612ed44ccull},
+      {"bg6.layer1", 0xf27bc6eb79375d22ull},
+      {"bombNinja", 0x8ed9eadc0a29ffabull},
+      {"ground", 0xcd4db2e03563455full},
+      {"iconSound", 0xefa2588d56580ff9ull},
+      {"ninjaWall", 0x6575e3026a3c9e7eull},
+      {"panel", 0xd7b6a819acc53090ull},
+      {"progressFill", 0xc8aa5935c9925363ull},
+      {"wall", 0x5263f94026bff058ull},
+  };
+  for (const auto& [name, hash] : want) {
+    SpriteRef s = Named(Kit(), name);
+    ASSERT_TRUE(s) << name;
+    EXPECT_EQ(Fnv(*s->image), hash) << name << std::hex << ": 0x" << Fnv(*s->image);
+  }
+}
+
+TEST_F(ArtKitTest, ShopThumbnailsLookAsBefore) {
+  constexpr int kShrink = 2;
+  const char* dir = std::getenv("TW_ART_REFERENCES");
+  for (int i = 0; i < kBackgroundCount; ++i) {
+    const SpriteRef& thumb = Kit().backgrounds[i].thumbnail;
+    SCOPED_TRACE(thumb->name);
+    Image got = Shrink(*thumb->image, kShrink);
+    const std::string file = "thumbnail" + std::to_string(i + 1) + ".png";
+    if (dir) {
+      ASSERT_TRUE(WritePng(std::string(dir) + "/" + file, got));
+    }
+    Image want;
+    ASSERT_TRUE(ReadPng(ReferenceDir() + file, want));
+    ASSERT_EQ(got.width, want.width);
+    ASSERT_EQ(got.height, want.height);
+    // Edges of shapes may move by a fraction of a pixel; the picture may not.
+    double sum = 0;
+    int far = 0;
+    for (size_t k = 0; k < got.rgba.size(); ++k) {
+      int d = std::abs(got.rgba[k] - want.rgba[k]);
+      sum += d;
+      far += d > 48;
+    }
+    EXPECT_LT(sum / static_cast<double>(got.rgba.size()), 3.0) << "mean difference of a channel";
+    EXPECT_LT(far, static_cast<int>(got.rgba.size() / 200)) << "channels off by more than 48";
+  }
 }
 
 }  // namespace
