@@ -1,4 +1,4 @@
-// The art kit: every picture of the game, painted from shapes when the app starts.
+// The art kit: every picture of the game, painted from shapes when first needed.
 // The app calls MakeArtKit() once and passes the kit to the content builders, which
 // take the sprites by field (kit.ninjaWall, kit.backgrounds[i].layers[k]). All()
 // lists every sprite by name for the gallery; ContactSheet() lays them out on one
@@ -46,6 +46,7 @@ struct ArtKit {
   SpriteRef wall;
   SpriteRef lantern, vine, banner;  // hang on the wall's inner face; pivot at the top
   SpriteRef ground;                 // 12 x 3 units, near-white for tinting; pivot on the surface line
+  Color groundBase;                 // the ground's lower edge, in the middle
 
   std::array<Background, kBackgroundCount> backgrounds;
 
@@ -77,11 +78,17 @@ struct ArtKit {
 
   // Every sprite with its gallery name, in a stable order.
   std::vector<std::pair<std::string, SpriteRef>> All() const;
+
+  // Frees the layers of every theme but `index` (they are painted again when
+  // next asked for). Only between frames, when nothing draws them.
+  void KeepTheme(int index) const;
+  // Bytes of the pictures painted so far and kept.
+  size_t ResidentBytes() const;
 };
 
-// Paints the whole kit, once, at start-up: about 60 ms in a release build, the six
-// themes on worker threads that end before it returns. The pictures are the same
-// on every call; the sprite ids are fresh.
+// Makes the kit with nothing painted: each picture is painted, on the thread that
+// asks, the first time its pixels are asked for (sizes are known before). The
+// pictures are the same on every call; the sprite ids are fresh.
 ArtKit MakeArtKit();
 
 // Every sprite of the kit on a grid over a checkerboard, each shrunk to fit its cell.

@@ -1,10 +1,35 @@
 #include "content/art/Painter.h"
 
 #include <algorithm>
+#include <sys/mman.h>
+
 #include <cassert>
 #include <cmath>
+#include <new>
 
 namespace tw::art {
+
+namespace {
+constexpr size_t kCanvasMapBytes = 256 * 1024;  // from here on, pages of their own
+}
+
+template <class T>
+void* CanvasAllocator<T>::AllocateCanvas(size_t bytes) {
+  if (bytes < kCanvasMapBytes) return ::operator new(bytes);
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return p;
+}
+
+template <class T>
+void CanvasAllocator<T>::FreeCanvas(void* p, size_t bytes) {
+  if (bytes < kCanvasMapBytes)
+    ::operator delete(p);
+  else
+    munmap(p, bytes);
+}
+
+template struct CanvasAllocator<float>;
 
 namespace {
 
@@ -50,7 +75,7 @@ struct Premul {
 Premul ToPremul(Color c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 
 // Box blur of radius r along one row, zero outside.
-void BoxBlurRow(float* line, int n, int r, std::vector<float>& tmp) {
+void BoxBlurRow(float* line, int n, int r, Floats& tmp) {
   tmp.resize(n);
   float sum = 0, norm = 1.f / (2 * r + 1);
   for (int i = 0; i < std::min(r, n); ++i) sum += line[i];
@@ -63,7 +88,7 @@ void BoxBlurRow(float* line, int n, int r, std::vector<float>& tmp) {
 }
 
 // The same down the columns, a whole row of running sums at a time.
-void BoxBlurColumns(std::vector<float>& v, int w, int h, int r, std::vector<float>& sums, std::vector<float>& out) {
+void BoxBlurColumns(Floats& v, int w, int h, int r, Floats& sums, Floats& out) {
   sums.assign(w, 0.f);
   out.resize(v.size());
   float norm = 1.f / (2 * r + 1);
@@ -85,10 +110,10 @@ void BoxBlurColumns(std::vector<float>& v, int w, int h, int r, std::vector<floa
 }
 
 // Three box passes each way approximate a Gaussian with standard deviation `sigma`.
-void GaussianBlur(std::vector<float>& v, int w, int h, float sigma) {
+void GaussianBlur(Floats& v, int w, int h, float sigma) {
   if (sigma <= 0.3f || w <= 0 || h <= 0) return;
   int r = std::max(1, static_cast<int>(std::lround(std::sqrt(sigma * sigma + 0.25f) - 0.5f)));
-  std::vector<float> tmp, sums;
+  Floats tmp, sums;
   for (int pass = 0; pass < 3; ++pass) {
     for (int y = 0; y < h; ++y) BoxBlurRow(&v[static_cast<size_t>(y) * w], w, r, tmp);
     BoxBlurColumns(v, w, h, r, sums, tmp);
@@ -212,7 +237,7 @@ Path& Path::AddTaperedStroke(const std::vector<Point>& pts, float w0, float w1) 
   if (pts.empty()) return *this;
   size_t n = pts.size();
   // Width at each point, by the share of the length walked so far.
-  std::vector<float> along(n, 0);
+  Floats along(n, 0);
   for (size_t i = 1; i < n; ++i)
     along[i] = along[i - 1] + std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
   float total = along.back();
@@ -377,7 +402,7 @@ Painter::Coverage Painter::Accumulate(const Path& path, int pad) const {
   m.h = y1 - m.y0;
   const int stride = m.w + 2;
   if (acc_.size() < static_cast<size_t>(stride) * m.h) acc_.resize(static_cast<size_t>(stride) * m.h, 0.f);
-  std::vector<float>& acc = acc_;
+  Floats& acc = acc_;
   std::vector<int>& lo = m.lo;
   std::vector<int>& hi = m.hi;
   lo.assign(m.h, stride);
@@ -591,6 +616,9 @@ void Painter::Fill(const Path& path, const Paint& paint, float opacity, Blend bl
 }
 
 void Painter::Shadow(const Path& path, Color c, float blur, float dx, float dy) {
+  blur *= shadowScale_;
+  dx *= shadowScale_;
+  dy *= shadowScale_;
   Save();
   // The offset is in canvas pixels, whatever the transform.
   Xform moved = xf_;
@@ -680,13 +708,13 @@ void Painter::DrawImage(const Image& img, float x, float y, float scale, float o
   const int w = x1 - x0, h = y1 - y0;
   constexpr float k255 = 1.f / 255.f;
   // The picture resampled to the canvas pixels, premultiplied.
-  std::vector<float> src(static_cast<size_t>(w) * h * 4, 0.f);
+  Floats src(static_cast<size_t>(w) * h * 4, 0.f);
   if (scale < 1) {  // box filter: the texels that fall in a pixel are averaged
     // Far down, every step-th texel each way stands in for its neighbours.
     const int step = std::max(1, static_cast<int>(0.5f / scale));
     std::vector<int> column(img.width);
     for (int sx = 0; sx < img.width; ++sx) column[sx] = static_cast<int>(std::floor(x + (sx + 0.5f) * scale)) - x0;
-    std::vector<float> count(static_cast<size_t>(w) * h, 0.f);
+    Floats count(static_cast<size_t>(w) * h, 0.f);
     for (int sy = step / 2; sy < img.height; sy += step) {
       int dy = static_cast<int>(std::floor(y + (sy + 0.5f) * scale)) - y0;
       if (dy < 0 || dy >= h) continue;
@@ -754,7 +782,7 @@ void Painter::DrawImage(const Image& img, float x, float y, float scale, float o
 
 void Painter::PushClip(const Path& path) {
   Mask m = Rasterize(path, 0);
-  std::vector<float> clip(static_cast<size_t>(w_) * h_, 0.f);
+  Floats clip(static_cast<size_t>(w_) * h_, 0.f);
   if (m.w <= 0) {
     clips_.push_back(std::move(clip));
     return;

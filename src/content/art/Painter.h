@@ -14,6 +14,25 @@
 
 namespace tw::art {
 
+// Canvas memory: large buffers come straight from the system and go back to it
+// when freed, so the canvases of a painting leave nothing behind in malloc's
+// arenas (whose unused space stays resident); small ones use the heap.
+template <class T>
+struct CanvasAllocator {
+  using value_type = T;
+  CanvasAllocator() = default;
+  template <class U>
+  CanvasAllocator(const CanvasAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(AllocateCanvas(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { FreeCanvas(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const CanvasAllocator<U>&) const { return true; }
+
+  static void* AllocateCanvas(size_t bytes);
+  static void FreeCanvas(void* p, size_t bytes);
+};
+using Floats = std::vector<float, CanvasAllocator<float>>;
+
 struct Point {
   float x = 0, y = 0;
 };
@@ -109,6 +128,9 @@ class Painter {
   // A soft shadow of `path`, blurred by `blur` pixels (about one standard deviation)
   // and moved by (dx, dy) pixels; with no offset it is a glow.
   void Shadow(const Path& path, Color c, float blur, float dx = 0, float dy = 0);
+  // Multiplies the blur and offset of Shadow() from now on: art drawn for one
+  // size and painted at another keeps the look of its shadows.
+  void SetShadowScale(float s) { shadowScale_ = s; }
 
   // Whole-canvas effects, put behind what is painted so far.
   void AddOutline(float radius, Color c);  // a rim `radius` pixels wide around the art
@@ -132,7 +154,7 @@ class Painter {
   };
   struct Mask {  // coverage 0..1 over a rectangle of the canvas
     int x0 = 0, y0 = 0, w = 0, h = 0;
-    std::vector<float> v;
+    Floats v;
   };
   struct Coverage {  // a path's edges accumulated in acc_, per row the columns touched
     int x0 = 0, y0 = 0, w = 0, h = 0;
@@ -148,12 +170,13 @@ class Painter {
   void BehindCanvas(const Mask& m, Color c);
 
   int w_, h_;
-  std::vector<float> px_;  // premultiplied RGBA, row-major, top row first
+  Floats px_;  // premultiplied RGBA, row-major, top row first
   Xform xf_;
+  float shadowScale_ = 1;
   std::vector<Xform> saved_;
-  std::vector<std::vector<float>> clips_;  // full-canvas coverage; back() applies
-  mutable std::vector<float> acc_;         // edge accumulation, all zero between fills
-  std::vector<float> row_;
+  std::vector<Floats> clips_;  // full-canvas coverage; back() applies
+  mutable Floats acc_;         // edge accumulation, all zero between fills
+  Floats row_;
 };
 
 // Straight-alpha "over": `src` painted on `dst`. The reference the painter follows.
