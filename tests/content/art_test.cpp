@@ -9,8 +9,10 @@
 #include <set>
 #include <string>
 
+#include "content/Scenes.h"
 #include "content/art/ArtKit.h"
 #include "content/art/Painter.h"
+#include "platform/engine.h"
 
 namespace tw::art {
 namespace {
@@ -472,6 +474,70 @@ TEST_F(ArtKitTest, ShopThumbnailsLookAsBefore) {
     }
     EXPECT_LT(sum / static_cast<double>(got.rgba.size()), 3.0) << "mean difference of a channel";
     EXPECT_LT(far, static_cast<int>(got.rgba.size() / 200)) << "channels off by more than 48";
+  }
+}
+
+
+// ---------------------------------------------------------------------------
+// Painting on demand
+
+TEST(ArtOnDemandTest, AFreshKitHasPaintedNothingAndKnowsEverySizeBeforeThePixels) {
+  ArtKit kit = MakeArtKit();
+  EXPECT_LE(kit.ResidentBytes(), 64u) << "only the 4 x 4 white square";
+  for (const auto& [name, sprite] : kit.All()) {
+    SCOPED_TRACE(name);
+    const int w = sprite->Width(), h = sprite->Height();
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    const Image& img = *sprite->image;  // a wrong promise stops the program
+    EXPECT_EQ(img.width, w);
+    EXPECT_EQ(img.height, h);
+  }
+  EXPECT_GT(kit.ResidentBytes(), 10'000'000u);
+  // The run's deep ground is tinted with the ground's lower edge without painting it.
+  const Image& ground = *kit.ground->image;
+  const uint8_t* edge = ground.At(ground.width / 2, ground.height - 1);
+  const Color base = kit.groundBase;
+  EXPECT_EQ(edge[0], std::lround(base.r * 255));
+  EXPECT_EQ(edge[1], std::lround(base.g * 255));
+  EXPECT_EQ(edge[2], std::lround(base.b * 255));
+}
+
+TEST(ArtOnDemandTest, AThemeNoLongerShownIsDroppedAndPaintedAgainTheSame) {
+  ArtKit kit = MakeArtKit();
+  const SpriteRef& a = kit.backgrounds[0].layers[2];
+  const SpriteRef& b = kit.backgrounds[3].layers[1];
+  const uint64_t before = Fnv(*a->image);
+  Fnv(*b->image);
+  const size_t both = kit.ResidentBytes();
+  kit.KeepTheme(3);
+  EXPECT_FALSE(a->image.Painted());
+  EXPECT_TRUE(b->image.Painted());
+  EXPECT_EQ(kit.ResidentBytes(), both - static_cast<size_t>(a->Width()) * a->Height() * 4);
+  EXPECT_EQ(Fnv(*a->image), before);
+  // Pictures that are not layers stay, whatever the theme.
+  Fnv(*kit.ninjaWall->image);
+  Fnv(*kit.backgrounds[0].thumbnail->image);
+  kit.KeepTheme(5);
+  EXPECT_TRUE(kit.ninjaWall->image.Painted());
+  EXPECT_TRUE(kit.backgrounds[0].thumbnail->image.Painted());
+  EXPECT_FALSE(b->image.Painted());
+}
+
+
+TEST(ArtOnDemandTest, ScenesRunWithoutDrawingPaintNothing) {
+  for (const char* scene : {kBootScene, "2.Home", "3.GamePlay"}) {
+    SCOPED_TRACE(scene);
+    ArtKit kit = MakeArtKit();
+    Content content;
+    content.art = &kit;
+    Engine e{1};
+    e.Logger().SetStdout(false);
+    RegisterScenes(e, content);
+    e.Scenes().LoadScene(scene);
+    for (int i = 0; i < 120; ++i) e.Frame(1.0 / 60);
+    EXPECT_TRUE(e.Find("Canvas") || e.Find("Main Camera"));
+    EXPECT_LE(kit.ResidentBytes(), 64u);
   }
 }
 
