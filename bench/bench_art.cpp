@@ -4,6 +4,7 @@
 // few milliseconds, and what stays resident is what is shown (resident_bytes:
 // the kit's painted pictures after the work).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "backend/sdl/Renderer.h"
 #include "content/Scenes.h"
@@ -28,14 +29,18 @@ void BM_MakeArtKit(benchmark::State& state) {
 BENCHMARK(BM_MakeArtKit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Every picture of the kit, as the start-up used to paint them all.
+// heap_free_bytes: what malloc keeps unused once all is painted, which stays
+// resident (the painters' freed canvases must not end up there).
 void BM_PaintWholeKit(benchmark::State& state) {
-  size_t resident = 0;
+  size_t resident = 0, kept = 0;
   for (auto _ : state) {
     ArtKit kit = MakeArtKit();
     for (const auto& [name, sprite] : kit.All()) benchmark::DoNotOptimize(sprite->image->rgba.data());
     resident = kit.ResidentBytes();
+    kept = mallinfo2().fordblks;
   }
   state.counters["resident_bytes"] = static_cast<double>(resident);
+  state.counters["heap_free_bytes"] = static_cast<double>(kept);
 }
 BENCHMARK(BM_PaintWholeKit)->Unit(benchmark::kMillisecond);
 

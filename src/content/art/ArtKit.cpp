@@ -1,5 +1,7 @@
 #include "content/art/ArtKit.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -155,11 +157,17 @@ ArtKit MakeArtKit() {
 }
 
 void ArtKit::KeepTheme(int index) const {
+  bool dropped = false;
   for (int i = 0; i < kBackgroundCount; ++i) {
     if (i == index) continue;
     for (const SpriteRef& layer : backgrounds[i].layers)
-      if (layer) layer->image.Drop();
+      if (layer && layer->image.Painted()) {
+        layer->image.Drop();
+        dropped = true;
+      }
   }
+  // Freed pixels would otherwise stay resident in malloc's free lists.
+  if (dropped) malloc_trim(0);
 }
 
 size_t ArtKit::ResidentBytes() const {
