@@ -16,7 +16,7 @@ constexpr size_t kCanvasMapBytes = 256 * 1024;  // from here on, pages of their 
 template <class T>
 void* CanvasAllocator<T>::AllocateCanvas(size_t bytes) {
   if (bytes < kCanvasMapBytes) return ::operator new(bytes);
-  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
   return p;
 }
@@ -30,6 +30,14 @@ void CanvasAllocator<T>::FreeCanvas(void* p, size_t bytes) {
 }
 
 template struct CanvasAllocator<float>;
+
+ZeroFloats::ZeroFloats(size_t n) : n_(n) {
+  const size_t bytes = std::max<size_t>(n, 1) * sizeof(float);
+  p_ = static_cast<float*>(CanvasAllocator<float>::AllocateCanvas(bytes));
+  if (bytes < kCanvasMapBytes) std::fill(p_, p_ + n, 0.f);
+}
+
+ZeroFloats::~ZeroFloats() { CanvasAllocator<float>::FreeCanvas(p_, std::max<size_t>(n_, 1) * sizeof(float)); }
 
 namespace {
 
@@ -310,7 +318,7 @@ Paint Paint::Radial(Point centre, float rx, float ry, std::initializer_list<Grad
 // Painter
 
 Painter::Painter(int width, int height)
-    : w_(std::max(width, 0)), h_(std::max(height, 0)), px_(static_cast<size_t>(w_) * h_ * 4, 0.f) {}
+    : w_(std::max(width, 0)), h_(std::max(height, 0)), px_(static_cast<size_t>(w_) * h_ * 4) {}
 
 Painter::Painter(const Image& start) : Painter(start.width, start.height) {
   for (size_t i = 0, n = static_cast<size_t>(w_) * h_; i < n; ++i) {

@@ -33,6 +33,26 @@ struct CanvasAllocator {
 };
 using Floats = std::vector<float, CanvasAllocator<float>>;
 
+// Floats that start at zero without being written: large ones are fresh pages
+// from the system, zero already, and the parts a painting never touches are
+// never made resident.
+class ZeroFloats {
+ public:
+  explicit ZeroFloats(size_t n);
+  ~ZeroFloats();
+  ZeroFloats(const ZeroFloats&) = delete;
+  ZeroFloats& operator=(const ZeroFloats&) = delete;
+  float* data() { return p_; }
+  const float* data() const { return p_; }
+  float& operator[](size_t i) { return p_[i]; }
+  const float& operator[](size_t i) const { return p_[i]; }
+  size_t size() const { return n_; }
+
+ private:
+  float* p_;
+  size_t n_;
+};
+
 struct Point {
   float x = 0, y = 0;
 };
@@ -170,7 +190,7 @@ class Painter {
   void BehindCanvas(const Mask& m, Color c);
 
   int w_, h_;
-  Floats px_;  // premultiplied RGBA, row-major, top row first
+  ZeroFloats px_;  // premultiplied RGBA, row-major, top row first
   Xform xf_;
   float shadowScale_ = 1;
   std::vector<Xform> saved_;
