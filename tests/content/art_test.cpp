@@ -279,6 +279,7 @@ TEST_F(ArtKitTest, SixThemesEachWithSkyGroundAndSixLayersAcrossTheView) {
     EXPECT_TRUE(names.insert(bg.name).second);
     EXPECT_EQ(bg.sky.a, 1.f);
     EXPECT_EQ(bg.ground.a, 1.f);
+    ASSERT_TRUE(bg.backdrop);
     ASSERT_TRUE(bg.thumbnail);
     for (int k = 0; k < kLayerCount; ++k) {
       ASSERT_TRUE(bg.layers[k]) << "layer " << k;
@@ -383,9 +384,8 @@ TEST_F(ArtKitTest, TheContactSheetHasACellForEverySprite) {
 // The art as players know it: a few pictures against references recorded from
 // the kit as it was painted at start-up before pictures were painted on demand.
 // Pictures painted the same way must come out bit for bit (their hashes); the
-// shop thumbnails, now painted at their own size instead of shrunk from the
-// layers, must stay close to the old ones (small PNGs beside this file).
-// TW_ART_REFERENCES=DIR writes the thumbnails' references there.
+// miniatures of the themes, now painted at their own size instead of shrunk
+// from the layers, must stay close to the old ones (small PNGs in data/art/).
 
 uint64_t Fnv(const Image& img) {
   uint64_t h = 1469598103934665603ull;
@@ -449,34 +449,35 @@ TEST_F(ArtKitTest, PicturesPaintedAsBeforeAreTheSameBitForBit) {
   }
 }
 
-TEST_F(ArtKitTest, ShopThumbnailsLookAsBefore) {
-  constexpr int kShrink = 2;
-  const char* dir = std::getenv("TW_ART_REFERENCES");
-  for (int i = 0; i < kBackgroundCount; ++i) {
-    const SpriteRef& thumb = Kit().backgrounds[i].thumbnail;
-    SCOPED_TRACE(thumb->name);
-    Image got = Shrink(*thumb->image, kShrink);
-    const std::string file = "thumbnail" + std::to_string(i + 1) + ".png";
-    if (dir) {
-      ASSERT_TRUE(WritePng(std::string(dir) + "/" + file, got));
+TEST_F(ArtKitTest, TheMiniaturesOfTheThemesLookAsBefore) {
+  // Halved, as the references keep them: the backdrop as it was, the shop
+  // thumbnail as the shop showed the old one, shrunk to 150 x 266.
+  struct Case {
+    const char* reference;
+    SpriteRef Background::*sprite;
+  };
+  const Case cases[] = {{"backdrop", &Background::backdrop}, {"shop", &Background::thumbnail}};
+  for (const Case& c : cases)
+    for (int i = 0; i < kBackgroundCount; ++i) {
+      const SpriteRef& mini = Kit().backgrounds[i].*c.sprite;
+      SCOPED_TRACE(mini->name);
+      Image got = Shrink(*mini->image, 2);
+      Image want;
+      ASSERT_TRUE(ReadPng(ReferenceDir() + c.reference + std::to_string(i + 1) + ".png", want));
+      ASSERT_EQ(got.width, want.width);
+      ASSERT_EQ(got.height, want.height);
+      // Edges of shapes may move by a fraction of a pixel; the picture may not.
+      double sum = 0;
+      int far = 0;
+      for (size_t k = 0; k < got.rgba.size(); ++k) {
+        int d = std::abs(got.rgba[k] - want.rgba[k]);
+        sum += d;
+        far += d > 48;
+      }
+      EXPECT_LT(sum / static_cast<double>(got.rgba.size()), 3.0) << "mean difference of a channel";
+      EXPECT_LT(far, static_cast<int>(got.rgba.size() / 200)) << "channels off by more than 48";
     }
-    Image want;
-    ASSERT_TRUE(ReadPng(ReferenceDir() + file, want));
-    ASSERT_EQ(got.width, want.width);
-    ASSERT_EQ(got.height, want.height);
-    // Edges of shapes may move by a fraction of a pixel; the picture may not.
-    double sum = 0;
-    int far = 0;
-    for (size_t k = 0; k < got.rgba.size(); ++k) {
-      int d = std::abs(got.rgba[k] - want.rgba[k]);
-      sum += d;
-      far += d > 48;
-    }
-    EXPECT_LT(sum / static_cast<double>(got.rgba.size()), 3.0) << "mean difference of a channel";
-    EXPECT_LT(far, static_cast<int>(got.rgba.size() / 200)) << "channels off by more than 48";
-  }
 }
-
 
 // ---------------------------------------------------------------------------
 // Painting on demand

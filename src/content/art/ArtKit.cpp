@@ -58,7 +58,7 @@ SpriteRef Make(std::string name, int w, int h, Picture::Painting paint, float pp
 }
 
 constexpr int kFigure = 128;  // the characters' square
-constexpr int kThumbW = 180, kThumbH = 320;
+constexpr int kBackdropW = 180, kBackdropH = 320, kThumbW = 150, kThumbH = 266;
 
 }  // namespace
 
@@ -136,8 +136,8 @@ ArtKit MakeArtKit() {
   std::fill(white.rgba.begin(), white.rgba.end(), uint8_t{255});
   kit.white = MakeSprite("white", std::move(white), 4);
 
-  // A theme's recipe is shared by its layers and its thumbnail; each of them
-  // is painted on its own, the thumbnail straight at its size.
+  // A theme's recipe is shared by its layers and its miniatures; each of them
+  // is painted on its own, the miniatures straight at the size they are shown.
   for (int i = 0; i < kBackgroundCount; ++i) {
     auto theme = std::make_shared<const ThemeArt>(Theme(i));
     Background& bg = kit.backgrounds[i];
@@ -150,6 +150,8 @@ ArtKit MakeArtKit() {
       bg.layers[k] = Make(prefix + ".layer" + std::to_string(k + 1), layer.Width(), layer.Height(),
                           [theme, k] { return theme->layers[k].Paint(); }, layer.ppu, 0.5f, layer.PivotY());
     }
+    bg.backdrop = Make(prefix + ".backdrop", kBackdropW, kBackdropH,
+                       [theme] { return PaintThumbnail(*theme, kBackdropW, kBackdropH); });
     bg.thumbnail = Make(prefix + ".thumbnail", kThumbW, kThumbH,
                         [theme] { return PaintThumbnail(*theme, kThumbW, kThumbH); });
   }
@@ -183,6 +185,7 @@ std::vector<std::pair<std::string, SpriteRef>> ArtKit::All() const {
   };
   for (const SpriteRef* s : {&ninjaWall, &ninjaLeap, &ninjaFall, &wall, &lantern, &vine, &banner, &ground}) add(*s);
   for (const Background& bg : backgrounds) {
+    add(bg.backdrop);
     add(bg.thumbnail);
     for (const SpriteRef& layer : bg.layers) add(layer);
   }

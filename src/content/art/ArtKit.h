@@ -32,7 +32,8 @@ struct Background {
   Color sky;                                  // camera clear colour
   Color ground;                               // tint of the ground strip
   std::array<SpriteRef, kLayerCount> layers;  // far to near
-  SpriteRef thumbnail;                        // the whole view in miniature (180 x 320 px), for the shop
+  SpriteRef backdrop;                         // the whole view in miniature (180 x 320 px), behind the menus
+  SpriteRef thumbnail;                        // the same at the shop's size (150 x 266 px)
 };
 
 struct ArtKit {
