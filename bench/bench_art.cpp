@@ -35,7 +35,8 @@ void BM_PaintWholeKit(benchmark::State& state) {
   size_t resident = 0, kept = 0;
   for (auto _ : state) {
     ArtKit kit = MakeArtKit();
-    for (const auto& [name, sprite] : kit.All()) benchmark::DoNotOptimize(sprite->image->rgba.data());
+    for (const auto& [name, sprite] : kit.All())
+      benchmark::DoNotOptimize(sprite->image->rgba.data());
     resident = kit.ResidentBytes();
     kept = mallinfo2().fordblks;
   }
@@ -49,7 +50,8 @@ void BM_PaintTheme(benchmark::State& state) {
   const auto theme = static_cast<size_t>(state.range(0));
   for (auto _ : state) {
     ArtKit kit = MakeArtKit();
-    for (const SpriteRef& layer : kit.backgrounds[theme].layers) benchmark::DoNotOptimize(layer->image->rgba.data());
+    for (const SpriteRef& layer : kit.backgrounds[theme].layers)
+      benchmark::DoNotOptimize(layer->image->rgba.data());
   }
 }
 BENCHMARK(BM_PaintTheme)->DenseRange(0, kBackgroundCount - 1)->Unit(benchmark::kMillisecond);
@@ -84,7 +86,8 @@ BENCHMARK(BM_ArtForFirstFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 void BM_FillLandscape(benchmark::State& state) {
   Painter p(760, 700);
   std::vector<Point> ridge;
-  for (int i = 0; i <= 64; ++i) ridge.push_back({i * 760.f / 64, 80.f + (i % 2) * 60 + (i % 5) * 9});
+  for (int i = 0; i <= 64; ++i)
+    ridge.push_back({i * 760.f / 64, 80.f + (i % 2) * 60 + (i % 5) * 9});
   ridge.push_back({760, 700});
   ridge.push_back({0, 700});
   Path land;
@@ -98,7 +101,8 @@ BENCHMARK(BM_FillLandscape)->Unit(benchmark::kMicrosecond);
 void BM_FillManySmallCircles(benchmark::State& state) {
   Painter p(760, 700);
   Path dots;
-  for (int i = 0; i < 400; ++i) dots.AddCircle((i * 37) % 760 + 0.5f, (i * 53) % 700 + 0.25f, 2 + i % 4);
+  for (int i = 0; i < 400; ++i)
+    dots.AddCircle((i * 37) % 760 + 0.5f, (i * 53) % 700 + 0.25f, 2 + i % 4);
   for (auto _ : state) p.Fill(dots, Color::White());
 }
 BENCHMARK(BM_FillManySmallCircles)->Unit(benchmark::kMicrosecond);

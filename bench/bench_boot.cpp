@@ -22,8 +22,8 @@
 #include "content/RemoteConfigDocument.h"
 #include "content/Scenes.h"
 #include "content/art/ArtKit.h"
-#include "platform/engine.h"
 #include "game/services/AdsManager.h"
+#include "platform/engine.h"
 #include "sim/SimServices.h"
 
 extern char** environ;
@@ -72,7 +72,8 @@ void BM_StartToFirstDrawnFrame(benchmark::State& state) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return state.SkipWithError("the run failed");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return state.SkipWithError("the run failed");
     peak = std::max(peak, usage.ru_maxrss);
   }
   state.counters["peak_rss_mb"] = static_cast<double>(peak) / 1024;
@@ -81,7 +82,10 @@ void BM_StartToFirstDrawnFrame(benchmark::State& state) {
   const std::string rm = "rm -rf " + dir;
   if (std::system(rm.c_str()) != 0) state.SkipWithError("cannot clean up");
 }
-BENCHMARK(BM_StartToFirstDrawnFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToFirstDrawnFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // `twinwalls --headless --seconds 0.02` (one frame; nothing drawn) from the
 // spawn to its exit, in the boot scene and in a run, with the peak resident
@@ -92,7 +96,8 @@ void BM_HeadlessFrameToExit(benchmark::State& state) {
   const std::string dir = "/tmp/twinwalls_bench_exit_" + std::to_string(::getpid());
   const std::string mk = "mkdir -p " + dir;
   if (std::system(mk.c_str()) != 0) return state.SkipWithError("cannot make a folder");
-  std::vector<std::string> args = {TW_BINARY, "--headless", "--seconds", "0.02", "--prefs", dir + "/prefs.json"};
+  std::vector<std::string> args = {TW_BINARY, "--headless", "--seconds",
+                                   "0.02",    "--prefs",    dir + "/prefs.json"};
   if (run) args.insert(args.end(), {"--scene", "3.GamePlay"});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -111,7 +116,8 @@ void BM_HeadlessFrameToExit(benchmark::State& state) {
     wait4(pid, &status, 0, &usage);
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return state.SkipWithError("the run failed");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return state.SkipWithError("the run failed");
     peak = std::max(peak, usage.ru_maxrss);
   }
   state.counters["peak_rss_mb"] = static_cast<double>(peak) / 1024;
@@ -119,7 +125,12 @@ void BM_HeadlessFrameToExit(benchmark::State& state) {
   const std::string rm = "rm -rf " + dir;
   if (std::system(rm.c_str()) != 0) state.SkipWithError("cannot clean up");
 }
-BENCHMARK(BM_HeadlessFrameToExit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HeadlessFrameToExit)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 const art::ArtKit& Art() { return SharedArtKit(); }
 

@@ -17,7 +17,8 @@ namespace {
 void KeepChosenTheme(Engine& e, const Content& c) {
   if (!c.art) return;
   int n = 1;
-  if (!ParseInt(e.PlayerPrefs().GetString(keys::CurrentSelectedBG), n) || n < 1 || n > art::kBackgroundCount)
+  if (!ParseInt(e.PlayerPrefs().GetString(keys::CurrentSelectedBG), n) || n < 1 ||
+      n > art::kBackgroundCount)
     n = 1;
   c.art->KeepTheme(n - 1);
 }
