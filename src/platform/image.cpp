@@ -95,7 +95,7 @@ bool WritePng(const std::string& path, const Image& image, std::string* error) {
   png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   // Screenshots are written while a run waits: one cheap filter and the
-  // fastest deflate (a few percent larger files, several times faster).
+  // fastest deflate (files about a fifth larger, written in half the time).
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_set_compression_level(png, 1);
   png_write_info(png, info);

@@ -1,4 +1,4 @@
-// Pictures: RGBA images painted at start-up, and sprites that show a part of one.
+// Pictures: RGBA images painted when first needed, and sprites that show them.
 #pragma once
 #include <atomic>
 #include <cstdint>

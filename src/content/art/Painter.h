@@ -34,8 +34,8 @@ struct CanvasAllocator {
 using Floats = std::vector<float, CanvasAllocator<float>>;
 
 // Floats that start at zero without being written: large ones are fresh pages
-// from the system, zero already, and the parts a painting never touches are
-// never made resident.
+// from the system, zero already (and mapped in one go, which costs less than
+// taking their page faults one by one while painting).
 class ZeroFloats {
  public:
   explicit ZeroFloats(size_t n);
