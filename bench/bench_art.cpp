@@ -77,6 +77,7 @@ void BM_ArtForFirstFrame(benchmark::State& state) {
     e.Scenes().LoadScene(scene);
     e.Frame(1.0 / 60);
     resident = kit.ResidentBytes();
+    kit.ReleaseCanvases();  // as the app does after each frame
   }
   state.counters["resident_bytes"] = static_cast<double>(resident);
 }

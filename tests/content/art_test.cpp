@@ -526,6 +526,22 @@ TEST(ArtOnDemandTest, AThemeNoLongerShownIsDroppedAndPaintedAgainTheSame) {
 }
 
 
+TEST(ArtOnDemandTest, TheCanvasesOfAFramesPaintingAreKeptBoundedUntilReleased) {
+  ArtKit kit = MakeArtKit();
+  for (const SpriteRef& layer : kit.backgrounds[1].layers) Fnv(*layer->image);
+  Fnv(*kit.backgrounds[1].backdrop->image);
+  const size_t kept = kit.KeptCanvasBytes();
+  EXPECT_GT(kept, 0u);
+  // About one layer's canvas, not one per picture.
+  EXPECT_LE(kept, 12u << 20);
+  // Pictures painted on reused canvases are the same as on fresh ones.
+  ArtKit fresh = MakeArtKit();
+  for (const SpriteRef& s : {kit.backgrounds[0].layers[2], kit.backgrounds[1].layers[4]})
+    EXPECT_EQ(Fnv(*s->image), Fnv(*Named(fresh, s->name)->image)) << s->name;
+  kit.ReleaseCanvases();
+  EXPECT_EQ(kit.KeptCanvasBytes(), 0u);
+}
+
 TEST(ArtOnDemandTest, ScenesRunWithoutDrawingPaintNothing) {
   for (const char* scene : {kBootScene, "2.Home", "3.GamePlay"}) {
     SCOPED_TRACE(scene);

@@ -66,6 +66,7 @@ ArtKit MakeArtKit() {
   // Nothing is painted here: each picture is painted by whoever first needs its
   // pixels (the renderer, a screenshot), so a run pays only for what it shows.
   ArtKit kit;
+  kit.canvases = std::make_shared<CanvasPool>();
   kit.ninjaWall = Make("ninjaWall", kFigure, kFigure, PaintNinjaWall);
   kit.ninjaLeap = Make("ninjaLeap", kFigure, kFigure, PaintNinjaLeap);
   kit.ninjaFall = Make("ninjaFall", kFigure, kFigure, PaintNinjaFall);
@@ -148,12 +149,15 @@ ArtKit MakeArtKit() {
     for (int k = 0; k < kLayerCount; ++k) {
       const LayerArt& layer = theme->layers[k];
       bg.layers[k] = Make(prefix + ".layer" + std::to_string(k + 1), layer.Width(), layer.Height(),
-                          [theme, k] { return theme->layers[k].Paint(); }, layer.ppu, 0.5f, layer.PivotY());
+                          [theme, k, pool = kit.canvases] { return theme->layers[k].Paint(pool.get()); }, layer.ppu,
+                          0.5f, layer.PivotY());
     }
-    bg.backdrop = Make(prefix + ".backdrop", kBackdropW, kBackdropH,
-                       [theme] { return PaintThumbnail(*theme, kBackdropW, kBackdropH); });
-    bg.thumbnail = Make(prefix + ".thumbnail", kThumbW, kThumbH,
-                        [theme] { return PaintThumbnail(*theme, kThumbW, kThumbH); });
+    bg.backdrop = Make(prefix + ".backdrop", kBackdropW, kBackdropH, [theme, pool = kit.canvases] {
+      return PaintThumbnail(*theme, kBackdropW, kBackdropH, pool.get());
+    });
+    bg.thumbnail = Make(prefix + ".thumbnail", kThumbW, kThumbH, [theme, pool = kit.canvases] {
+      return PaintThumbnail(*theme, kThumbW, kThumbH, pool.get());
+    });
   }
   return kit;
 }
@@ -170,7 +174,14 @@ void ArtKit::KeepTheme(int index) const {
   }
   // Freed pixels would otherwise stay resident in malloc's free lists.
   if (dropped) malloc_trim(0);
+  ReleaseCanvases();
 }
+
+void ArtKit::ReleaseCanvases() const {
+  if (canvases) canvases->Release();
+}
+
+size_t ArtKit::KeptCanvasBytes() const { return canvases ? canvases->Bytes() : 0; }
 
 size_t ArtKit::ResidentBytes() const {
   size_t bytes = 0;

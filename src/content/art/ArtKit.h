@@ -6,6 +6,7 @@
 // characters and props face right (mirror them by the 180 degree turn).
 #pragma once
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "platform/math.h"
 
 namespace tw::art {
+
+class CanvasPool;
 
 inline constexpr int kBackgroundCount = 6;
 inline constexpr int kLayerCount = 6;
@@ -85,6 +88,12 @@ struct ArtKit {
   void KeepTheme(int index) const;
   // Bytes of the pictures painted so far and kept.
   size_t ResidentBytes() const;
+  // Gives back the canvases kept for the next painting (once a frame is drawn;
+  // the backgrounds painted for one frame share them).
+  void ReleaseCanvases() const;
+  size_t KeptCanvasBytes() const;
+
+  std::shared_ptr<CanvasPool> canvases;
 };
 
 // Makes the kit with nothing painted: each picture is painted, on the thread that

@@ -67,7 +67,7 @@ struct LayerArt {
   int Width() const;
   int Height() const;
   float PivotY() const;
-  Image Paint() const;
+  Image Paint(CanvasPool* pool = nullptr) const;
 };
 struct ThemeArt {
   const char* name;
@@ -76,7 +76,7 @@ struct ThemeArt {
 };
 ThemeArt Theme(int index);  // 0..kBackgroundCount-1, its recipe
 // The whole view in miniature with the theme's sky behind, `width` pixels wide.
-Image PaintThumbnail(const ThemeArt& theme, int width, int height);
+Image PaintThumbnail(const ThemeArt& theme, int width, int height, CanvasPool* pool = nullptr);
 
 // Interface pieces (Ui.cpp).
 enum class Glyph { Pause, Sound, SoundOff, Music, MusicOff, Haptics, HapticsOff, Home, Retry, Play, Close };

@@ -7,6 +7,7 @@
 // ToImage() hands back the straight RGBA8 picture that sprites are made of.
 #pragma once
 #include <initializer_list>
+#include <mutex>
 #include <vector>
 
 #include "platform/image.h"
@@ -14,22 +15,61 @@
 
 namespace tw::art {
 
-// Canvas memory: large buffers come straight from the system and go back to it
-// when freed, so the canvases of a painting leave nothing behind in malloc's
-// arenas (whose unused space stays resident); small ones use the heap.
+// Large canvases freed by one painting, kept for the next until Release():
+// the pictures painted for one frame reuse each other's pages instead of
+// taking fresh ones, and the pages go back to the system when the frame is
+// done. A few, of a few megabytes in all; safe from any thread.
+class CanvasPool {
+ public:
+  CanvasPool() = default;
+  ~CanvasPool() { Release(); }
+  CanvasPool(const CanvasPool&) = delete;
+  CanvasPool& operator=(const CanvasPool&) = delete;
+
+  // A kept mapping of at least `bytes` (its size in `*size`), or null.
+  void* Take(size_t bytes, size_t* size);
+  // Keeps a mapping; false when the pool is full (the caller unmaps it).
+  bool Give(void* mapping, size_t size);
+  void Release();
+  size_t Bytes() const;
+
+ private:
+  static constexpr size_t kMaxKept = 4;
+  static constexpr size_t kMaxKeptBytes = 12u << 20;  // about one large layer's canvas
+  struct Kept {
+    void* mapping;
+    size_t size;
+  };
+  mutable std::mutex mutex_;
+  std::vector<Kept> kept_;
+};
+
+// Canvas memory: large buffers are mappings of their own, from a pool when the
+// painter has one, else straight from the system and back to it when freed,
+// so the canvases of a painting leave nothing behind in malloc's arenas (whose
+// unused space stays resident); small ones use the heap.
 template <class T>
 struct CanvasAllocator {
   using value_type = T;
+  using propagate_on_container_copy_assignment = std::true_type;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
   CanvasAllocator() = default;
+  explicit CanvasAllocator(CanvasPool* p) : pool(p) {}
   template <class U>
-  CanvasAllocator(const CanvasAllocator<U>&) {}
-  T* allocate(size_t n) { return static_cast<T*>(AllocateCanvas(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) { FreeCanvas(p, n * sizeof(T)); }
+  CanvasAllocator(const CanvasAllocator<U>& other) : pool(other.pool) {}
+  T* allocate(size_t n) { return static_cast<T*>(AllocateCanvas(n * sizeof(T), pool, nullptr)); }
+  void deallocate(T* p, size_t n) { FreeCanvas(p, n * sizeof(T), pool); }
   template <class U>
-  bool operator==(const CanvasAllocator<U>&) const { return true; }
+  bool operator==(const CanvasAllocator<U>& other) const {
+    return pool == other.pool;
+  }
 
-  static void* AllocateCanvas(size_t bytes);
-  static void FreeCanvas(void* p, size_t bytes);
+  // `zero`, when given, says whether the memory is known to be all zero.
+  static void* AllocateCanvas(size_t bytes, CanvasPool* pool, bool* zero);
+  static void FreeCanvas(void* p, size_t bytes, CanvasPool* pool);
+
+  CanvasPool* pool = nullptr;
 };
 using Floats = std::vector<float, CanvasAllocator<float>>;
 
@@ -38,7 +78,7 @@ using Floats = std::vector<float, CanvasAllocator<float>>;
 // taking their page faults one by one while painting).
 class ZeroFloats {
  public:
-  explicit ZeroFloats(size_t n);
+  ZeroFloats(size_t n, CanvasPool* pool);
   ~ZeroFloats();
   ZeroFloats(const ZeroFloats&) = delete;
   ZeroFloats& operator=(const ZeroFloats&) = delete;
@@ -51,6 +91,7 @@ class ZeroFloats {
  private:
   float* p_;
   size_t n_;
+  CanvasPool* pool_;
 };
 
 struct Point {
@@ -128,7 +169,8 @@ enum class Blend { Over, Behind };
 
 class Painter {
  public:
-  Painter(int width, int height);       // transparent canvas
+  // A transparent canvas; its large buffers come from `pool` when given.
+  Painter(int width, int height, CanvasPool* pool = nullptr);
   explicit Painter(const Image& start);  // starts from a picture
 
   int Width() const { return w_; }
@@ -189,6 +231,9 @@ class Painter {
   void CompositeRow(const Sampler& s, int y, int x, int n, const float* cov, float opacity, Blend blend);
   void BehindCanvas(const Mask& m, Color c);
 
+  Floats NewFloats() const { return Floats(CanvasAllocator<float>(pool_)); }
+
+  CanvasPool* pool_;
   int w_, h_;
   ZeroFloats px_;  // premultiplied RGBA, row-major, top row first
   Xform xf_;

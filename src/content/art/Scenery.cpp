@@ -639,19 +639,19 @@ int LayerArt::Width() const { return static_cast<int>(std::ceil(kLayerPx * (ppu 
 int LayerArt::Height() const { return static_cast<int>(std::ceil((bottom - top) * (ppu / 72))); }
 float LayerArt::PivotY() const { return (bottom - kViewH / 2) / (bottom - top); }
 
-Image LayerArt::Paint() const {
-  Painter p(Width(), Height());
+Image LayerArt::Paint(CanvasPool* pool) const {
+  Painter p(Width(), Height(), pool);
   p.Scale(ppu / 72);
   p.Translate(kSide, -top);
   draw(p);
   return p.ToImage();
 }
 
-Image PaintThumbnail(const ThemeArt& theme, int width, int height) {
+Image PaintThumbnail(const ThemeArt& theme, int width, int height, CanvasPool* pool) {
   // Each layer painted straight at this size, in its band of the view; its
   // soft shadows shrink with it as they did when the layers were shrunk.
   const float scale = static_cast<float>(width) / kViewW;
-  Painter p(width, height);
+  Painter p(width, height, pool);
   p.Clear(theme.sky);
   for (const LayerArt& layer : theme.layers) {
     p.Save();
