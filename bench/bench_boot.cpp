@@ -1,16 +1,20 @@
 // The boot as a player meets it: process start to the first drawn frame (the
-// executable itself, headless, drawing on the software path), and a frame
+// executable itself, headless, drawing on the software path), a headless run
+// of one frame from start to exit with its peak resident memory, and a frame
 // with an advert card over the loading screen, counting heap allocations.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "backend/sdl/Renderer.h"
@@ -18,8 +22,8 @@
 #include "content/RemoteConfigDocument.h"
 #include "content/Scenes.h"
 #include "content/art/ArtKit.h"
-#include "platform/engine.h"
 #include "game/services/AdsManager.h"
+#include "platform/engine.h"
 #include "sim/SimServices.h"
 
 extern char** environ;
@@ -47,6 +51,7 @@ void BM_StartToFirstDrawnFrame(benchmark::State& state) {
   if (watch < 0 || inotify_add_watch(watch, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0)
     return state.SkipWithError("cannot watch the folder");
   alignas(inotify_event) char events[4096];
+  long peak = 0;  // kilobytes
   for (auto _ : state) {
     std::remove((dir + "/first.png").c_str());
     auto t0 = std::chrono::steady_clock::now();
@@ -65,15 +70,67 @@ void BM_StartToFirstDrawnFrame(benchmark::State& state) {
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return state.SkipWithError("the run failed");
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return state.SkipWithError("the run failed");
+    peak = std::max(peak, usage.ru_maxrss);
   }
+  state.counters["peak_rss_mb"] = static_cast<double>(peak) / 1024;
   close(watch);
   posix_spawn_file_actions_destroy(&quiet);
   const std::string rm = "rm -rf " + dir;
   if (std::system(rm.c_str()) != 0) state.SkipWithError("cannot clean up");
 }
-BENCHMARK(BM_StartToFirstDrawnFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToFirstDrawnFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// `twinwalls --headless --seconds 0.02` (one frame; nothing drawn) from the
+// spawn to its exit, in the boot scene and in a run, with the peak resident
+// memory of the process.
+void BM_HeadlessFrameToExit(benchmark::State& state) {
+  const bool run = state.range(0) != 0;
+  state.SetLabel(run ? "3.GamePlay" : "0.Boot");
+  const std::string dir = "/tmp/twinwalls_bench_exit_" + std::to_string(::getpid());
+  const std::string mk = "mkdir -p " + dir;
+  if (std::system(mk.c_str()) != 0) return state.SkipWithError("cannot make a folder");
+  std::vector<std::string> args = {TW_BINARY, "--headless", "--seconds",
+                                   "0.02",    "--prefs",    dir + "/prefs.json"};
+  if (run) args.insert(args.end(), {"--scene", "3.GamePlay"});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  long peak = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0)
+      return state.SkipWithError("cannot start the executable");
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return state.SkipWithError("the run failed");
+    peak = std::max(peak, usage.ru_maxrss);
+  }
+  state.counters["peak_rss_mb"] = static_cast<double>(peak) / 1024;
+  posix_spawn_file_actions_destroy(&quiet);
+  const std::string rm = "rm -rf " + dir;
+  if (std::system(rm.c_str()) != 0) state.SkipWithError("cannot clean up");
+}
+BENCHMARK(BM_HeadlessFrameToExit)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 const art::ArtKit& Art() { return SharedArtKit(); }
 

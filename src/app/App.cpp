@@ -186,7 +186,10 @@ int App::RunHeadless(ScriptRunner* runner) {
     }
     dumps.Due(now);
   };
-  config.afterFrame = [&dumps](HeadlessLoop&) { dumps.Write(); };
+  config.afterFrame = [this, &dumps](HeadlessLoop&) {
+    dumps.Write();
+    art_->ReleaseCanvases();
+  };
   if (runner) {
     runner->SetScreenshotRequest([&loop](const std::string& file) { loop->RequestScreenshot(file); });
     runner->SetDumpRequest([&dumps](const std::string& file) { dumps.Request(file); });
@@ -291,6 +294,7 @@ int App::RunWindow(ScriptRunner* runner) {
       lastFrame = now;
     }
     fe->Present(e);
+    art_->ReleaseCanvases();  // what the frame painted is painted; its canvases go back
     shoot();
     dumps.Write();
   }

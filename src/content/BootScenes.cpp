@@ -41,7 +41,7 @@ void BuildCamera(Engine& e) {
 GameObject& BuildBackdrop(Engine& e, const art::ArtKit* art) {
   GameObject& canvas = Obj(e, "Canvas");
   canvas.AddComponent<Canvas>(0);
-  if (art) AddImage(Obj(e, "Backdrop", &canvas), art->backgrounds[0].thumbnail, {720, 1280});
+  if (art) AddImage(Obj(e, "Backdrop", &canvas), art->backgrounds[0].backdrop, {720, 1280});
   AddImage(Obj(e, "Shade", &canvas), art ? art->white : SpriteRef{}, {720, 1280},
            Color{0.05f, 0.03f, 0.12f, 0.45f});
   LocalLabel(e, "Title", canvas, {0, 300}, txt::kTitle, 110, kWhite, {680, 140});

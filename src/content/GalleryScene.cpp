@@ -104,8 +104,7 @@ void BuildGallery(Engine& e, const Content& content) {
       img.sprite = sprite;
       img.raycastTarget = false;
       // Fit the picture in the cell, keeping its shape, with room for its name.
-      float iw = static_cast<float>(sprite->image->width),
-            ih = static_cast<float>(sprite->image->height);
+      float iw = static_cast<float>(sprite->Width()), ih = static_cast<float>(sprite->Height());
       float fit = std::min((cell - 8) / iw, (cell - 24) / ih);
       img.size = {iw * fit, ih * fit, 0};
       text(item, "Name", {0, -cell / 2 + 8, 0}, 11, name).color = Color::Hex(0xc8cfe0);

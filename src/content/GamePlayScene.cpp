@@ -159,10 +159,9 @@ void BuildDeepGround(Engine& e, GameObject& ground, const art::ArtKit& art, Pref
   if (!ParseInt(prefs.GetString(keys::CurrentSelectedBG), n) || n < 1 || n > art::kBackgroundCount)
     n = 1;
   Color tint = art.backgrounds[static_cast<size_t>(n - 1)].ground;
-  if (art.ground && art.ground->image) {
-    const Image& img = *art.ground->image;
-    const uint8_t* px = img.At(img.width / 2, img.height - 1);
-    tint = {tint.r * px[0] / 255.f, tint.g * px[1] / 255.f, tint.b * px[2] / 255.f, 1};
+  if (art.ground) {
+    const Color base = art.groundBase;
+    tint = {tint.r * base.r, tint.g * base.g, tint.b * base.b, 1};
   }
   const float below = art.ground ? art.ground->HeightUnits() * art.ground->pivotY : 0;
   const float depth = 8;

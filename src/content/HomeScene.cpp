@@ -139,8 +139,8 @@ void CloseButton(Engine& e, const char* op, GameObject& card, Vec3 pos, const ar
 // ---- the home menu
 
 void BuildBackdrop(Engine& e, GameObject& canvas, const art::ArtKit& art, int bg) {
-  if (art.backgrounds[static_cast<size_t>(bg)].thumbnail)
-    AddImage(Obj(e, "Backdrop", &canvas), art.backgrounds[static_cast<size_t>(bg)].thumbnail,
+  if (art.backgrounds[static_cast<size_t>(bg)].backdrop)
+    AddImage(Obj(e, "Backdrop", &canvas), art.backgrounds[static_cast<size_t>(bg)].backdrop,
              {720, 1280});
   AddImage(Obj(e, "Shade", &canvas), art.white, {720, 1280}, Color{0.05f, 0.03f, 0.12f, 0.3f});
 }

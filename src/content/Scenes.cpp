@@ -4,17 +4,40 @@
 #include "content/GalleryScene.h"
 #include "content/GamePlayScene.h"
 #include "content/HomeScene.h"
+#include "content/art/ArtKit.h"
+#include "game/run/PrefKeys.h"
 #include "platform/engine.h"
 
 namespace tw {
 
+namespace {
+
+// A scene starts between frames, when nothing is drawn: the layers of the
+// themes other than the chosen one can go (they are painted again if chosen).
+void KeepChosenTheme(Engine& e, const Content& c) {
+  if (!c.art) return;
+  int n = 1;
+  if (!ParseInt(e.PlayerPrefs().GetString(keys::CurrentSelectedBG), n) || n < 1 ||
+      n > art::kBackgroundCount)
+    n = 1;
+  c.art->KeepTheme(n - 1);
+}
+
+}  // namespace
+
 void RegisterScenes(Engine& engine, const Content& content) {
   const Content* c = &content;
+  auto game = [c](void (*build)(Engine&, const Content&)) {
+    return [c, build](Engine& e) {
+      KeepChosenTheme(e, *c);
+      build(e, *c);
+    };
+  };
   // The boot goes on to whatever follows it: the loading screen.
-  engine.Scenes().Add(kBootScene, [c](Engine& e) { BuildBoot(e, *c); });
-  engine.Scenes().Add("1.Loading", [c](Engine& e) { BuildLoading(e, *c); });
-  engine.Scenes().Add("2.Home", [c](Engine& e) { BuildHome(e, *c); });
-  engine.Scenes().Add("3.GamePlay", [c](Engine& e) { BuildGamePlay(e, *c); });
+  engine.Scenes().Add(kBootScene, game(BuildBoot));
+  engine.Scenes().Add("1.Loading", game(BuildLoading));
+  engine.Scenes().Add("2.Home", game(BuildHome));
+  engine.Scenes().Add("3.GamePlay", game(BuildGamePlay));
   // Not part of the game: the look-and-listen check of the art and sound kits.
   // It stays last so that the game scenes keep their build positions.
   engine.Scenes().Add(kGalleryScene, [c](Engine& e) { BuildGallery(e, *c); });

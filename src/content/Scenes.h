@@ -20,7 +20,7 @@ struct SoundKit;
 
 // What the scene builders are made from, and the run's settings they need.
 struct Content {
-  const art::ArtKit* art = nullptr;      // painted once at start-up; none: scenes without pictures
+  const art::ArtKit* art = nullptr;      // painted as first needed; none: scenes without pictures
   // Read through SoundOf (content/Kits.h): the app synthesises the kit while
   // the boot runs, and the first scene that needs a sound waits for it there.
   mutable const sound::SoundKit* sound = nullptr;

@@ -17,7 +17,7 @@ Widget::Rect Widget::CanvasRect() const {
 
 void UiImage::SetNativeSize() {
   if (sprite && sprite->image)
-    size = {static_cast<float>(sprite->image->width), static_cast<float>(sprite->image->height), 0};
+    size = {static_cast<float>(sprite->Width()), static_cast<float>(sprite->Height()), 0};
 }
 
 void Button::Bind(Behaviour& target, std::string operation) {

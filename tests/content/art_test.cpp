@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <set>
+#include <png.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+
+#include "content/Scenes.h"
 #include "content/art/ArtKit.h"
 #include "content/art/Painter.h"
+#include "platform/engine.h"
 
 namespace tw::art {
 namespace {
@@ -271,6 +279,7 @@ TEST_F(ArtKitTest, SixThemesEachWithSkyGroundAndSixLayersAcrossTheView) {
     EXPECT_TRUE(names.insert(bg.name).second);
     EXPECT_EQ(bg.sky.a, 1.f);
     EXPECT_EQ(bg.ground.a, 1.f);
+    ASSERT_TRUE(bg.backdrop);
     ASSERT_TRUE(bg.thumbnail);
     for (int k = 0; k < kLayerCount; ++k) {
       ASSERT_TRUE(bg.layers[k]) << "layer " << k;
@@ -368,6 +377,185 @@ TEST_F(ArtKitTest, TheContactSheetHasACellForEverySprite) {
   size_t cells = static_cast<size_t>(sheet.width / 200) * (sheet.height / 200);
   EXPECT_GE(cells, Kit().All().size());
   EXPECT_EQ(sheet.At(0, 0)[3], 255);
+}
+
+
+// ---------------------------------------------------------------------------
+// The art as players know it: a few pictures against references recorded from
+// the kit as it was painted at start-up before pictures were painted on demand.
+// Pictures painted the same way must come out bit for bit (their hashes); the
+// miniatures of the themes, now painted at their own size instead of shrunk
+// from the layers, must stay close to the old ones (small PNGs in data/art/).
+
+uint64_t Fnv(const Image& img) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
+  for (int v : {img.width, img.height})
+    for (int i = 0; i < 4; ++i) mix(static_cast<uint8_t>(v >> (8 * i)));
+  for (uint8_t b : img.rgba) mix(b);
+  return h;
+}
+
+// Averages blocks of `k` x `k` pixels (straight alpha, as the PNG keeps it).
+Image Shrink(const Image& img, int k) {
+  Image out(img.width / k, img.height / k);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x)
+      for (int c = 0; c < 4; ++c) {
+        int sum = 0;
+        for (int j = 0; j < k; ++j)
+          for (int i = 0; i < k; ++i) sum += img.At(x * k + i, y * k + j)[c];
+        out.At(x, y)[c] = static_cast<uint8_t>((sum + k * k / 2) / (k * k));
+      }
+  return out;
+}
+
+bool ReadPng(const std::string& file, Image& out) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, file.c_str())) return false;
+  png.format = PNG_FORMAT_RGBA;
+  out = Image(static_cast<int>(png.width), static_cast<int>(png.height));
+  return png_image_finish_read(&png, nullptr, out.rgba.data(), 0, nullptr) != 0;
+}
+
+std::string ReferenceDir() { return std::string(TW_SOURCE_DIR) + "/tests/content/data/art/"; }
+
+SpriteRef Named(const ArtKit& kit, const std::string& name) {
+  for (const auto& [n, s] : kit.All())
+    if (n == name) return s;
+  return nullptr;
+}
+
+TEST_F(ArtKitTest, PicturesPaintedAsBeforeAreTheSameBitForBit) {
+  const std::map<std::string, uint64_t> want = {
+      {"avatar3", 0x16359d3edf846f78ull},
+      {"bg1.layer3", 0xc0591e23a40e6c3ull},
+      {"bg1.layer6", 0x7042ab5c5287cbb8ull},
+      {"bg4.layer2", 0x9ae3fb3612ed44ccull},
+      {"bg6.layer1", 0xf27bc6eb79375d22ull},
+      {"bombNinja", 0x8ed9eadc0a29ffabull},
+      {"ground", 0xcd4db2e03563455full},
+      {"iconSound", 0xefa2588d56580ff9ull},
+      {"ninjaWall", 0x6575e3026a3c9e7eull},
+      {"panel", 0xd7b6a819acc53090ull},
+      {"progressFill", 0xc8aa5935c9925363ull},
+      {"wall", 0x5263f94026bff058ull},
+  };
+  for (const auto& [name, hash] : want) {
+    SpriteRef s = Named(Kit(), name);
+    ASSERT_TRUE(s) << name;
+    EXPECT_EQ(Fnv(*s->image), hash) << name << std::hex << ": 0x" << Fnv(*s->image);
+  }
+}
+
+TEST_F(ArtKitTest, TheMiniaturesOfTheThemesLookAsBefore) {
+  // Halved, as the references keep them: the backdrop as it was, the shop
+  // thumbnail as the shop showed the old one, shrunk to 150 x 266.
+  struct Case {
+    const char* reference;
+    SpriteRef Background::*sprite;
+  };
+  const Case cases[] = {{"backdrop", &Background::backdrop}, {"shop", &Background::thumbnail}};
+  for (const Case& c : cases)
+    for (int i = 0; i < kBackgroundCount; ++i) {
+      const SpriteRef& mini = Kit().backgrounds[i].*c.sprite;
+      SCOPED_TRACE(mini->name);
+      Image got = Shrink(*mini->image, 2);
+      Image want;
+      ASSERT_TRUE(ReadPng(ReferenceDir() + c.reference + std::to_string(i + 1) + ".png", want));
+      ASSERT_EQ(got.width, want.width);
+      ASSERT_EQ(got.height, want.height);
+      // Edges of shapes may move by a fraction of a pixel; the picture may not.
+      double sum = 0;
+      int far = 0;
+      for (size_t k = 0; k < got.rgba.size(); ++k) {
+        int d = std::abs(got.rgba[k] - want.rgba[k]);
+        sum += d;
+        far += d > 48;
+      }
+      EXPECT_LT(sum / static_cast<double>(got.rgba.size()), 3.0) << "mean difference of a channel";
+      EXPECT_LT(far, static_cast<int>(got.rgba.size() / 200)) << "channels off by more than 48";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Painting on demand
+
+TEST(ArtOnDemandTest, AFreshKitHasPaintedNothingAndKnowsEverySizeBeforeThePixels) {
+  ArtKit kit = MakeArtKit();
+  EXPECT_LE(kit.ResidentBytes(), 64u) << "only the 4 x 4 white square";
+  for (const auto& [name, sprite] : kit.All()) {
+    SCOPED_TRACE(name);
+    const int w = sprite->Width(), h = sprite->Height();
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    const Image& img = *sprite->image;  // a wrong promise stops the program
+    EXPECT_EQ(img.width, w);
+    EXPECT_EQ(img.height, h);
+  }
+  EXPECT_GT(kit.ResidentBytes(), 10'000'000u);
+  // The run's deep ground is tinted with the ground's lower edge without painting it.
+  const Image& ground = *kit.ground->image;
+  const uint8_t* edge = ground.At(ground.width / 2, ground.height - 1);
+  const Color base = kit.groundBase;
+  EXPECT_EQ(edge[0], std::lround(base.r * 255));
+  EXPECT_EQ(edge[1], std::lround(base.g * 255));
+  EXPECT_EQ(edge[2], std::lround(base.b * 255));
+}
+
+TEST(ArtOnDemandTest, AThemeNoLongerShownIsDroppedAndPaintedAgainTheSame) {
+  ArtKit kit = MakeArtKit();
+  const SpriteRef& a = kit.backgrounds[0].layers[2];
+  const SpriteRef& b = kit.backgrounds[3].layers[1];
+  const uint64_t before = Fnv(*a->image);
+  Fnv(*b->image);
+  const size_t both = kit.ResidentBytes();
+  kit.KeepTheme(3);
+  EXPECT_FALSE(a->image.Painted());
+  EXPECT_TRUE(b->image.Painted());
+  EXPECT_EQ(kit.ResidentBytes(), both - static_cast<size_t>(a->Width()) * a->Height() * 4);
+  EXPECT_EQ(Fnv(*a->image), before);
+  // Pictures that are not layers stay, whatever the theme.
+  Fnv(*kit.ninjaWall->image);
+  Fnv(*kit.backgrounds[0].thumbnail->image);
+  kit.KeepTheme(5);
+  EXPECT_TRUE(kit.ninjaWall->image.Painted());
+  EXPECT_TRUE(kit.backgrounds[0].thumbnail->image.Painted());
+  EXPECT_FALSE(b->image.Painted());
+}
+
+
+TEST(ArtOnDemandTest, TheCanvasesOfAFramesPaintingAreKeptBoundedUntilReleased) {
+  ArtKit kit = MakeArtKit();
+  for (const SpriteRef& layer : kit.backgrounds[1].layers) Fnv(*layer->image);
+  Fnv(*kit.backgrounds[1].backdrop->image);
+  const size_t kept = kit.KeptCanvasBytes();
+  EXPECT_GT(kept, 0u);
+  // About one layer's canvas, not one per picture.
+  EXPECT_LE(kept, 12u << 20);
+  // Pictures painted on reused canvases are the same as on fresh ones.
+  ArtKit fresh = MakeArtKit();
+  for (const SpriteRef& s : {kit.backgrounds[0].layers[2], kit.backgrounds[1].layers[4]})
+    EXPECT_EQ(Fnv(*s->image), Fnv(*Named(fresh, s->name)->image)) << s->name;
+  kit.ReleaseCanvases();
+  EXPECT_EQ(kit.KeptCanvasBytes(), 0u);
+}
+
+TEST(ArtOnDemandTest, ScenesRunWithoutDrawingPaintNothing) {
+  for (const char* scene : {kBootScene, "2.Home", "3.GamePlay"}) {
+    SCOPED_TRACE(scene);
+    ArtKit kit = MakeArtKit();
+    Content content;
+    content.art = &kit;
+    Engine e{1};
+    e.Logger().SetStdout(false);
+    RegisterScenes(e, content);
+    e.Scenes().LoadScene(scene);
+    for (int i = 0; i < 120; ++i) e.Frame(1.0 / 60);
+    EXPECT_TRUE(e.Find("Canvas") || e.Find("Main Camera"));
+    EXPECT_LE(kit.ResidentBytes(), 64u);
+  }
 }
 
 }  // namespace

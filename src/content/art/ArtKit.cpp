@@ -1,8 +1,9 @@
 #include "content/art/ArtKit.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
-#include <future>
 
 #include "content/art/ArtParts.h"
 
@@ -49,121 +50,143 @@ namespace {
 
 using namespace parts;
 
-SpriteRef Make(const char* name, Image image, float ppu = 100, float pivotX = 0.5f, float pivotY = 0.5f) {
-  return MakeSprite(name, std::move(image), ppu, pivotX, pivotY);
+// A sprite whose picture is painted when first asked for; its size is known
+// before (the picture's painter checks it).
+SpriteRef Make(std::string name, int w, int h, Picture::Painting paint, float ppu = 100, float pivotX = 0.5f,
+               float pivotY = 0.5f) {
+  return MakeSprite(std::move(name), Picture(w, h, std::move(paint)), ppu, pivotX, pivotY);
 }
 
-// The theme as the player sees it: sky colour and layers composed at the camera
-// centre, shrunk to 180 x 320 pixels.
-Image Thumbnail(const ThemeArt& theme) {
-  constexpr float kW = 180, kH = 320, kScale = kW / 720.f;  // view pixels at 72 per unit -> thumbnail
-  Painter p(static_cast<int>(kW), static_cast<int>(kH));
-  p.Clear(theme.sky);
-  for (const LayerArt& layer : theme.layers) {
-    float toView = 72.f / layer.ppu;
-    float wView = layer.image.width * toView, hView = layer.image.height * toView;
-    float left = 360 - wView / 2, top = 17.8f * 72 / 2 - (1 - layer.pivotY) * hView;
-    p.DrawImage(layer.image, left * kScale, top * kScale, toView * kScale);
-  }
-  return p.ToImage();
-}
+constexpr int kFigure = 128;  // the characters' square
+constexpr int kBackdropW = 180, kBackdropH = 320, kThumbW = 150, kThumbH = 266;
 
 }  // namespace
 
 ArtKit MakeArtKit() {
-  // The six themes are most of the work and share nothing: each is painted on a
-  // thread of its own (or later on this one, should no thread start) while this
-  // one paints the rest. Sprites are made here, in a fixed order, once the
-  // pictures are done.
-  struct PaintedTheme {
-    ThemeArt art;
-    Image thumbnail;
-  };
-  std::vector<std::future<PaintedTheme>> themes;
-  for (int i = 0; i < kBackgroundCount; ++i)
-    themes.push_back(std::async(std::launch::async | std::launch::deferred, [i] {
-      PaintedTheme t{PaintTheme(i), {}};
-      t.thumbnail = Thumbnail(t.art);
-      return t;
-    }));
-
+  // Nothing is painted here: each picture is painted by whoever first needs its
+  // pixels (the renderer, a screenshot), so a run pays only for what it shows.
   ArtKit kit;
-  kit.ninjaWall = Make("ninjaWall", PaintNinjaWall());
-  kit.ninjaLeap = Make("ninjaLeap", PaintNinjaLeap());
-  kit.ninjaFall = Make("ninjaFall", PaintNinjaFall());
+  kit.canvases = std::make_shared<CanvasPool>();
+  kit.ninjaWall = Make("ninjaWall", kFigure, kFigure, PaintNinjaWall);
+  kit.ninjaLeap = Make("ninjaLeap", kFigure, kFigure, PaintNinjaLeap);
+  kit.ninjaFall = Make("ninjaFall", kFigure, kFigure, PaintNinjaFall);
 
-  kit.wall = Make("wall", PaintWall());
-  kit.lantern = Make("lantern", PaintLantern(), 100, 0.5f, 1);
-  kit.vine = Make("vine", PaintVine(), 100, 0.5f, 1);
-  kit.banner = Make("banner", PaintBanner(), 100, 0.5f, 1);
-  kit.ground = Make("ground", PaintGround(), 100, 0.5f, 1 - 46.f / 300.f);
+  kit.wall = Make("wall", 80, 1340, PaintWall);
+  kit.lantern = Make("lantern", 84, 144, PaintLantern, 100, 0.5f, 1);
+  kit.vine = Make("vine", 64, 420, PaintVine, 100, 0.5f, 1);
+  kit.banner = Make("banner", 84, 300, PaintBanner, 100, 0.5f, 1);
+  kit.ground = Make("ground", 1200, 300, PaintGround, 100, 0.5f, 1 - 46.f / 300.f);
+  kit.groundBase = Color::Hex(0xB9B9B9);
 
-  kit.squirrel = Make("squirrel", PaintSquirrel());
-  kit.squirrelHit = Make("squirrelHit", PaintSquirrelHit());
-  kit.bird = Make("bird", PaintBird());
-  kit.birdHit = Make("birdHit", PaintBirdHit());
-  kit.spikeNinja = Make("spikeNinja", PaintSpikeNinja());
-  kit.shuriken = Make("shuriken", PaintShuriken());
-  kit.spikeHit = Make("spikeHit", PaintSpikeHit());
-  kit.bombNinja = Make("bombNinja", PaintBombNinja());
-  kit.bomb = Make("bomb", PaintBomb());
-  kit.bombHit = Make("bombHit", PaintBombHit());
-  kit.runningNinja = Make("runningNinja", PaintRunningNinja());
-  kit.roofShort = Make("roofShort", PaintRoof(130), 100, 0, 0.5f);
-  kit.roofLong = Make("roofLong", PaintRoof(230), 100, 0, 0.5f);
-  kit.roofHit = Make("roofHit", PaintRoofHit());
-  kit.shieldPickup = Make("shieldPickup", PaintShieldPickup());
-  kit.shieldBubble = Make("shieldBubble", PaintShieldBubble());
-  kit.footDust = Make("footDust", PaintFootDust());
+  kit.squirrel = Make("squirrel", 120, 100, PaintSquirrel);
+  kit.squirrelHit = Make("squirrelHit", 140, 140, PaintSquirrelHit);
+  kit.bird = Make("bird", 128, 104, PaintBird);
+  kit.birdHit = Make("birdHit", 140, 140, PaintBirdHit);
+  kit.spikeNinja = Make("spikeNinja", kFigure, kFigure, PaintSpikeNinja);
+  kit.shuriken = Make("shuriken", 64, 64, PaintShuriken);
+  kit.spikeHit = Make("spikeHit", 112, 112, PaintSpikeHit);
+  kit.bombNinja = Make("bombNinja", kFigure, kFigure, PaintBombNinja);
+  kit.bomb = Make("bomb", 72, 72, PaintBomb);
+  kit.bombHit = Make("bombHit", 170, 170, PaintBombHit);
+  kit.runningNinja = Make("runningNinja", kFigure, kFigure, PaintRunningNinja);
+  kit.roofShort = Make("roofShort", 130 + 16, 88, [] { return PaintRoof(130); }, 100, 0, 0.5f);
+  kit.roofLong = Make("roofLong", 230 + 16, 88, [] { return PaintRoof(230); }, 100, 0, 0.5f);
+  kit.roofHit = Make("roofHit", 176, 136, PaintRoofHit);
+  kit.shieldPickup = Make("shieldPickup", 104, 104, PaintShieldPickup);
+  kit.shieldBubble = Make("shieldBubble", 170, 170, PaintShieldBubble);
+  kit.footDust = Make("footDust", 32, 32, PaintFootDust);
   kit.boostColors = {Color::Hex(0xFF9A2E), Color::Hex(0x4CC3FF), Color::Hex(0xFF4048), Color::Hex(0xA65CFF)};
   const char* kinds[kBoostKinds] = {"Squirrel", "Bird", "Spike", "Bomb"};
   for (int k = 0; k < kBoostKinds; ++k) {
-    kit.boostAura[k] = MakeSprite(std::string("boostAura") + kinds[k], PaintBoostAura(kit.boostColors[k]));
-    kit.boostPip[k] = MakeSprite(std::string("boostPip") + kinds[k], PaintBoostPip(k, kit.boostColors[k]));
+    Color c = kit.boostColors[k];
+    kit.boostAura[k] = Make(std::string("boostAura") + kinds[k], 168, 256, [c] { return PaintBoostAura(c); });
+    kit.boostPip[k] = Make(std::string("boostPip") + kinds[k], 56, 56, [k, c] { return PaintBoostPip(k, c); });
   }
   kit.shieldColor = Color::Hex(0x5FE3FF);
 
-  kit.panel = Make("panel", PaintPanel());
-  kit.button = Make("button", PaintButton(Color::Hex(0xFFC64F), Color::Hex(0xF2771E)));
-  kit.buttonAlt = Make("buttonAlt", PaintButton(Color::Hex(0x6FDDF2), Color::Hex(0x2F88D6)));
+  kit.panel = Make("panel", 640, 800, PaintPanel);
+  auto button = [](const char* name, Color top, Color bottom) {
+    return Make(name, 360, 136, [top, bottom] { return PaintButton(top, bottom); });
+  };
+  kit.button = button("button", Color::Hex(0xFFC64F), Color::Hex(0xF2771E));
+  kit.buttonAlt = button("buttonAlt", Color::Hex(0x6FDDF2), Color::Hex(0x2F88D6));
+  auto icon = [](const char* name, Glyph glyph, Color top, Color bottom) {
+    return Make(name, 136, 140, [glyph, top, bottom] { return PaintIconButton(glyph, top, bottom); });
+  };
   const Color blueTop = Color::Hex(0x76CBFF), blueBottom = Color::Hex(0x3080DE);
-  kit.iconPause = Make("iconPause", PaintIconButton(Glyph::Pause, blueTop, blueBottom));
-  kit.iconSound = Make("iconSound", PaintIconButton(Glyph::Sound, blueTop, blueBottom));
-  kit.iconSoundOff = Make("iconSoundOff", PaintIconButton(Glyph::SoundOff, blueTop, blueBottom));
-  kit.iconMusic = Make("iconMusic", PaintIconButton(Glyph::Music, blueTop, blueBottom));
-  kit.iconMusicOff = Make("iconMusicOff", PaintIconButton(Glyph::MusicOff, blueTop, blueBottom));
-  kit.iconHaptics = Make("iconHaptics", PaintIconButton(Glyph::Haptics, blueTop, blueBottom));
-  kit.iconHapticsOff = Make("iconHapticsOff", PaintIconButton(Glyph::HapticsOff, blueTop, blueBottom));
-  kit.iconHome = Make("iconHome", PaintIconButton(Glyph::Home, Color::Hex(0xB894FF), Color::Hex(0x7048D6)));
-  kit.iconRetry = Make("iconRetry", PaintIconButton(Glyph::Retry, Color::Hex(0xFFC64F), Color::Hex(0xF2771E)));
-  kit.iconPlay = Make("iconPlay", PaintIconButton(Glyph::Play, Color::Hex(0x96E67E), Color::Hex(0x36A947)));
-  kit.iconClose = Make("iconClose", PaintIconButton(Glyph::Close, Color::Hex(0xFF8A80), Color::Hex(0xD93A3F)));
-  kit.progressFrame = Make("progressFrame", PaintProgressFrame());
-  kit.progressFill = Make("progressFill", PaintProgressFill());
-  for (int i = 0; i < kAvatarCount; ++i)
-    kit.avatars[i] = MakeSprite("avatar" + std::to_string(i), PaintAvatar(i));
-  kit.avatarMarker = Make("avatarMarker", PaintAvatarMarker());
-  kit.pageDot = Make("pageDot", PaintPageDot(false));
-  kit.pageDotOn = Make("pageDotOn", PaintPageDot(true));
+  kit.iconPause = icon("iconPause", Glyph::Pause, blueTop, blueBottom);
+  kit.iconSound = icon("iconSound", Glyph::Sound, blueTop, blueBottom);
+  kit.iconSoundOff = icon("iconSoundOff", Glyph::SoundOff, blueTop, blueBottom);
+  kit.iconMusic = icon("iconMusic", Glyph::Music, blueTop, blueBottom);
+  kit.iconMusicOff = icon("iconMusicOff", Glyph::MusicOff, blueTop, blueBottom);
+  kit.iconHaptics = icon("iconHaptics", Glyph::Haptics, blueTop, blueBottom);
+  kit.iconHapticsOff = icon("iconHapticsOff", Glyph::HapticsOff, blueTop, blueBottom);
+  kit.iconHome = icon("iconHome", Glyph::Home, Color::Hex(0xB894FF), Color::Hex(0x7048D6));
+  kit.iconRetry = icon("iconRetry", Glyph::Retry, Color::Hex(0xFFC64F), Color::Hex(0xF2771E));
+  kit.iconPlay = icon("iconPlay", Glyph::Play, Color::Hex(0x96E67E), Color::Hex(0x36A947));
+  kit.iconClose = icon("iconClose", Glyph::Close, Color::Hex(0xFF8A80), Color::Hex(0xD93A3F));
+  kit.progressFrame = Make("progressFrame", 548, 72, PaintProgressFrame);
+  kit.progressFill = Make("progressFill", 516, 42, PaintProgressFill);
+  for (int i = 0; i < kAvatarCount; ++i) kit.avatars[i] = Make("avatar" + std::to_string(i), 160, 160, [i] {
+      return PaintAvatar(i);
+    });
+  kit.avatarMarker = Make("avatarMarker", 184, 184, PaintAvatarMarker);
+  kit.pageDot = Make("pageDot", 28, 28, [] { return PaintPageDot(false); });
+  kit.pageDotOn = Make("pageDotOn", 36, 36, [] { return PaintPageDot(true); });
   Image white(4, 4);
   std::fill(white.rgba.begin(), white.rgba.end(), uint8_t{255});
-  kit.white = Make("white", std::move(white), 4);
+  kit.white = MakeSprite("white", std::move(white), 4);
 
+  // A theme's recipe is shared by its layers and its miniatures; each of them
+  // is painted on its own, the miniatures straight at the size they are shown.
   for (int i = 0; i < kBackgroundCount; ++i) {
-    PaintedTheme theme = themes[i].get();
+    auto theme = std::make_shared<const ThemeArt>(Theme(i));
     Background& bg = kit.backgrounds[i];
-    bg.name = theme.art.name;
-    bg.sky = theme.art.sky;
-    bg.ground = theme.art.ground;
+    bg.name = theme->name;
+    bg.sky = theme->sky;
+    bg.ground = theme->ground;
     std::string prefix = "bg" + std::to_string(i + 1);
     for (int k = 0; k < kLayerCount; ++k) {
-      LayerArt& layer = theme.art.layers[k];
-      bg.layers[k] = MakeSprite(prefix + ".layer" + std::to_string(k + 1), std::move(layer.image), layer.ppu, 0.5f,
-                                layer.pivotY);
+      const LayerArt& layer = theme->layers[k];
+      bg.layers[k] = Make(prefix + ".layer" + std::to_string(k + 1), layer.Width(), layer.Height(),
+                          [theme, k, pool = kit.canvases] { return theme->layers[k].Paint(pool.get()); }, layer.ppu,
+                          0.5f, layer.PivotY());
     }
-    bg.thumbnail = MakeSprite(prefix + ".thumbnail", std::move(theme.thumbnail), 100);
+    bg.backdrop = Make(prefix + ".backdrop", kBackdropW, kBackdropH, [theme, pool = kit.canvases] {
+      return PaintThumbnail(*theme, kBackdropW, kBackdropH, pool.get());
+    });
+    bg.thumbnail = Make(prefix + ".thumbnail", kThumbW, kThumbH, [theme, pool = kit.canvases] {
+      return PaintThumbnail(*theme, kThumbW, kThumbH, pool.get());
+    });
   }
   return kit;
+}
+
+void ArtKit::KeepTheme(int index) const {
+  bool dropped = false;
+  for (int i = 0; i < kBackgroundCount; ++i) {
+    if (i == index) continue;
+    for (const SpriteRef& layer : backgrounds[i].layers)
+      if (layer && layer->image.Painted()) {
+        layer->image.Drop();
+        dropped = true;
+      }
+  }
+  // Freed pixels would otherwise stay resident in malloc's free lists.
+  if (dropped) malloc_trim(0);
+  ReleaseCanvases();
+}
+
+void ArtKit::ReleaseCanvases() const {
+  if (canvases) canvases->Release();
+}
+
+size_t ArtKit::KeptCanvasBytes() const { return canvases ? canvases->Bytes() : 0; }
+
+size_t ArtKit::ResidentBytes() const {
+  size_t bytes = 0;
+  for (const auto& [name, sprite] : All()) bytes += sprite->image.ResidentBytes();
+  return bytes;
 }
 
 std::vector<std::pair<std::string, SpriteRef>> ArtKit::All() const {
@@ -173,6 +196,7 @@ std::vector<std::pair<std::string, SpriteRef>> ArtKit::All() const {
   };
   for (const SpriteRef* s : {&ninjaWall, &ninjaLeap, &ninjaFall, &wall, &lantern, &vine, &banner, &ground}) add(*s);
   for (const Background& bg : backgrounds) {
+    add(bg.backdrop);
     add(bg.thumbnail);
     for (const SpriteRef& layer : bg.layers) add(layer);
   }

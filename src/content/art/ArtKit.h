@@ -1,4 +1,4 @@
-// The art kit: every picture of the game, painted from shapes when the app starts.
+// The art kit: every picture of the game, painted from shapes when first needed.
 // The app calls MakeArtKit() once and passes the kit to the content builders, which
 // take the sprites by field (kit.ninjaWall, kit.backgrounds[i].layers[k]). All()
 // lists every sprite by name for the gallery; ContactSheet() lays them out on one
@@ -6,6 +6,7 @@
 // characters and props face right (mirror them by the 180 degree turn).
 #pragma once
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "platform/math.h"
 
 namespace tw::art {
+
+class CanvasPool;
 
 inline constexpr int kBackgroundCount = 6;
 inline constexpr int kLayerCount = 6;
@@ -32,7 +35,8 @@ struct Background {
   Color sky;                                  // camera clear colour
   Color ground;                               // tint of the ground strip
   std::array<SpriteRef, kLayerCount> layers;  // far to near
-  SpriteRef thumbnail;                        // the whole view in miniature (180 x 320 px), for the shop
+  SpriteRef backdrop;                         // the whole view in miniature (180 x 320 px), behind the menus
+  SpriteRef thumbnail;                        // the same at the shop's size (150 x 266 px)
 };
 
 struct ArtKit {
@@ -46,6 +50,7 @@ struct ArtKit {
   SpriteRef wall;
   SpriteRef lantern, vine, banner;  // hang on the wall's inner face; pivot at the top
   SpriteRef ground;                 // 12 x 3 units, near-white for tinting; pivot on the surface line
+  Color groundBase;                 // the ground's lower edge, in the middle
 
   std::array<Background, kBackgroundCount> backgrounds;
 
@@ -77,11 +82,23 @@ struct ArtKit {
 
   // Every sprite with its gallery name, in a stable order.
   std::vector<std::pair<std::string, SpriteRef>> All() const;
+
+  // Frees the layers of every theme but `index` (they are painted again when
+  // next asked for). Only between frames, when nothing draws them.
+  void KeepTheme(int index) const;
+  // Bytes of the pictures painted so far and kept.
+  size_t ResidentBytes() const;
+  // Gives back the canvases kept for the next painting (once a frame is drawn;
+  // the backgrounds painted for one frame share them).
+  void ReleaseCanvases() const;
+  size_t KeptCanvasBytes() const;
+
+  std::shared_ptr<CanvasPool> canvases;
 };
 
-// Paints the whole kit, once, at start-up: about 60 ms in a release build, the six
-// themes on worker threads that end before it returns. The pictures are the same
-// on every call; the sprite ids are fresh.
+// Makes the kit with nothing painted: each picture is painted, on the thread that
+// asks, the first time its pixels are asked for (sizes are known before). The
+// pictures are the same on every call; the sprite ids are fresh.
 ArtKit MakeArtKit();
 
 // Every sprite of the kit on a grid over a checkerboard, each shrunk to fit its cell.

@@ -3,6 +3,7 @@
 // turns pictures into sprites in one place so that sprite ids come out in order.
 #pragma once
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "content/art/ArtKit.h"
@@ -56,18 +57,26 @@ Image PaintVine();
 Image PaintBanner();
 Image PaintGround();
 
-// One background layer: its picture, pixels per unit and vertical pivot.
+// One background layer: the band of the view from `top` to `bottom` (view
+// pixels, 720 x 1281.6 at 72 per unit, y down from the top) kept at `ppu` pixels
+// per unit; `draw` paints it in view pixels. Nothing is painted until Paint().
 struct LayerArt {
-  Image image;
-  float ppu = 72;
-  float pivotY = 0.5f;
+  float top = 0, bottom = 0, ppu = 72;
+  std::function<void(Painter&)> draw;
+
+  int Width() const;
+  int Height() const;
+  float PivotY() const;
+  Image Paint(CanvasPool* pool = nullptr) const;
 };
 struct ThemeArt {
   const char* name;
   Color sky, ground;
   std::array<LayerArt, kLayerCount> layers;
 };
-ThemeArt PaintTheme(int index);  // 0..kBackgroundCount-1
+ThemeArt Theme(int index);  // 0..kBackgroundCount-1, its recipe
+// The whole view in miniature with the theme's sky behind, `width` pixels wide.
+Image PaintThumbnail(const ThemeArt& theme, int width, int height, CanvasPool* pool = nullptr);
 
 // Interface pieces (Ui.cpp).
 enum class Glyph { Pause, Sound, SoundOff, Music, MusicOff, Haptics, HapticsOff, Home, Retry, Play, Close };

@@ -1,10 +1,95 @@
 #include "content/art/Painter.h"
 
 #include <algorithm>
+#include <sys/mman.h>
+
 #include <cassert>
 #include <cmath>
+#include <new>
 
 namespace tw::art {
+
+namespace {
+constexpr size_t kCanvasMapBytes = 256 * 1024;  // from here on, pages of their own
+constexpr size_t kHead = 64;                      // a mapping's size, before the buffer
+}
+
+void* CanvasPool::Take(size_t bytes, size_t* size) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto best = kept_.end();
+  for (auto it = kept_.begin(); it != kept_.end(); ++it)
+    if (it->size >= bytes && (best == kept_.end() || it->size < best->size)) best = it;
+  if (best == kept_.end()) return nullptr;
+  void* mapping = best->mapping;
+  *size = best->size;
+  kept_.erase(best);
+  return mapping;
+}
+
+bool CanvasPool::Give(void* mapping, size_t size) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  size_t total = size;
+  for (const Kept& k : kept_) total += k.size;
+  if (kept_.size() >= kMaxKept || total > kMaxKeptBytes) return false;
+  kept_.push_back({mapping, size});
+  return true;
+}
+
+void CanvasPool::Release() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const Kept& k : kept_) munmap(k.mapping, k.size);
+  kept_.clear();
+}
+
+size_t CanvasPool::Bytes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  size_t sum = 0;
+  for (const Kept& k : kept_) sum += k.size;
+  return sum;
+}
+
+template <class T>
+void* CanvasAllocator<T>::AllocateCanvas(size_t bytes, CanvasPool* pool, bool* zero) {
+  if (bytes < kCanvasMapBytes) {
+    if (zero) *zero = false;
+    return ::operator new(bytes);
+  }
+  size_t size = 0;
+  char* mapping = pool ? static_cast<char*>(pool->Take(bytes + kHead, &size)) : nullptr;
+  if (zero) *zero = mapping == nullptr;
+  if (!mapping) {
+    size = bytes + kHead;
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    mapping = static_cast<char*>(p);
+  }
+  *reinterpret_cast<size_t*>(mapping) = size;
+  return mapping + kHead;
+}
+
+template <class T>
+void CanvasAllocator<T>::FreeCanvas(void* p, size_t bytes, CanvasPool* pool) {
+  if (bytes < kCanvasMapBytes) {
+    ::operator delete(p);
+    return;
+  }
+  char* mapping = static_cast<char*>(p) - kHead;
+  const size_t size = *reinterpret_cast<size_t*>(mapping);
+  if (!pool || !pool->Give(mapping, size)) munmap(mapping, size);
+}
+
+template struct CanvasAllocator<float>;
+
+ZeroFloats::ZeroFloats(size_t n, CanvasPool* pool) : n_(n), pool_(pool) {
+  const size_t bytes = std::max<size_t>(n, 1) * sizeof(float);
+  bool zero = false;
+  p_ = static_cast<float*>(CanvasAllocator<float>::AllocateCanvas(bytes, pool, &zero));
+  if (!zero) std::fill(p_, p_ + n, 0.f);
+}
+
+ZeroFloats::~ZeroFloats() {
+  CanvasAllocator<float>::FreeCanvas(p_, std::max<size_t>(n_, 1) * sizeof(float), pool_);
+}
 
 namespace {
 
@@ -50,7 +135,7 @@ struct Premul {
 Premul ToPremul(Color c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 
 // Box blur of radius r along one row, zero outside.
-void BoxBlurRow(float* line, int n, int r, std::vector<float>& tmp) {
+void BoxBlurRow(float* line, int n, int r, Floats& tmp) {
   tmp.resize(n);
   float sum = 0, norm = 1.f / (2 * r + 1);
   for (int i = 0; i < std::min(r, n); ++i) sum += line[i];
@@ -63,7 +148,7 @@ void BoxBlurRow(float* line, int n, int r, std::vector<float>& tmp) {
 }
 
 // The same down the columns, a whole row of running sums at a time.
-void BoxBlurColumns(std::vector<float>& v, int w, int h, int r, std::vector<float>& sums, std::vector<float>& out) {
+void BoxBlurColumns(Floats& v, int w, int h, int r, Floats& sums, Floats& out) {
   sums.assign(w, 0.f);
   out.resize(v.size());
   float norm = 1.f / (2 * r + 1);
@@ -85,10 +170,10 @@ void BoxBlurColumns(std::vector<float>& v, int w, int h, int r, std::vector<floa
 }
 
 // Three box passes each way approximate a Gaussian with standard deviation `sigma`.
-void GaussianBlur(std::vector<float>& v, int w, int h, float sigma) {
+void GaussianBlur(Floats& v, int w, int h, float sigma) {
   if (sigma <= 0.3f || w <= 0 || h <= 0) return;
   int r = std::max(1, static_cast<int>(std::lround(std::sqrt(sigma * sigma + 0.25f) - 0.5f)));
-  std::vector<float> tmp, sums;
+  Floats tmp(v.get_allocator()), sums(v.get_allocator());
   for (int pass = 0; pass < 3; ++pass) {
     for (int y = 0; y < h; ++y) BoxBlurRow(&v[static_cast<size_t>(y) * w], w, r, tmp);
     BoxBlurColumns(v, w, h, r, sums, tmp);
@@ -212,7 +297,7 @@ Path& Path::AddTaperedStroke(const std::vector<Point>& pts, float w0, float w1) 
   if (pts.empty()) return *this;
   size_t n = pts.size();
   // Width at each point, by the share of the length walked so far.
-  std::vector<float> along(n, 0);
+  Floats along(n, 0);
   for (size_t i = 1; i < n; ++i)
     along[i] = along[i - 1] + std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
   float total = along.back();
@@ -284,8 +369,14 @@ Paint Paint::Radial(Point centre, float rx, float ry, std::initializer_list<Grad
 // ---------------------------------------------------------------------------
 // Painter
 
-Painter::Painter(int width, int height)
-    : w_(std::max(width, 0)), h_(std::max(height, 0)), px_(static_cast<size_t>(w_) * h_ * 4, 0.f) {}
+Painter::Painter(int width, int height, CanvasPool* pool)
+    : pool_(pool),
+      w_(std::max(width, 0)),
+      h_(std::max(height, 0)),
+      px_(static_cast<size_t>(w_) * h_ * 4, pool),
+      clips_(),
+      acc_(CanvasAllocator<float>(pool)),
+      row_(CanvasAllocator<float>(pool)) {}
 
 Painter::Painter(const Image& start) : Painter(start.width, start.height) {
   for (size_t i = 0, n = static_cast<size_t>(w_) * h_; i < n; ++i) {
@@ -377,7 +468,7 @@ Painter::Coverage Painter::Accumulate(const Path& path, int pad) const {
   m.h = y1 - m.y0;
   const int stride = m.w + 2;
   if (acc_.size() < static_cast<size_t>(stride) * m.h) acc_.resize(static_cast<size_t>(stride) * m.h, 0.f);
-  std::vector<float>& acc = acc_;
+  Floats& acc = acc_;
   std::vector<int>& lo = m.lo;
   std::vector<int>& hi = m.hi;
   lo.assign(m.h, stride);
@@ -473,6 +564,7 @@ int Painter::IntegrateRow(const Coverage& c, int y, float* out, int& from) const
 Painter::Mask Painter::Rasterize(const Path& path, int pad) const {
   Coverage c = Accumulate(path, pad);
   Mask m;
+  m.v = NewFloats();
   m.x0 = c.x0;
   m.y0 = c.y0;
   m.w = c.w;
@@ -591,6 +683,9 @@ void Painter::Fill(const Path& path, const Paint& paint, float opacity, Blend bl
 }
 
 void Painter::Shadow(const Path& path, Color c, float blur, float dx, float dy) {
+  blur *= shadowScale_;
+  dx *= shadowScale_;
+  dy *= shadowScale_;
   Save();
   // The offset is in canvas pixels, whatever the transform.
   Xform moved = xf_;
@@ -635,6 +730,7 @@ void Painter::AddOutline(float radius, Color c) {
       if (w > 0) taps.push_back({dx, dy, w});
     }
   Mask m;
+  m.v = NewFloats();
   m.w = w_;
   m.h = h_;
   m.v.assign(static_cast<size_t>(w_) * h_, 0.f);
@@ -656,6 +752,7 @@ void Painter::AddOutline(float radius, Color c) {
 
 void Painter::AddDropShadow(float dx, float dy, float blur, Color c) {
   Mask m;
+  m.v = NewFloats();
   m.w = w_;
   m.h = h_;
   m.v.assign(static_cast<size_t>(w_) * h_, 0.f);
@@ -680,13 +777,13 @@ void Painter::DrawImage(const Image& img, float x, float y, float scale, float o
   const int w = x1 - x0, h = y1 - y0;
   constexpr float k255 = 1.f / 255.f;
   // The picture resampled to the canvas pixels, premultiplied.
-  std::vector<float> src(static_cast<size_t>(w) * h * 4, 0.f);
+  Floats src(static_cast<size_t>(w) * h * 4, 0.f, CanvasAllocator<float>(pool_));
   if (scale < 1) {  // box filter: the texels that fall in a pixel are averaged
     // Far down, every step-th texel each way stands in for its neighbours.
     const int step = std::max(1, static_cast<int>(0.5f / scale));
     std::vector<int> column(img.width);
     for (int sx = 0; sx < img.width; ++sx) column[sx] = static_cast<int>(std::floor(x + (sx + 0.5f) * scale)) - x0;
-    std::vector<float> count(static_cast<size_t>(w) * h, 0.f);
+    Floats count(static_cast<size_t>(w) * h, 0.f, CanvasAllocator<float>(pool_));
     for (int sy = step / 2; sy < img.height; sy += step) {
       int dy = static_cast<int>(std::floor(y + (sy + 0.5f) * scale)) - y0;
       if (dy < 0 || dy >= h) continue;
@@ -754,7 +851,7 @@ void Painter::DrawImage(const Image& img, float x, float y, float scale, float o
 
 void Painter::PushClip(const Path& path) {
   Mask m = Rasterize(path, 0);
-  std::vector<float> clip(static_cast<size_t>(w_) * h_, 0.f);
+  Floats clip(static_cast<size_t>(w_) * h_, 0.f, CanvasAllocator<float>(pool_));
   if (m.w <= 0) {
     clips_.push_back(std::move(clip));
     return;

@@ -7,12 +7,92 @@
 // ToImage() hands back the straight RGBA8 picture that sprites are made of.
 #pragma once
 #include <initializer_list>
+#include <mutex>
 #include <vector>
 
 #include "platform/image.h"
 #include "platform/math.h"
 
 namespace tw::art {
+
+// Large canvases freed by one painting, kept for the next until Release():
+// the pictures painted for one frame reuse each other's pages instead of
+// taking fresh ones, and the pages go back to the system when the frame is
+// done. A few, of a few megabytes in all; safe from any thread.
+class CanvasPool {
+ public:
+  CanvasPool() = default;
+  ~CanvasPool() { Release(); }
+  CanvasPool(const CanvasPool&) = delete;
+  CanvasPool& operator=(const CanvasPool&) = delete;
+
+  // A kept mapping of at least `bytes` (its size in `*size`), or null.
+  void* Take(size_t bytes, size_t* size);
+  // Keeps a mapping; false when the pool is full (the caller unmaps it).
+  bool Give(void* mapping, size_t size);
+  void Release();
+  size_t Bytes() const;
+
+ private:
+  static constexpr size_t kMaxKept = 4;
+  static constexpr size_t kMaxKeptBytes = 12u << 20;  // about one large layer's canvas
+  struct Kept {
+    void* mapping;
+    size_t size;
+  };
+  mutable std::mutex mutex_;
+  std::vector<Kept> kept_;
+};
+
+// Canvas memory: large buffers are mappings of their own, from a pool when the
+// painter has one, else straight from the system and back to it when freed,
+// so the canvases of a painting leave nothing behind in malloc's arenas (whose
+// unused space stays resident); small ones use the heap.
+template <class T>
+struct CanvasAllocator {
+  using value_type = T;
+  using propagate_on_container_copy_assignment = std::true_type;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  CanvasAllocator() = default;
+  explicit CanvasAllocator(CanvasPool* p) : pool(p) {}
+  template <class U>
+  CanvasAllocator(const CanvasAllocator<U>& other) : pool(other.pool) {}
+  T* allocate(size_t n) { return static_cast<T*>(AllocateCanvas(n * sizeof(T), pool, nullptr)); }
+  void deallocate(T* p, size_t n) { FreeCanvas(p, n * sizeof(T), pool); }
+  template <class U>
+  bool operator==(const CanvasAllocator<U>& other) const {
+    return pool == other.pool;
+  }
+
+  // `zero`, when given, says whether the memory is known to be all zero.
+  static void* AllocateCanvas(size_t bytes, CanvasPool* pool, bool* zero);
+  static void FreeCanvas(void* p, size_t bytes, CanvasPool* pool);
+
+  CanvasPool* pool = nullptr;
+};
+using Floats = std::vector<float, CanvasAllocator<float>>;
+
+// Floats that start at zero without being written: large ones are fresh pages
+// from the system, zero already (and mapped in one go, which costs less than
+// taking their page faults one by one while painting).
+class ZeroFloats {
+ public:
+  ZeroFloats(size_t n, CanvasPool* pool);
+  ~ZeroFloats();
+  ZeroFloats(const ZeroFloats&) = delete;
+  ZeroFloats& operator=(const ZeroFloats&) = delete;
+  float* data() { return p_; }
+  const float* data() const { return p_; }
+  float& operator[](size_t i) { return p_[i]; }
+  const float& operator[](size_t i) const { return p_[i]; }
+  size_t size() const { return n_; }
+
+ private:
+  float* p_;
+  size_t n_;
+  CanvasPool* pool_;
+};
 
 struct Point {
   float x = 0, y = 0;
@@ -89,7 +169,8 @@ enum class Blend { Over, Behind };
 
 class Painter {
  public:
-  Painter(int width, int height);       // transparent canvas
+  // A transparent canvas; its large buffers come from `pool` when given.
+  Painter(int width, int height, CanvasPool* pool = nullptr);
   explicit Painter(const Image& start);  // starts from a picture
 
   int Width() const { return w_; }
@@ -109,6 +190,9 @@ class Painter {
   // A soft shadow of `path`, blurred by `blur` pixels (about one standard deviation)
   // and moved by (dx, dy) pixels; with no offset it is a glow.
   void Shadow(const Path& path, Color c, float blur, float dx = 0, float dy = 0);
+  // Multiplies the blur and offset of Shadow() from now on: art drawn for one
+  // size and painted at another keeps the look of its shadows.
+  void SetShadowScale(float s) { shadowScale_ = s; }
 
   // Whole-canvas effects, put behind what is painted so far.
   void AddOutline(float radius, Color c);  // a rim `radius` pixels wide around the art
@@ -132,7 +216,7 @@ class Painter {
   };
   struct Mask {  // coverage 0..1 over a rectangle of the canvas
     int x0 = 0, y0 = 0, w = 0, h = 0;
-    std::vector<float> v;
+    Floats v;
   };
   struct Coverage {  // a path's edges accumulated in acc_, per row the columns touched
     int x0 = 0, y0 = 0, w = 0, h = 0;
@@ -147,13 +231,17 @@ class Painter {
   void CompositeRow(const Sampler& s, int y, int x, int n, const float* cov, float opacity, Blend blend);
   void BehindCanvas(const Mask& m, Color c);
 
+  Floats NewFloats() const { return Floats(CanvasAllocator<float>(pool_)); }
+
+  CanvasPool* pool_;
   int w_, h_;
-  std::vector<float> px_;  // premultiplied RGBA, row-major, top row first
+  ZeroFloats px_;  // premultiplied RGBA, row-major, top row first
   Xform xf_;
+  float shadowScale_ = 1;
   std::vector<Xform> saved_;
-  std::vector<std::vector<float>> clips_;  // full-canvas coverage; back() applies
-  mutable std::vector<float> acc_;         // edge accumulation, all zero between fills
-  std::vector<float> row_;
+  std::vector<Floats> clips_;  // full-canvas coverage; back() applies
+  mutable Floats acc_;         // edge accumulation, all zero between fills
+  Floats row_;
 };
 
 // Straight-alpha "over": `src` painted on `dst`. The reference the painter follows.

@@ -19,34 +19,20 @@ Color Hex(uint32_t rgb, float a = 1) { return Color::Hex(rgb, a); }
 // A band of the view from `top` to `bottom` (view pixels), painted by `paint` in
 // view pixels. Soft, distant layers keep fewer pixels per unit than the 72 of the
 // view; the upscale on screen reads as haze.
-LayerArt Band(float top, float bottom, const std::function<void(Painter&)>& paint, float ppu = 72) {
-  LayerArt art;
-  float k = ppu / 72;
-  Painter p(static_cast<int>(std::ceil(kLayerPx * k)), static_cast<int>(std::ceil((bottom - top) * k)));
-  p.Scale(k);
-  p.Translate(kSide, -top);
-  paint(p);
-  art.image = p.ToImage();
-  art.ppu = ppu;
-  art.pivotY = (bottom - kViewH / 2) / (bottom - top);
-  return art;
+LayerArt Band(float top, float bottom, std::function<void(Painter&)> paint, float ppu = 72) {
+  return LayerArt{top, bottom, ppu, std::move(paint)};
 }
 
-// The sky glow over the whole view, a soft gradient that needs few pixels.
+// The sky glow over the whole view, a soft gradient that needs few pixels
+// (12 per unit).
 LayerArt SkyGlow(std::initializer_list<GradientStop> stops) {
-  constexpr float kDown = 6;  // 12 pixels per unit
   const float top = -40, bottom = kViewH + 40;
-  LayerArt art;
-  Painter p(static_cast<int>(std::ceil(kLayerPx / kDown)), static_cast<int>(std::ceil((bottom - top) / kDown)));
-  p.Scale(1 / kDown);
-  p.Translate(kSide, -top);
-  Path all;
-  all.AddRect(-kSide - 10, top - 10, kLayerPx + 20, bottom - top + 20);
-  p.Fill(all, Paint::Linear({0, 0}, {0, kViewH}, stops));
-  art.image = p.ToImage();
-  art.ppu = 72 / kDown;
-  art.pivotY = (bottom - kViewH / 2) / (bottom - top);
-  return art;
+  Paint paint = Paint::Linear({0, 0}, {0, kViewH}, stops);
+  return Band(top, bottom, [top, bottom, paint](Painter& p) {
+    Path all;
+    all.AddRect(-kSide - 10, top - 10, kLayerPx + 20, bottom - top + 20);
+    p.Fill(all, paint);
+  }, 12);
 }
 
 // Jagged skyline from x0 to x1: `peaks` summits between minY and maxY (view pixels).
@@ -649,7 +635,40 @@ ThemeArt SakuraTemple() {
 
 }  // namespace
 
-ThemeArt PaintTheme(int index) {
+int LayerArt::Width() const { return static_cast<int>(std::ceil(kLayerPx * (ppu / 72))); }
+int LayerArt::Height() const { return static_cast<int>(std::ceil((bottom - top) * (ppu / 72))); }
+float LayerArt::PivotY() const { return (bottom - kViewH / 2) / (bottom - top); }
+
+Image LayerArt::Paint(CanvasPool* pool) const {
+  Painter p(Width(), Height(), pool);
+  p.Scale(ppu / 72);
+  p.Translate(kSide, -top);
+  draw(p);
+  return p.ToImage();
+}
+
+Image PaintThumbnail(const ThemeArt& theme, int width, int height, CanvasPool* pool) {
+  // Each layer painted straight at this size, in its band of the view; its
+  // soft shadows shrink with it as they did when the layers were shrunk.
+  const float scale = static_cast<float>(width) / kViewW;
+  Painter p(width, height, pool);
+  p.Clear(theme.sky);
+  for (const LayerArt& layer : theme.layers) {
+    p.Save();
+    p.Scale(scale);
+    Path band;
+    band.AddRect(-kSide, layer.top, kLayerPx, layer.bottom - layer.top);
+    p.PushClip(band);
+    p.SetShadowScale(scale * 72 / layer.ppu);
+    layer.draw(p);
+    p.PopClip();
+    p.Restore();
+  }
+  p.SetShadowScale(1);
+  return p.ToImage();
+}
+
+ThemeArt Theme(int index) {
   switch (index) {
     case 0: return DuskPeaks();
     case 1: return BambooGrove();
