@@ -14,8 +14,10 @@ Renderer::Impl::Impl(SDL_Renderer* renderer, SDL_Surface* target) : r(renderer),
 }
 
 Renderer::Impl::~Impl() {
-  for (auto& [id, t] : sprites) SDL_DestroyTexture(t.tex);
-  for (auto& [k, c] : copies) SDL_DestroyTexture(c.tex);
+  for (auto& [id, t] : sprites)
+    if (t.tex) SDL_DestroyTexture(t.tex);
+  for (auto& [k, c] : copies)
+    if (c.tex) SDL_DestroyTexture(c.tex);
   for (auto& [p, l] : texts)
     if (l.tex) SDL_DestroyTexture(l.tex);
   for (auto& [p, l] : fields)

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backend/sdl/Compositor.h"
 #include "backend/sdl/Renderer.h"
 #include "platform/engine.h"
 
@@ -52,11 +53,26 @@ inline SDL_FRect ScreenRect(const Widget::Rect& r) {
   return {kW * 0.5f + r.minX, kH * 0.5f - r.maxY, r.maxX - r.minX, r.maxY - r.minY};
 }
 
+// A picture with the tint it has been drawn in for a while baked in; a tint
+// that changes from frame to frame is worked out per pixel instead.
+struct Tinted {
+  Baked baked;
+  uint32_t tint = 0;   // what `baked` holds, when it holds anything
+  uint32_t asked = 0;  // the tint of the current run of draws
+  long since = 0, last = -2;
+};
+
+// A sprite's picture as SDL draws it. The software path uploads it only when
+// SDL itself must draw it (turned, stretched, or in a changing size or tint)
+// and lets the texture go once it has not been drawn for a while.
 struct SpriteTexture {
   SDL_Texture* tex = nullptr;
   uint64_t key = 0;
   std::weak_ptr<const Sprite> owner;  // let go when the sprite is gone
   bool opaque = false;                // every pixel opaque: blending can be skipped
+  long used = 0;                      // frame the texture was last drawn
+  Layout layout;                      // the picture's runs, once the compositor drew it
+  Tinted tinted;
 };
 
 // A label texture: white text, tinted when drawn.
@@ -124,8 +140,13 @@ struct CopyKeyHash {
     return static_cast<size_t>(h ^ (k.mirror ? 0xABCDull : 0));
   }
 };
+// Made for what draws it: a texture when SDL turns it, pixels (ARGB, straight
+// alpha) and their runs when the compositor lays it down.
 struct SizedCopy {
   SDL_Texture* tex = nullptr;
+  std::vector<uint32_t> pixels;
+  Layout layout;
+  Tinted tinted;
   long used = 0;  // frame last drawn
 };
 
@@ -148,6 +169,10 @@ struct Renderer::Impl {
   using CopyKeyHash = sdl::CopyKeyHash;
   using SizedCopy = sdl::SizedCopy;
   using WorldItem = sdl::WorldItem;
+  using Baked = sdl::Baked;
+  using Layout = sdl::Layout;
+  using PictureView = sdl::PictureView;
+  using Tinted = sdl::Tinted;
 
   SDL_Renderer* r = nullptr;
   SDL_Surface* surface = nullptr;  // the off-screen picture; null for a window
@@ -184,7 +209,6 @@ struct Renderer::Impl {
   std::vector<Component*> comps;
   std::vector<WorldItem> items;
   std::vector<Widget*> widgets;
-  std::vector<uint32_t> convert;  // pixel conversion scratch for uploads
   bool clipOn = false;
   SDL_Rect clip{};
 
@@ -202,9 +226,12 @@ struct Renderer::Impl {
   SpriteTexture* TextureFor(const SpriteRef& s);
   SDL_Texture* Dot();
   void Tint(SDL_Texture* t, Color c, bool opaque);
-  SDL_Texture* SizedCopyOf(const SpriteTexture& st, const Image& img, int w, int h, bool mirror);
-  void Blit(const SpriteTexture& st, const Image& img, const SDL_FRect& dst, Color tint,
-            bool mirror, float degrees, SDL_FPoint pivot);
+  SDL_Texture* TextureOf(SpriteTexture& st);
+  bool Steady(const CopyKey& key);
+  SizedCopy* SizedCopyOf(const SpriteTexture& st, const Image& img, int w, int h, bool mirror);
+  void Compose(const PictureView& view, Tinted& tinted, int x, int y, Color tint);
+  void Blit(SpriteTexture& st, const Image& img, const SDL_FRect& dst, Color tint, bool mirror,
+            float degrees, SDL_FPoint pivot);
   void SweepCopies();
   void SweepSprites();
 

@@ -9,21 +9,40 @@ namespace tw {
 
 using namespace sdl;
 
+namespace {
+
+bool AllOpaque(const Image& img) {
+  for (size_t i = 3; i < img.rgba.size(); i += 4)
+    if (img.rgba[i] != 255) return false;
+  return true;
+}
+
+}  // namespace
+
 SDL_Texture* Renderer::Impl::Upload(const Image& img, bool* opaque) {
-  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                     img.width, img.height);
+  // The software path blits ARGB8888 pictures onto its ARGB8888 frame, converted
+  // straight into the texture's own pixels; a GPU takes the picture's bytes as they are.
+  const bool software = surface != nullptr;
+  SDL_Texture* t = SDL_CreateTexture(
+      r, software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
+      software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, img.width, img.height);
   if (!t) {
     Log(std::string("cannot make a texture: ") + SDL_GetError());
     return nullptr;
   }
-  convert.resize(static_cast<size_t>(img.width) * img.height);
-  SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4,
-                    SDL_PIXELFORMAT_ARGB8888, convert.data(), img.width * 4);
-  SDL_UpdateTexture(t, nullptr, convert.data(), img.width * 4);
+  if (software) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+      SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
+                        img.width * 4, SDL_PIXELFORMAT_ARGB8888, pixels, pitch);
+      SDL_UnlockTexture(t);
+    }
+  } else {
+    SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+  }
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  bool all = true;
-  for (size_t i = 3; i < img.rgba.size() && all; i += 4) all = img.rgba[i] == 255;
-  *opaque = all;
+  *opaque = AllOpaque(img);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   return t;
 }
@@ -35,16 +54,31 @@ SpriteTexture* Renderer::Impl::TextureFor(const SpriteRef& s) {
   auto it = sprites.find(key);
   if (it != sprites.end() && it->second.owner.lock() == s) return &it->second;
   if (it != sprites.end()) {
-    SDL_DestroyTexture(it->second.tex);
+    if (it->second.tex) SDL_DestroyTexture(it->second.tex);
     sprites.erase(it);
   }
   SpriteTexture st;
-  st.tex = Upload(*s->image, &st.opaque);
-  if (!st.tex) return nullptr;
   st.owner = s;
   st.key = key;
-  ++stats.spriteTextures;
+  if (surface) {
+    st.opaque = AllOpaque(*s->image);  // the texture waits until SDL has to draw it
+  } else {
+    st.tex = Upload(*s->image, &st.opaque);
+    if (!st.tex) return nullptr;
+    ++stats.spriteTextures;
+  }
   return &(sprites[key] = st);
+}
+
+SDL_Texture* Renderer::Impl::TextureOf(SpriteTexture& st) {
+  st.used = frame;
+  if (st.tex) return st.tex;
+  std::shared_ptr<const Sprite> s = st.owner.lock();
+  if (!s || !s->image) return nullptr;
+  bool opaque;
+  st.tex = Upload(*s->image, &opaque);
+  if (st.tex) ++stats.spriteTextures;
+  return st.tex;
 }
 
 // A soft white dot for particles without a sprite.
@@ -71,58 +105,115 @@ void Renderer::Impl::Tint(SDL_Texture* t, Color c, bool opaque) {
   SDL_SetTextureBlendMode(t, opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
-// The sprite's picture pre-sized to w x h, or null to draw it stretched.
-SDL_Texture* Renderer::Impl::SizedCopyOf(const SpriteTexture& st, const Image& img, int w, int h,
-                                         bool mirror) {
+// True once `key` has been asked for kSteadyFrames frames running.
+bool Renderer::Impl::Steady(const CopyKey& key) {
+  Asked& slot = asked[CopyKeyHash{}(key) % asked.size()];
+  if (!(slot.key == key) || slot.last < frame - 1) slot = {key, frame, frame};
+  slot.last = frame;
+  return slot.last - slot.since + 1 >= kSteadyFrames;
+}
+
+// The sprite's picture pre-sized to w x h, or null to draw it stretched. The
+// caller makes the form it draws from (SDL texture or compositor pixels).
+SizedCopy* Renderer::Impl::SizedCopyOf(const SpriteTexture& st, const Image& img, int w, int h,
+                                       bool mirror) {
   if (!sizedCopies || w <= 0 || h <= 0 || static_cast<long>(w) * h > kMaxCopyPixels) return nullptr;
   if (!mirror && w == img.width && h == img.height) return nullptr;  // already 1:1
   CopyKey key{st.key, w, h, mirror};
   if (auto it = copies.find(key); it != copies.end()) {
     it->second.used = frame;
-    return it->second.tex;
+    return &it->second;
   }
-  Asked& slot = asked[CopyKeyHash{}(key) % asked.size()];
-  if (!(slot.key == key) || slot.last < frame - 1) slot = {key, frame, frame};
-  slot.last = frame;
-  if (slot.last - slot.since + 1 < kSteadyFrames) return nullptr;
-  bool opaque;
-  SDL_Texture* t = Upload(Resample(img, w, h, mirror), &opaque);
-  if (!t) return nullptr;
-  copies[key] = {t, frame};
+  if (!Steady(key)) return nullptr;
+  SizedCopy& c = copies[key];
+  c.used = frame;
   ++stats.sizedCopies;
-  return t;
+  return &c;
+}
+
+// Lays `view` at (x, y) with `tint`: baked once the tint has held for
+// kSteadyFrames draws, else modulated as it is drawn.
+void Renderer::Impl::Compose(const PictureView& view, Tinted& tinted, int x, int y, Color tint) {
+  SDL_RenderFlush(r);  // what SDL has queued lies underneath
+  const SDL_Rect all{0, 0, kW, kH};
+  const SDL_Rect& area = clipOn ? clip : all;
+  const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+  const uint32_t key = static_cast<uint32_t>(mod[0] << 24 | mod[1] << 16 | mod[2] << 8 | mod[3]);
+  if (key == 0xFFFFFFFFu) {
+    sdl::Compose(view, surface, x, y, area, mod);
+    return;
+  }
+  if (tinted.baked.w == 0 || tinted.tint != key) {
+    if (tinted.asked != key || tinted.last < frame - 1) {
+      tinted.asked = key;
+      tinted.since = frame;
+    }
+    tinted.last = frame;
+    if (frame - tinted.since + 1 < kSteadyFrames) {
+      sdl::Compose(view, surface, x, y, area, mod);
+      return;
+    }
+    sdl::Bake(view, mod, tinted.baked);
+    tinted.tint = key;
+  }
+  sdl::ComposeBaked(tinted.baked, surface, x, y, area);
 }
 
 // Draws `st` into `dst` (target pixels), mirrored and turned about `pivot`
-// (relative to dst) by `degrees` clockwise.
-void Renderer::Impl::Blit(const SpriteTexture& st, const Image& img, const SDL_FRect& dst,
-                          Color tint, bool mirror, float degrees, SDL_FPoint pivot) {
+// (relative to dst) by `degrees` clockwise. The software path lays 1:1 draws
+// down itself, where SDL would have blitted without scaling: a picture at its
+// own size at the truncated corner, a pre-sized copy at the rounded one.
+void Renderer::Impl::Blit(SpriteTexture& st, const Image& img, const SDL_FRect& dst, Color tint,
+                          bool mirror, float degrees, SDL_FPoint pivot) {
   bool turned = std::fabs(degrees) >= 0.01f;
   int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
-  if (SDL_Texture* copy = SizedCopyOf(st, img, w, h, mirror)) {
-    SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
-    Tint(copy, tint, st.opaque);
-    if (!turned) {
-      SDL_RenderCopy(r, copy, nullptr, &d);
-    } else {
-      SDL_Point p{static_cast<int>(std::lround(dst.x + pivot.x)) - d.x,
-                  static_cast<int>(std::lround(dst.y + pivot.y)) - d.y};
-      SDL_RenderCopyEx(r, copy, nullptr, &d, degrees, &p, SDL_FLIP_NONE);
-    }
+  if (sizedCopies && !turned && !mirror && w == img.width && h == img.height &&
+      static_cast<int>(dst.w) == img.width && static_cast<int>(dst.h) == img.height) {
+    PictureView view{reinterpret_cast<const uint32_t*>(img.rgba.data()), img.width, img.height,
+                     true, &st.layout};
+    if (st.layout.rows.empty()) sdl::LayOut(view, st.layout);
+    Compose(view, st.tinted, static_cast<int>(dst.x), static_cast<int>(dst.y), tint);
     return;
   }
-  Tint(st.tex, tint, st.opaque);
+  if (SizedCopy* copy = SizedCopyOf(st, img, w, h, mirror)) {
+    SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
+    if (!turned) {
+      if (copy->pixels.empty()) {
+        Image sized = Resample(img, w, h, mirror);
+        copy->pixels.resize(static_cast<size_t>(w) * h);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, sized.rgba.data(), w * 4,
+                          SDL_PIXELFORMAT_ARGB8888, copy->pixels.data(), w * 4);
+        sdl::LayOut({copy->pixels.data(), w, h, false, nullptr}, copy->layout);
+      }
+      Compose({copy->pixels.data(), w, h, false, &copy->layout}, copy->tinted, d.x, d.y, tint);
+      return;
+    }
+    if (!copy->tex) {
+      bool opaque;
+      copy->tex = Upload(Resample(img, w, h, mirror), &opaque);
+    }
+    if (copy->tex) {
+      Tint(copy->tex, tint, st.opaque);
+      SDL_Point p{static_cast<int>(std::lround(dst.x + pivot.x)) - d.x,
+                  static_cast<int>(std::lround(dst.y + pivot.y)) - d.y};
+      SDL_RenderCopyEx(r, copy->tex, nullptr, &d, degrees, &p, SDL_FLIP_NONE);
+      return;
+    }
+  }
+  SDL_Texture* tex = TextureOf(st);
+  if (!tex) return;
+  Tint(tex, tint, st.opaque);
   if (!mirror && !turned)
-    SDL_RenderCopyF(r, st.tex, nullptr, &dst);
+    SDL_RenderCopyF(r, tex, nullptr, &dst);
   else
-    SDL_RenderCopyExF(r, st.tex, nullptr, &dst, degrees, &pivot,
+    SDL_RenderCopyExF(r, tex, nullptr, &dst, degrees, &pivot,
                       mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 void Renderer::Impl::SweepCopies() {
   for (auto it = copies.begin(); it != copies.end();)
     if (it->second.used < frame - kCopyKeepFrames || !sprites.count(it->first.sprite)) {
-      SDL_DestroyTexture(it->second.tex);
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
       it = copies.erase(it);
     } else {
       ++it;
@@ -132,9 +223,15 @@ void Renderer::Impl::SweepCopies() {
 void Renderer::Impl::SweepSprites() {
   for (auto it = sprites.begin(); it != sprites.end();)
     if (it->second.owner.expired()) {
-      SDL_DestroyTexture(it->second.tex);
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
       it = sprites.erase(it);
     } else {
+      // The software path draws still pictures from their baked copies: a
+      // texture SDL has not drawn from for a while is let go.
+      if (surface && it->second.tex && it->second.used < frame - kCopyKeepFrames) {
+        SDL_DestroyTexture(it->second.tex);
+        it->second.tex = nullptr;
+      }
       ++it;
     }
 }

@@ -89,7 +89,7 @@ void Renderer::Impl::DrawImage(const UiImage& im) {
     return;
   }
   if (f <= 0) return;
-  SDL_Texture* tex = t ? t->tex : nullptr;
+  SDL_Texture* tex = t ? TextureOf(*t) : nullptr;
   if (im.fill == UiImage::Fill::Radial360) {
     DrawRadial(tex, d, c, f, im.fillOrigin);
     return;

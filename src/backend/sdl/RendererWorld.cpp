@@ -86,7 +86,7 @@ void Renderer::Impl::DrawParticles(const ParticleSystem& ps) {
   bool opaque = false;
   float aspect = 1;  // height over width
   if (SpriteTexture* t = TextureFor(ps.sprite)) {
-    tex = t->tex;
+    tex = TextureOf(*t);
     opaque = t->opaque;
     aspect = static_cast<float>(ps.sprite->image->height) / ps.sprite->image->width;
   } else {
