@@ -203,7 +203,9 @@ TEST_F(RendererTest, AStillSpriteGetsOnePreSizedCopyAndAGrowingOrBreathingOneNon
     r->Draw(e);
   }
   EXPECT_EQ(r->GetStats().sizedCopies, 1);
-  EXPECT_EQ(r->GetStats().spriteTextures, 3);
+  // The software path draws unturned pictures itself, from the picture or
+  // its copy: none of the three needs a texture of its own.
+  EXPECT_EQ(r->GetStats().spriteTextures, 0);
 }
 
 struct MirrorCase {

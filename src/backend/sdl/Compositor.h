@@ -30,12 +30,14 @@ struct Layout {
 };
 
 // Pixels to compose: 32-bit words, ARGB, or the bytes R, G, B, A in memory
-// (an Image's own) when `rgba`.
+// (an Image's own) when `rgba`; rows `stride` words apart (0: `w`).
 struct PictureView {
   const uint32_t* pixels;
   int w, h;
   bool rgba;
   const Layout* layout;
+  int stride = 0;
+  int Stride() const { return stride ? stride : w; }
 };
 
 // A picture with a tint baked in: ARGB, colour premultiplied, alpha as drawn.
@@ -53,7 +55,8 @@ void LayOut(const PictureView& p, Layout& out);
 void Compose(const PictureView& p, SDL_Surface* target, int x, int y, const SDL_Rect& clip,
              const uint8_t mod[4]);
 
-// `p` modulated by `mod`, premultiplied, with its runs.
+// `p` modulated by `mod` (not opaque white, which Compose takes as it is),
+// premultiplied, with its runs.
 void Bake(const PictureView& p, const uint8_t mod[4], Baked& out);
 void ComposeBaked(const Baked& b, SDL_Surface* target, int x, int y, const SDL_Rect& clip);
 

@@ -14,8 +14,11 @@ Renderer::Impl::Impl(SDL_Renderer* renderer, SDL_Surface* target) : r(renderer),
 }
 
 Renderer::Impl::~Impl() {
-  for (auto& [id, t] : sprites)
+  for (auto& [id, t] : sprites) {
     if (t.tex) SDL_DestroyTexture(t.tex);
+    if (t.wrap) SDL_FreeSurface(t.wrap);
+  }
+  if (stretched) SDL_FreeSurface(stretched);
   for (auto& [k, c] : copies)
     if (c.tex) SDL_DestroyTexture(c.tex);
   for (auto& [p, l] : texts)

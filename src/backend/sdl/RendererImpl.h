@@ -73,6 +73,7 @@ struct SpriteTexture {
   long used = 0;                      // frame the texture was last drawn
   Layout layout;                      // the picture's runs, once the compositor drew it
   Tinted tinted;
+  SDL_Surface* wrap = nullptr;  // the picture's own pixels, for SDL to stretch from
 };
 
 // A label texture: white text, tinted when drawn.
@@ -209,6 +210,8 @@ struct Renderer::Impl {
   std::vector<Component*> comps;
   std::vector<WorldItem> items;
   std::vector<Widget*> widgets;
+  SDL_Surface* stretched = nullptr;  // software path: a picture stretched for this draw
+  Layout stretchedLayout;
   bool clipOn = false;
   SDL_Rect clip{};
 
@@ -230,6 +233,7 @@ struct Renderer::Impl {
   bool Steady(const CopyKey& key);
   SizedCopy* SizedCopyOf(const SpriteTexture& st, const Image& img, int w, int h, bool mirror);
   void Compose(const PictureView& view, Tinted& tinted, int x, int y, Color tint);
+  bool ComposeStretched(SpriteTexture& st, const Image& img, const SDL_FRect& dst, Color tint);
   void Blit(SpriteTexture& st, const Image& img, const SDL_FRect& dst, Color tint, bool mirror,
             float degrees, SDL_FPoint pivot);
   void SweepCopies();

@@ -55,6 +55,7 @@ SpriteTexture* Renderer::Impl::TextureFor(const SpriteRef& s) {
   if (it != sprites.end() && it->second.owner.lock() == s) return &it->second;
   if (it != sprites.end()) {
     if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+    if (it->second.wrap) SDL_FreeSurface(it->second.wrap);
     sprites.erase(it);
   }
   SpriteTexture st;
@@ -171,7 +172,10 @@ void Renderer::Impl::Blit(SpriteTexture& st, const Image& img, const SDL_FRect& 
       static_cast<int>(dst.w) == img.width && static_cast<int>(dst.h) == img.height) {
     PictureView view{reinterpret_cast<const uint32_t*>(img.rgba.data()), img.width, img.height,
                      true, &st.layout};
-    if (st.layout.rows.empty()) sdl::LayOut(view, st.layout);
+    if (st.layout.rows.empty()) {
+      sdl::LayOut(view, st.layout);
+      st.layout.spans.shrink_to_fit();
+    }
     Compose(view, st.tinted, static_cast<int>(dst.x), static_cast<int>(dst.y), tint);
     return;
   }
@@ -184,6 +188,7 @@ void Renderer::Impl::Blit(SpriteTexture& st, const Image& img, const SDL_FRect& 
         SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, sized.rgba.data(), w * 4,
                           SDL_PIXELFORMAT_ARGB8888, copy->pixels.data(), w * 4);
         sdl::LayOut({copy->pixels.data(), w, h, false, nullptr}, copy->layout);
+        copy->layout.spans.shrink_to_fit();
       }
       Compose({copy->pixels.data(), w, h, false, &copy->layout}, copy->tinted, d.x, d.y, tint);
       return;
@@ -200,6 +205,7 @@ void Renderer::Impl::Blit(SpriteTexture& st, const Image& img, const SDL_FRect& 
       return;
     }
   }
+  if (sizedCopies && !mirror && !turned && ComposeStretched(st, img, dst, tint)) return;
   SDL_Texture* tex = TextureOf(st);
   if (!tex) return;
   Tint(tex, tint, st.opaque);
@@ -208,6 +214,41 @@ void Renderer::Impl::Blit(SpriteTexture& st, const Image& img, const SDL_FRect& 
   else
     SDL_RenderCopyExF(r, tex, nullptr, &dst, degrees, &pivot,
                       mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+// What SDL does for a stretched copy, without its texture or its scratch
+// picture per draw: the picture scaled linearly to the truncated size, then
+// laid down 1:1 at the truncated corner.
+bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const Image& img, const SDL_FRect& dst,
+                                      Color tint) {
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (w <= 0 || h <= 0 || static_cast<long>(w) * h > kMaxCopyPixels) return false;
+  if (!st.wrap)
+    st.wrap =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.rgba.data()), img.width,
+                                           img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!stretched || stretched->w < w || stretched->h < h) {
+    int sw = std::max(w, stretched ? stretched->w : 0),
+        sh = std::max(h, stretched ? stretched->h : 0);
+    if (stretched) SDL_FreeSurface(stretched);
+    stretched = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_RGBA32);
+  }
+  if (!st.wrap || !stretched) return false;
+  SDL_Rect to{0, 0, w, h};
+  if (SDL_SoftStretchLinear(st.wrap, nullptr, stretched, &to) != 0) return false;
+  PictureView view{static_cast<const uint32_t*>(stretched->pixels),
+                   w,
+                   h,
+                   true,
+                   &stretchedLayout,
+                   stretched->pitch / 4};
+  sdl::LayOut(view, stretchedLayout);
+  SDL_RenderFlush(r);
+  const SDL_Rect all{0, 0, kW, kH};
+  const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+  sdl::Compose(view, surface, static_cast<int>(dst.x), static_cast<int>(dst.y), clipOn ? clip : all,
+               mod);
+  return true;
 }
 
 void Renderer::Impl::SweepCopies() {
@@ -224,6 +265,7 @@ void Renderer::Impl::SweepSprites() {
   for (auto it = sprites.begin(); it != sprites.end();)
     if (it->second.owner.expired()) {
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      if (it->second.wrap) SDL_FreeSurface(it->second.wrap);
       it = sprites.erase(it);
     } else {
       // The software path draws still pictures from their baked copies: a
