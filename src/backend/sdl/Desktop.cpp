@@ -16,8 +16,9 @@
 // DesktopOptions::fps with a sleep, and a frame like the one on screen is not
 // shown again. DesktopOptions::renderer picks either way by hand; on auto no
 // GL is started where it can be told beforehand that it would be a software
-// one. ALSA's own messages on standard error are silenced (the game says in one warning when there is no sound device); SDL
-// is shut down as a whole on Stop.
+// one. ALSA's own messages on standard error are silenced (the game says in
+// one warning when there is no sound device); SDL is shut down as a whole on
+// Stop.
 // Leaves out: several pointers at once (other fingers are ignored), key repeat
 // for taps, rumble on the triggers.
 #include <SDL.h>
