@@ -94,6 +94,7 @@ void BM_GameplayFrameLogicAndDrawing(benchmark::State& state) {
     state.ResumeTiming();
     run.e.Frame(kFrame);
   }
+  state.counters["copy_MB"] = static_cast<double>(renderer->GetStats().copyBytes) / (1 << 20);
 }
 BENCHMARK(BM_GameplayFrameLogicAndDrawing)->Unit(benchmark::kMillisecond);
 

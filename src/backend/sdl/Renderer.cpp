@@ -70,6 +70,7 @@ void Renderer::Impl::Draw(Engine& e) {
   SweepLabels();
   if (frame % kSpriteSweepFrames == 0) SweepSprites();
   if (frame % kCopySweepFrames == 0) SweepCopies();
+  if (sizedCopies) CountCopyBytes();
   engine = nullptr;
 }
 

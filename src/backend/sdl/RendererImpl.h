@@ -237,6 +237,7 @@ struct Renderer::Impl {
   void Blit(SpriteTexture& st, const Image& img, const SDL_FRect& dst, Color tint, bool mirror,
             float degrees, SDL_FPoint pivot);
   void SweepCopies();
+  void CountCopyBytes();
   void SweepSprites();
 
   // RendererWorld.cpp

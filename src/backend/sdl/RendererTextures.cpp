@@ -251,6 +251,17 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const Image& img, const
   return true;
 }
 
+void Renderer::Impl::CountCopyBytes() {
+  auto bytes = [](const auto& v) { return static_cast<long>(v.capacity() * sizeof(v[0])); };
+  auto laid = [&](const Layout& l) { return bytes(l.spans) + bytes(l.rows); };
+  auto tinted = [&](const Tinted& t) { return bytes(t.baked.pixels) + laid(t.baked.layout); };
+  long n = stretched ? static_cast<long>(stretched->pitch) * stretched->h : 0;
+  n += laid(stretchedLayout);
+  for (const auto& [key, c] : copies) n += bytes(c.pixels) + laid(c.layout) + tinted(c.tinted);
+  for (const auto& [key, s] : sprites) n += laid(s.layout) + tinted(s.tinted);
+  stats.copyBytes = n;
+}
+
 void Renderer::Impl::SweepCopies() {
   for (auto it = copies.begin(); it != copies.end();)
     if (it->second.used < frame - kCopyKeepFrames || !sprites.count(it->first.sprite)) {
