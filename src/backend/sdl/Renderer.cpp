@@ -17,8 +17,8 @@ Renderer::Impl::~Impl() {
   for (auto& [id, t] : sprites) {
     if (t.tex) SDL_DestroyTexture(t.tex);
     if (t.wrap) SDL_FreeSurface(t.wrap);
+    if (t.stretched) SDL_FreeSurface(t.stretched);
   }
-  if (stretched) SDL_FreeSurface(stretched);
   for (auto& [k, c] : copies)
     if (c.tex) SDL_DestroyTexture(c.tex);
   for (auto& [p, l] : texts)

@@ -74,6 +74,12 @@ struct SpriteTexture {
   Layout layout;                      // the picture's runs, once the compositor drew it
   Tinted tinted;
   SDL_Surface* wrap = nullptr;  // the picture's own pixels, for SDL to stretch from
+  // The last size it was stretched to, kept while that size holds: a
+  // picture that breathes keeps each size for a few frames.
+  SDL_Surface* stretched = nullptr;
+  int stretchedW = 0, stretchedH = 0;
+  Layout stretchedLayout;
+  long stretchedUsed = 0;
 };
 
 // A label texture: white text, tinted when drawn.
@@ -210,8 +216,6 @@ struct Renderer::Impl {
   std::vector<Component*> comps;
   std::vector<WorldItem> items;
   std::vector<Widget*> widgets;
-  SDL_Surface* stretched = nullptr;  // software path: a picture stretched for this draw
-  Layout stretchedLayout;
   bool clipOn = false;
   SDL_Rect clip{};
 

@@ -56,6 +56,7 @@ SpriteTexture* Renderer::Impl::TextureFor(const SpriteRef& s) {
   if (it != sprites.end()) {
     if (it->second.tex) SDL_DestroyTexture(it->second.tex);
     if (it->second.wrap) SDL_FreeSurface(it->second.wrap);
+    if (it->second.stretched) SDL_FreeSurface(it->second.stretched);
     sprites.erase(it);
   }
   SpriteTexture st;
@@ -227,22 +228,30 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const Image& img, const
     st.wrap =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.rgba.data()), img.width,
                                            img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!stretched || stretched->w < w || stretched->h < h) {
-    int sw = std::max(w, stretched ? stretched->w : 0),
-        sh = std::max(h, stretched ? stretched->h : 0);
-    if (stretched) SDL_FreeSurface(stretched);
-    stretched = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!st.wrap) return false;
+  if (!st.stretched || st.stretchedW != w || st.stretchedH != h) {
+    if (!st.stretched || st.stretched->w < w || st.stretched->h < h) {
+      int sw = std::max(w, st.stretched ? st.stretched->w : 0);
+      int sh = std::max(h, st.stretched ? st.stretched->h : 0);
+      if (st.stretched) SDL_FreeSurface(st.stretched);
+      st.stretched = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_RGBA32);
+      if (!st.stretched) return false;
+    }
+    SDL_Rect to{0, 0, w, h};
+    if (SDL_SoftStretchLinear(st.wrap, nullptr, st.stretched, &to) != 0) return false;
+    st.stretchedW = w;
+    st.stretchedH = h;
+    sdl::LayOut({static_cast<const uint32_t*>(st.stretched->pixels), w, h, true, nullptr,
+                 st.stretched->pitch / 4},
+                st.stretchedLayout);
   }
-  if (!st.wrap || !stretched) return false;
-  SDL_Rect to{0, 0, w, h};
-  if (SDL_SoftStretchLinear(st.wrap, nullptr, stretched, &to) != 0) return false;
-  PictureView view{static_cast<const uint32_t*>(stretched->pixels),
+  st.stretchedUsed = frame;
+  PictureView view{static_cast<const uint32_t*>(st.stretched->pixels),
                    w,
                    h,
                    true,
-                   &stretchedLayout,
-                   stretched->pitch / 4};
-  sdl::LayOut(view, stretchedLayout);
+                   &st.stretchedLayout,
+                   st.stretched->pitch / 4};
   SDL_RenderFlush(r);
   const SDL_Rect all{0, 0, kW, kH};
   const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
@@ -255,10 +264,12 @@ void Renderer::Impl::CountCopyBytes() {
   auto bytes = [](const auto& v) { return static_cast<long>(v.capacity() * sizeof(v[0])); };
   auto laid = [&](const Layout& l) { return bytes(l.spans) + bytes(l.rows); };
   auto tinted = [&](const Tinted& t) { return bytes(t.baked.pixels) + laid(t.baked.layout); };
-  long n = stretched ? static_cast<long>(stretched->pitch) * stretched->h : 0;
-  n += laid(stretchedLayout);
+  long n = 0;
   for (const auto& [key, c] : copies) n += bytes(c.pixels) + laid(c.layout) + tinted(c.tinted);
-  for (const auto& [key, s] : sprites) n += laid(s.layout) + tinted(s.tinted);
+  for (const auto& [key, s] : sprites) {
+    n += laid(s.layout) + tinted(s.tinted) + laid(s.stretchedLayout);
+    if (s.stretched) n += static_cast<long>(s.stretched->pitch) * s.stretched->h;
+  }
   stats.copyBytes = n;
 }
 
@@ -277,13 +288,20 @@ void Renderer::Impl::SweepSprites() {
     if (it->second.owner.expired()) {
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);
       if (it->second.wrap) SDL_FreeSurface(it->second.wrap);
+      if (it->second.stretched) SDL_FreeSurface(it->second.stretched);
       it = sprites.erase(it);
     } else {
       // The software path draws still pictures from their baked copies: a
       // texture SDL has not drawn from for a while is let go.
-      if (surface && it->second.tex && it->second.used < frame - kCopyKeepFrames) {
-        SDL_DestroyTexture(it->second.tex);
-        it->second.tex = nullptr;
+      SpriteTexture& st = it->second;
+      if (surface && st.tex && st.used < frame - kCopyKeepFrames) {
+        SDL_DestroyTexture(st.tex);
+        st.tex = nullptr;
+      }
+      if (st.stretched && st.stretchedUsed < frame - kCopyKeepFrames) {
+        SDL_FreeSurface(st.stretched);
+        st.stretched = nullptr;
+        st.stretchedLayout = {};
       }
       ++it;
     }
