@@ -19,10 +19,18 @@ constexpr uint32_t ToArgb(uint32_t s) {
   return (s & 0xFF00FF00u) | ((s & 0xFFu) << 16) | ((s >> 16) & 0xFFu);
 }
 
+// An Image's bytes are read as words through memcpy: no aliasing questions,
+// and still one load.
+inline uint32_t Word(const uint32_t* p, size_t i) {
+  uint32_t v;
+  std::memcpy(&v, p + i, 4);
+  return v;
+}
+
 template <bool kRgba>
 uint32_t Load(const uint32_t* p, int i) {
   if constexpr (kRgba)
-    return ToArgb(p[i]);
+    return ToArgb(Word(p, static_cast<size_t>(i)));
   else
     return p[i];
 }
@@ -30,7 +38,7 @@ uint32_t Load(const uint32_t* p, int i) {
 template <bool kRgba>
 void CopyRun(const uint32_t* __restrict src, uint32_t* __restrict dst, int n) {
   if constexpr (kRgba) {
-    for (int i = 0; i < n; ++i) dst[i] = ToArgb(src[i]);
+    for (int i = 0; i < n; ++i) dst[i] = Load<true>(src, i);
   } else {
     std::memcpy(dst, src, static_cast<size_t>(n) * 4);
   }
@@ -244,7 +252,7 @@ void LayOut(const PictureView& p, Layout& out) {
     out.rows[y] = static_cast<uint32_t>(out.spans.size());
     const uint32_t* row = p.pixels + static_cast<size_t>(y) * p.Stride();
     LayOutRow(
-        p.w, [row](int x) { return row[x] >> 24; }, out);
+        p.w, [row](int x) { return Word(row, static_cast<size_t>(x)) >> 24; }, out);
   }
   out.rows[p.h] = static_cast<uint32_t>(out.spans.size());
 }
@@ -262,7 +270,7 @@ void Bake(const PictureView& p, const uint8_t mod[4], Baked& out) {
   out.h = p.h;
   out.pixels.resize(static_cast<size_t>(p.w) * p.h);
   for (size_t i = 0; i < out.pixels.size(); ++i) {
-    uint32_t s = p.pixels[i / p.w * p.Stride() + i % p.w];
+    uint32_t s = Word(p.pixels, i / p.w * p.Stride() + i % p.w);
     if (p.rgba) s = ToArgb(s);
     uint32_t a = (s >> 24) * mod[3] / 255;
     uint32_t c[3] = {((s >> 16) & 0xFFu) * mod[0] / 255, ((s >> 8) & 0xFFu) * mod[1] / 255,
