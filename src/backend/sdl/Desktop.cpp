@@ -263,7 +263,9 @@ class DesktopFrontEnd final : public FrontEnd {
   }
 
   void Present(Engine& engine) override {
-    if (!drawn_) view_->Draw(engine);  // no frame ran (in the background): show the last state
+    // No frame ran (in the background): show the last state; the software
+    // path still holds it in its picture.
+    if (!drawn_ && (!frame_ || !shownHash_)) view_->Draw(engine);
     drawn_ = false;
     if (frame_) {
       // Scaling the canvas into the window is most of a software frame's
