@@ -24,6 +24,10 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -201,6 +205,12 @@ class DesktopFrontEnd final : public FrontEnd {
     engine.SetHaptics(&haptics_);
     engine.App().SetLinkOpener(OpenWithDesktop);
     SDL_StartTextInput();
+#if defined(__GLIBC__)
+    // What start-up freed (the art and sound made on worker threads) goes back
+    // to the system before the first frame; glibc would keep it in those
+    // threads' arenas for the life of the window.
+    malloc_trim(0);
+#endif
     return true;
   }
 
