@@ -224,6 +224,11 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const Image& img, const
                                       Color tint) {
   const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
   if (w <= 0 || h <= 0 || static_cast<long>(w) * h > kMaxCopyPixels) return false;
+  if (st.wrap && st.wrap->pixels != img.rgba.data()) {  // the picture moved: wrap it afresh
+    SDL_FreeSurface(st.wrap);
+    st.wrap = nullptr;
+    st.stretchedW = st.stretchedH = 0;
+  }
   if (!st.wrap)
     st.wrap =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.rgba.data()), img.width,
