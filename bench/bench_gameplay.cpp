@@ -82,12 +82,19 @@ void BM_GameplayFrameLogicAndDrawing(benchmark::State& state) {
     return;
   }
   run.e.SetRenderer([&] { renderer->Draw(run.e); });
+  // Half a second of play first: pictures that hold their size get their
+  // pre-sized copies after a few frames, once, as in a real run.
+  for (int i = 0; i < 30; ++i) {
+    run.KeepBusy();
+    run.e.Frame(kFrame);
+  }
   for (auto _ : state) {
     state.PauseTiming();
     run.KeepBusy();
     state.ResumeTiming();
     run.e.Frame(kFrame);
   }
+  state.counters["copy_MB"] = static_cast<double>(renderer->GetStats().copyBytes) / (1 << 20);
 }
 BENCHMARK(BM_GameplayFrameLogicAndDrawing)->Unit(benchmark::kMillisecond);
 

@@ -240,6 +240,7 @@ int App::RunWindow(ScriptRunner* runner) {
   Engine& e = *engine_;
   DesktopOptions desktop;
   desktop.fps = options_.fps;
+  desktop.renderer = options_.renderer;
   std::unique_ptr<FrontEnd> fe = MakeDesktopFrontEnd(desktop);
   if (!fe) return 1;
   std::string error;

@@ -29,6 +29,8 @@ Twin Walls: leap between two walls up an endless shaft.
   --screenshot SECONDS:FILE       save a PNG of the screen at that time (repeatable)
   --log FILE                      also write the log to FILE
   --record-audio FILE             write the mixed sound of a headless run as a WAV
+  --renderer auto|gpu|software    what the window draws with (default auto: the GPU,
+                                  unless its GL draws on the processor, as under Xvfb)
   --help                          show this help and exit
   --version                       print the version and exit
 
@@ -81,7 +83,7 @@ constexpr OptionInfo kOptions[] = {
     {"--prefs", true},      {"--offline", false}, {"--remote-config", true}, {"--sandbox", true},
     {"--dump", true},       {"--scene", true},    {"--script", true},        {"--autoplay", false},
     {"--screenshot", true}, {"--log", true},      {"--record-audio", true},  {"--help", false},
-    {"--version", false},
+    {"--version", false},   {"--renderer", true},
 };
 
 std::string Fail(std::string_view what) { return "twinwalls: " + std::string(what); }
@@ -163,6 +165,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!ParseNumber(value, seed))
         return fail("--seed needs a whole number from 0 to 18446744073709551615" + got(value));
       o.seed = seed;
+    } else if (name == "--renderer") {
+      if (value == "auto") o.renderer = RendererChoice::Auto;
+      else if (value == "gpu") o.renderer = RendererChoice::Gpu;
+      else if (value == "software") o.renderer = RendererChoice::Software;
+      else return fail("--renderer needs auto, gpu or software" + got(value));
     } else if (name == "--screenshot" || name == "--dump") {
       size_t colon = value.find(':');
       double at = 0;

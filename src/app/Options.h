@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/Backend.h"
 #include "backend/ScreenshotRequest.h"
 
 namespace tw {
@@ -36,6 +37,7 @@ struct Options {
   std::vector<DumpRequest> dumps;              // in command-line order
   std::string log;                   // also write the log here
   std::string recordAudio;           // headless only: WAV of the mixed sound
+  RendererChoice renderer = RendererChoice::Auto;  // what a window draws with
 
   uint64_t Seed() const { return seed ? *seed : 1; }
 };

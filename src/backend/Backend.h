@@ -15,9 +15,16 @@ namespace tw {
 
 class Engine;
 
+// What a window draws with. Auto takes the GPU, except where the GL would
+// draw on the processor (Mesa's llvmpipe, softpipe or swrast, as under Xvfb):
+// there the game's own software path is cheaper, and no GL is started at all
+// when that can be told beforehand.
+enum class RendererChoice { Auto, Gpu, Software };
+
 struct DesktopOptions {
   std::string title = "Twin Walls";  // window title
   int fps = 60;                      // frame rate to pace to when vsync is unavailable
+  RendererChoice renderer = RendererChoice::Auto;
 };
 
 class FrontEnd {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tw {
@@ -22,6 +23,7 @@ TEST(Options, NoArgumentsOpenTheWindowAtTheDefaults) {
   EXPECT_TRUE(r.options.prefs.empty());
   EXPECT_TRUE(r.options.scene.empty());
   EXPECT_TRUE(r.options.screenshots.empty());
+  EXPECT_EQ(r.options.renderer, RendererChoice::Auto);
 }
 
 TEST(Options, EveryOptionIsReadInBothSpellings) {
@@ -50,6 +52,7 @@ TEST(Options, EveryOptionIsReadInBothSpellings) {
     add("--dump", "0.5:first.json");
     add("--log", "run.log");
     add("--record-audio", "run.wav");
+    add("--renderer", "software");
     ParseResult r = ParseOptions(args);
     ASSERT_EQ(r.action, ParseResult::Action::Run) << r.error;
     const Options& o = r.options;
@@ -74,6 +77,7 @@ TEST(Options, EveryOptionIsReadInBothSpellings) {
     EXPECT_EQ(o.dumps[1].file, "first.json");
     EXPECT_EQ(o.log, "run.log");
     EXPECT_EQ(o.recordAudio, "run.wav");
+    EXPECT_EQ(o.renderer, RendererChoice::Software);
   }
 }
 
@@ -95,6 +99,20 @@ TEST(Options, HelpAndVersionWinOverRunning) {
   EXPECT_EQ(ParseOptions({"--version", "--help"}).action, ParseResult::Action::Help);
   // --record-audio without --headless is only wrong when the game would run.
   EXPECT_EQ(ParseOptions({"--record-audio", "a.wav", "--version"}).action, ParseResult::Action::Version);
+}
+
+TEST(Options, TheRendererIsChosenByNameAndTheLastOneCounts) {
+  const std::pair<Args, RendererChoice> cases[] = {
+      {{"--renderer", "auto"}, RendererChoice::Auto},
+      {{"--renderer=gpu"}, RendererChoice::Gpu},
+      {{"--renderer", "software"}, RendererChoice::Software},
+      {{"--renderer", "gpu", "--renderer", "auto"}, RendererChoice::Auto},
+  };
+  for (const auto& [args, want] : cases) {
+    ParseResult r = ParseOptions(args);
+    ASSERT_EQ(r.action, ParseResult::Action::Run) << args[0] << ": " << r.error;
+    EXPECT_EQ(r.options.renderer, want) << args.back();
+  }
 }
 
 struct Refused {
@@ -134,6 +152,10 @@ TEST(Options, BadCommandLinesAreRefusedWithOneClearLine) {
       {{"--dump=-2:a.json"},
        "twinwalls: --dump needs SECONDS:FILE (like 2.5:scene.json), got '-2:a.json'"},
       {{"--dump"}, "twinwalls: --dump needs a value"},
+      {{"--renderer", "opengl"}, "twinwalls: --renderer needs auto, gpu or software, got 'opengl'"},
+      {{"--renderer=GPU"}, "twinwalls: --renderer needs auto, gpu or software, got 'GPU'"},
+      {{"--renderer="}, "twinwalls: --renderer needs auto, gpu or software, got ''"},
+      {{"--renderer"}, "twinwalls: --renderer needs a value"},
       {{"--sandbox"}, "twinwalls: --sandbox needs a value"},
       {{"--sandbox="}, "twinwalls: --sandbox needs a value"},
       {{"--ads-sandbox", "ads.json"}, "twinwalls: unknown option '--ads-sandbox'"},

@@ -203,7 +203,27 @@ TEST_F(RendererTest, AStillSpriteGetsOnePreSizedCopyAndAGrowingOrBreathingOneNon
     r->Draw(e);
   }
   EXPECT_EQ(r->GetStats().sizedCopies, 1);
-  EXPECT_EQ(r->GetStats().spriteTextures, 3);
+  // The software path draws unturned pictures itself, from the picture or
+  // its copy: none of the three needs a texture of its own.
+  EXPECT_EQ(r->GetStats().spriteTextures, 0);
+}
+
+TEST_F(RendererTest, APictureDrawnAtItsOwnSizeIsDrawnFromItselfWithoutACopy) {
+  e.Build([&] {
+    AddCamera(ToColor(kBlue));
+    AddSprite(Solid(100, 100, kRed));  // opaque: copied row by row
+    AddSprite(Solid(100, 100, kWhite), {2, 0, 0}).color = {1, 0, 0, 0.5f};  // tinted, faded
+  });
+  Image first = Shot();
+  for (int i = 0; i < 20; ++i) r->Draw(e);  // long enough for the tint to be baked
+  Image later = Shot();
+  EXPECT_EQ(r->GetStats().spriteTextures, 0);
+  EXPECT_EQ(r->GetStats().sizedCopies, 0);
+  EXPECT_LT(r->GetStats().copyBytes, 100 * 100 * 4 + 4096) << "the tinted one is baked, once";
+  EXPECT_TRUE(PixelIs(later, 360, 640, kRed, 0));
+  EXPECT_TRUE(PixelIs(later, 560, 640, {128, 0, 127}, 0));
+  EXPECT_EQ(std::memcmp(first.rgba.data(), later.rgba.data(), first.rgba.size()), 0)
+      << "baking the tint changes no pixel";
 }
 
 struct MirrorCase {

@@ -13,22 +13,31 @@
 // rate when vsync does not wait); where the GL draws on the processor (Mesa's
 // llvmpipe under Xvfb or in a VM) or there is none, the game's own software
 // path draws the frame and SDL only scales it into the window, paced to
-// DesktopOptions::fps with a sleep. ALSA's own messages on standard error are
-// silenced (the game says in one warning when there is no sound device); SDL
-// is shut down as a whole on Stop.
+// DesktopOptions::fps with a sleep, and a frame like the one on screen is not
+// shown again. DesktopOptions::renderer picks either way by hand; on auto no
+// GL is started where it can be told beforehand that it would be a software
+// one. ALSA's own messages on standard error are silenced (the game says in
+// one warning when there is no sound device); SDL is shut down as a whole on
+// Stop.
 // Leaves out: several pointers at once (other fingers are ignored), key repeat
 // for taps, rumble on the triggers.
 #include <SDL.h>
 #include <dlfcn.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "backend/Backend.h"
 #include "backend/MixerOut.h"
+#include "backend/sdl/GlProbe.h"
 #include "backend/sdl/Renderer.h"
 #include "backend/sdl/Rumble.h"
 #include "backend/sdl/SdlRenderer.h"
@@ -97,6 +106,22 @@ bool DrawsOnTheProcessor(SDL_Renderer* r) {
   return false;
 }
 
+// A 64-bit digest of a 32-bit picture, four words a step so that it runs at
+// memory speed; enough to tell a changed frame from the one on screen.
+uint64_t PictureHash(const SDL_Surface* s) {
+  uint64_t lanes[4] = {1, 2, 3, 4};
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint64_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                        static_cast<size_t>(y) * s->pitch);
+    const int words = s->w / 2;
+    int i = 0;
+    for (; i + 4 <= words; i += 4)
+      for (int k = 0; k < 4; ++k) lanes[k] = (lanes[k] ^ row[i + k]) * 0x100000001B3ull;
+    for (; i < words; ++i) lanes[0] = (lanes[0] ^ row[i]) * 0x100000001B3ull;
+  }
+  return lanes[0] ^ (lanes[1] << 1) ^ (lanes[2] << 2) ^ (lanes[3] << 3);
+}
+
 class DesktopFrontEnd;
 
 // Plays presets on the pad in use; the second pulse of a pattern is fired by
@@ -132,10 +157,18 @@ class DesktopFrontEnd final : public FrontEnd {
                                kWindowW, kWindowH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return Fail(error);
     SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     // A renderer asked for by name (SDL_RENDER_DRIVER) is kept whatever it costs.
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (renderer_ && !(asked && *asked) && DrawsOnTheProcessor(renderer_)) {
+    const bool automatic = options_.renderer == RendererChoice::Auto && !(asked && *asked);
+    const bool software = options_.renderer == RendererChoice::Software ||
+                          (automatic && OnlySoftwareGl(window_));
+    if (!software) {
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      if (!renderer_ && options_.renderer == RendererChoice::Gpu)
+        engine.Logger().Warning(std::string("no GPU renderer (") + SDL_GetError() +
+                                "); drawing in software");
+    }
+    if (renderer_ && automatic && DrawsOnTheProcessor(renderer_)) {
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
     }
@@ -172,6 +205,12 @@ class DesktopFrontEnd final : public FrontEnd {
     engine.SetHaptics(&haptics_);
     engine.App().SetLinkOpener(OpenWithDesktop);
     SDL_StartTextInput();
+#if defined(__GLIBC__)
+    // What start-up freed (the art and sound made on worker threads) goes back
+    // to the system before the first frame; glibc would keep it in those
+    // threads' arenas for the life of the window.
+    malloc_trim(0);
+#endif
     return true;
   }
 
@@ -234,16 +273,27 @@ class DesktopFrontEnd final : public FrontEnd {
   }
 
   void Present(Engine& engine) override {
-    if (!drawn_) view_->Draw(engine);  // no frame ran (in the background): show the last state
+    // No frame ran (in the background): show the last state; the software
+    // path still holds it in its picture.
+    if (!drawn_ && (!frame_ || !shownHash_)) view_->Draw(engine);
     drawn_ = false;
     if (frame_) {
+      // Scaling the canvas into the window is most of a software frame's
+      // cost: a picture like the one on screen is not shown again.
       const SDL_Surface* picture = view_->Picture();
-      SDL_UpdateTexture(frame_, nullptr, picture->pixels, picture->pitch);
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderClear(renderer_);
-      SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+      uint64_t hash = PictureHash(picture);
+      if (hash != shownHash_ || exposed_) {
+        shownHash_ = hash;
+        exposed_ = false;
+        SDL_UpdateTexture(frame_, nullptr, picture->pixels, picture->pitch);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+      }
+    } else {
+      SDL_RenderPresent(renderer_);
     }
-    SDL_RenderPresent(renderer_);
     Pace(engine.App().InBackground());
   }
 
@@ -457,6 +507,10 @@ class DesktopFrontEnd final : public FrontEnd {
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         ReadRefreshRate();
         break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        exposed_ = true;  // the window's pixels are gone or stale: show the frame again
+        break;
       default: break;
     }
   }
@@ -488,6 +542,8 @@ class DesktopFrontEnd final : public FrontEnd {
   void* alsa_ = nullptr;  // libasound, while its messages are dropped
   bool sdl_ = false, video_ = false, audioUp_ = false, pads_ = false;
   bool vsync_ = false, drawn_ = false, quit_ = false;
+  bool exposed_ = true;     // software path: the window must be shown the frame again
+  uint64_t shownHash_ = 0;  // software path: PictureHash of the frame on screen
   Uint64 next_ = 0;  // performance counter at which the next frame's slot starts
 
   Source held_ = Source::None;

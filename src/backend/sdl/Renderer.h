@@ -40,6 +40,7 @@ class Renderer {
     long spriteTextures = 0;  // sprite pictures uploaded so far
     long textTextures = 0;    // label textures drawn so far (one per text change)
     long sizedCopies = 0;     // software path: pictures pre-sized to how they are drawn
+    long copyBytes = 0;       // software path: bytes of copies, baked tints and runs held now
     int cachedLabels = 0;     // label textures held after the last Draw
     int quads = 0;            // sprites and particles drawn by the last Draw
     int labels = 0;           // texts drawn by the last Draw

@@ -1,0 +1,296 @@
+#include "backend/sdl/Compositor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tw::sdl {
+
+namespace {
+
+// floor(x / 255) for x up to 255 * 255, without a division.
+constexpr uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// An Image's bytes R, G, B, A read as one little-endian word, to ARGB.
+constexpr uint32_t ToArgb(uint32_t s) {
+  return (s & 0xFF00FF00u) | ((s & 0xFFu) << 16) | ((s >> 16) & 0xFFu);
+}
+
+// An Image's bytes are read as words through memcpy: no aliasing questions,
+// and still one load.
+inline uint32_t Word(const uint32_t* p, size_t i) {
+  uint32_t v;
+  std::memcpy(&v, p + i, 4);
+  return v;
+}
+
+template <bool kRgba>
+uint32_t Load(const uint32_t* p, int i) {
+  if constexpr (kRgba)
+    return ToArgb(Word(p, static_cast<size_t>(i)));
+  else
+    return p[i];
+}
+
+template <bool kRgba>
+void CopyRun(const uint32_t* __restrict src, uint32_t* __restrict dst, int n) {
+  if constexpr (kRgba) {
+    for (int i = 0; i < n; ++i) dst[i] = Load<true>(src, i);
+  } else {
+    std::memcpy(dst, src, static_cast<size_t>(n) * 4);
+  }
+}
+
+// SDL's blend of a picture drawn as it is, for 0 < alpha < 255. Two channels
+// share one 32-bit word (red with blue): every product stays under 2^16, so
+// the lanes never carry into each other.
+template <bool kRgba>
+void BlendScalar(const uint32_t* __restrict src, uint32_t* __restrict dst, int n) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t s = Load<kRgba>(src, i), d = dst[i];
+    uint32_t a = s >> 24, inv = 255 - a;
+    uint32_t rb = ((((s & 0x00FF00FFu) * a) >> 8) & 0x00FF00FFu) +
+                  ((((d & 0x00FF00FFu) * inv) >> 8) & 0x00FF00FFu);
+    uint32_t g = ((((s >> 8) & 0xFFu) * a) >> 8) + ((((d >> 8) & 0xFFu) * inv) >> 8);
+    dst[i] = 0xFF000000u | rb | (g << 8);
+  }
+}
+
+// Baked pixels over `dst`, /255 as SDL's modulated blend does.
+void BakedScalar(const uint32_t* __restrict src, uint32_t* __restrict dst, int n) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t s = src[i], d = dst[i];
+    uint32_t inv = 255 - (s >> 24);
+    uint32_t rb = (d & 0x00FF00FFu) * inv, g = ((d >> 8) & 0x00FF00FFu) * inv;
+    rb = (rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8;
+    g = (g + 0x00010001u + ((g >> 8) & 0x00FF00FFu)) >> 8;
+    dst[i] = ((s & 0x00FFFFFFu) + ((rb & 0x00FF00FFu) | ((g & 0xFFu) << 8))) | 0xFF000000u;
+  }
+}
+
+#if defined(__SSE2__)
+// The same sums four pixels at a time, a channel to each 16-bit lane.
+template <bool kRgba, bool kBaked>
+__m128i BlendHalf(__m128i s, __m128i d) {
+  if constexpr (kRgba) {  // R, G, B, A lanes to B, G, R, A
+    s = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 0, 1, 2)),
+                            _MM_SHUFFLE(3, 0, 1, 2));
+  }
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+  const __m128i inv = _mm_xor_si128(a, _mm_set1_epi16(0xFF));
+  __m128i t = _mm_mullo_epi16(d, inv);
+  if constexpr (kBaked) {
+    t = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_set1_epi16(1)), _mm_srli_epi16(t, 8)), 8);
+    return _mm_add_epi16(s, t);
+  } else {
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, a), 8), _mm_srli_epi16(t, 8));
+  }
+}
+
+template <bool kRgba, bool kBaked>
+int BlendVector(const uint32_t* __restrict src, uint32_t* __restrict dst, int n) {
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i lo = BlendHalf<kRgba, kBaked>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    __m128i hi = BlendHalf<kRgba, kBaked>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+  }
+  return i;
+}
+#endif
+
+#if defined(__SSE2__)
+// The modulated blend four pixels at a time; every product fits a 16-bit lane.
+template <bool kRgba>
+int ModulateVector(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
+                   const uint8_t mod[4]) {
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i one = _mm_set1_epi16(1), full = _mm_set1_epi16(0xFF);
+  // Lanes B, G, R, A of two pixels.
+  const __m128i m = _mm_set_epi16(mod[3], mod[0], mod[1], mod[2], mod[3], mod[0], mod[1], mod[2]);
+  auto div255 = [one](__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+  };
+  auto half = [&](__m128i s, __m128i d) {
+    if constexpr (kRgba)
+      s = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 0, 1, 2)),
+                              _MM_SHUFFLE(3, 0, 1, 2));
+    s = div255(_mm_mullo_epi16(s, m));
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    s = div255(_mm_mullo_epi16(s, a));
+    return _mm_add_epi16(s, div255(_mm_mullo_epi16(d, _mm_xor_si128(a, full))));
+  };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+  }
+  return i;
+}
+#endif
+
+template <bool kRgba>
+void BlendRun(const uint32_t* __restrict src, uint32_t* __restrict dst, int n) {
+  int done = 0;
+#if defined(__SSE2__)
+  done = BlendVector<kRgba, false>(src, dst, n);
+#endif
+  BlendScalar<kRgba>(src + done, dst + done, n - done);
+}
+
+void BakedRun(const uint32_t* __restrict src, uint32_t* __restrict dst, int n) {
+  int done = 0;
+#if defined(__SSE2__)
+  done = BlendVector<false, true>(src, dst, n);
+#endif
+  BakedScalar(src + done, dst + done, n - done);
+}
+
+// SDL's blend of a modulated picture, worked out per pixel (a tint that
+// changes from frame to frame); any alpha, 0 and 255 included.
+template <bool kRgba>
+void ModulateScalar(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
+                    const uint8_t mod[4]) {
+  const uint32_t mr = mod[0], mg = mod[1], mb = mod[2], ma = mod[3];
+  for (int i = 0; i < n; ++i) {
+    uint32_t s = Load<kRgba>(src, i), d = dst[i];
+    uint32_t a = Div255((s >> 24) * ma), inv = 255 - a;
+    uint32_t r = Div255(Div255(((s >> 16) & 0xFFu) * mr) * a);
+    uint32_t g = Div255(Div255(((s >> 8) & 0xFFu) * mg) * a);
+    uint32_t b = Div255(Div255((s & 0xFFu) * mb) * a);
+    r += Div255(((d >> 16) & 0xFFu) * inv);
+    g += Div255(((d >> 8) & 0xFFu) * inv);
+    b += Div255((d & 0xFFu) * inv);
+    dst[i] = 0xFF000000u | r << 16 | g << 8 | b;
+  }
+}
+
+template <bool kRgba>
+void ModulateRun(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
+                 const uint8_t mod[4]) {
+  int done = 0;
+#if defined(__SSE2__)
+  done = ModulateVector<kRgba>(src, dst, n, mod);
+#endif
+  ModulateScalar<kRgba>(src + done, dst + done, n - done, mod);
+}
+
+// Calls run(span, from, to, srcRow, dstRow) for the visible part of every
+// span of a w x h picture placed at (x, y), inside `clip`.
+template <class Run>
+void ForVisibleSpans(const Layout& layout, const uint32_t* pixels, int w, int h, int stride,
+                     SDL_Surface* target, int x, int y, const SDL_Rect& clip, Run run) {
+  SDL_Rect bounds{0, 0, target->w, target->h}, area{};
+  if (!SDL_IntersectRect(&bounds, &clip, &area)) return;
+  const int x0 = std::max(area.x, x), x1 = std::min(area.x + area.w, x + w);
+  const int y0 = std::max(area.y, y), y1 = std::min(area.y + area.h, y + h);
+  if (x0 >= x1 || y0 >= y1) return;
+  auto* base = static_cast<uint8_t*>(target->pixels);
+  for (int ty = y0; ty < y1; ++ty) {
+    const int sy = ty - y;
+    const uint32_t* src = pixels + static_cast<size_t>(sy) * stride;
+    auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(ty) * target->pitch) + x;
+    for (uint32_t i = layout.rows[sy]; i < layout.rows[sy + 1]; ++i) {
+      const Span& s = layout.spans[i];
+      int from = std::max<int>(s.x, x0 - x), to = std::min<int>(s.x + s.n, x1 - x);
+      if (from < to) run(s, from, to, src, dst);
+    }
+  }
+}
+
+template <bool kRgba>
+void ComposeAs(const PictureView& p, SDL_Surface* target, int x, int y, const SDL_Rect& clip,
+               const uint8_t mod[4]) {
+  const bool plain = mod[0] == 255 && mod[1] == 255 && mod[2] == 255 && mod[3] == 255;
+  ForVisibleSpans(*p.layout, p.pixels, p.w, p.h, p.Stride(), target, x, y, clip,
+                  [&](const Span& s, int from, int to, const uint32_t* src, uint32_t* dst) {
+                    if (!plain)
+                      ModulateRun<kRgba>(src + from, dst + from, to - from, mod);
+                    else if (s.opaque)
+                      CopyRun<kRgba>(src + from, dst + from, to - from);
+                    else
+                      BlendRun<kRgba>(src + from, dst + from, to - from);
+                  });
+}
+
+// Appends the runs of one row, given each pixel's alpha.
+template <class AlphaAt>
+void LayOutRow(int w, AlphaAt alphaAt, Layout& out) {
+  int start = -1;
+  bool opaque = false;
+  for (int x = 0; x <= w; ++x) {
+    uint32_t a = x < w ? alphaAt(x) : 0;
+    bool o = a == 255;
+    if (start >= 0 && (a == 0 || o != opaque)) {
+      out.spans.push_back({static_cast<uint16_t>(start), static_cast<uint16_t>(x - start), opaque});
+      start = -1;
+    }
+    if (a != 0 && start < 0) {
+      start = x;
+      opaque = o;
+    }
+  }
+}
+
+}  // namespace
+
+void LayOut(const PictureView& p, Layout& out) {
+  out.spans.clear();
+  out.rows.assign(static_cast<size_t>(p.h) + 1, 0);
+  for (int y = 0; y < p.h; ++y) {
+    out.rows[y] = static_cast<uint32_t>(out.spans.size());
+    const uint32_t* row = p.pixels + static_cast<size_t>(y) * p.Stride();
+    LayOutRow(
+        p.w, [row](int x) { return Word(row, static_cast<size_t>(x)) >> 24; }, out);
+  }
+  out.rows[p.h] = static_cast<uint32_t>(out.spans.size());
+}
+
+void Compose(const PictureView& p, SDL_Surface* target, int x, int y, const SDL_Rect& clip,
+             const uint8_t mod[4]) {
+  if (p.rgba)
+    ComposeAs<true>(p, target, x, y, clip, mod);
+  else
+    ComposeAs<false>(p, target, x, y, clip, mod);
+}
+
+void Bake(const PictureView& p, const uint8_t mod[4], Baked& out) {
+  out.w = p.w;
+  out.h = p.h;
+  out.pixels.resize(static_cast<size_t>(p.w) * p.h);
+  for (size_t i = 0; i < out.pixels.size(); ++i) {
+    uint32_t s = Word(p.pixels, i / p.w * p.Stride() + i % p.w);
+    if (p.rgba) s = ToArgb(s);
+    uint32_t a = (s >> 24) * mod[3] / 255;
+    uint32_t c[3] = {((s >> 16) & 0xFFu) * mod[0] / 255, ((s >> 8) & 0xFFu) * mod[1] / 255,
+                     (s & 0xFFu) * mod[2] / 255};
+    if (a < 255)
+      for (uint32_t& v : c) v = v * a / 255;
+    out.pixels[i] = a << 24 | c[0] << 16 | c[1] << 8 | c[2];
+  }
+  LayOut({out.pixels.data(), out.w, out.h, false, nullptr}, out.layout);
+  out.layout.spans.shrink_to_fit();
+}
+
+void ComposeBaked(const Baked& b, SDL_Surface* target, int x, int y, const SDL_Rect& clip) {
+  ForVisibleSpans(b.layout, b.pixels.data(), b.w, b.h, b.w, target, x, y, clip,
+                  [](const Span& s, int from, int to, const uint32_t* src, uint32_t* dst) {
+                    if (s.opaque)
+                      std::memcpy(dst + from, src + from, (to - from) * 4u);
+                    else
+                      BakedRun(src + from, dst + from, to - from);
+                  });
+}
+
+}  // namespace tw::sdl

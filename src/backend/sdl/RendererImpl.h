@@ -1,0 +1,284 @@
+// Private to src/backend/sdl/: the renderer's state, shared by its parts.
+//   Renderer.cpp          the frame: clear, world, UI, overlays, sweeps; the public calls
+//   RendererTextures.cpp  sprite textures and the software path's pre-sized copies
+//   RendererWorld.cpp     sprites and particles through the camera
+//   RendererText.cpp      fonts and label textures
+//   RendererUi.cpp        widgets, clipping and the overlay cards
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "backend/sdl/Compositor.h"
+#include "backend/sdl/Renderer.h"
+#include "platform/engine.h"
+
+namespace tw {
+
+namespace sdl {
+
+constexpr int kW = static_cast<int>(kCanvasWidth), kH = static_cast<int>(kCanvasHeight);
+constexpr float kPi = 3.14159265358979f;
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr size_t kMaxFonts = 32;          // sizes kept open; a window resize drags through many
+constexpr long kSpriteSweepFrames = 300;  // how often textures of dead sprites are let go
+// Pre-sized copies (software path): kept while drawn in the last kCopyKeepFrames
+// frames; none bigger than two screens.
+constexpr long kCopyKeepFrames = 120;
+constexpr long kCopySweepFrames = 60;
+constexpr int kMaxCopyPixels = 2 * 720 * 1280;
+
+// Input-field look: dark ink on the light field its own image paints.
+constexpr Color kFieldInk{0.12f, 0.12f, 0.16f, 1};
+constexpr Color kPlaceholderInk{0.45f, 0.45f, 0.5f, 0.8f};
+constexpr float kFieldPadding = 14;   // canvas units from the field's left edge
+constexpr double kCaretPeriod = 1.0;  // seconds of unscaled time; shown for the first half
+
+inline Uint8 Byte(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+inline SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+// Canvas rect (centre origin, y up) to target pixels (top-left origin, y down).
+inline SDL_FRect ScreenRect(const Widget::Rect& r) {
+  return {kW * 0.5f + r.minX, kH * 0.5f - r.maxY, r.maxX - r.minX, r.maxY - r.minY};
+}
+
+// A picture with the tint it has been drawn in for a while baked in; a tint
+// that changes from frame to frame is worked out per pixel instead.
+struct Tinted {
+  Baked baked;
+  uint32_t tint = 0;   // what `baked` holds, when it holds anything
+  uint32_t asked = 0;  // the tint of the current run of draws
+  long since = 0, last = -2;
+};
+
+// A sprite's picture as SDL draws it. The software path uploads it only when
+// SDL itself must draw it (turned, stretched, or in a changing size or tint)
+// and lets the texture go once it has not been drawn for a while.
+struct SpriteTexture {
+  SDL_Texture* tex = nullptr;
+  uint64_t key = 0;
+  std::weak_ptr<const Sprite> owner;  // let go when the sprite is gone
+  bool opaque = false;                // every pixel opaque: blending can be skipped
+  long used = 0;                      // frame the texture was last drawn
+  Layout layout;                      // the picture's runs, once the compositor drew it
+  Tinted tinted;
+  SDL_Surface* wrap = nullptr;  // the picture's own pixels, for SDL to stretch from
+  // The last size it was stretched to, kept while that size holds: a
+  // picture that breathes keeps each size for a few frames.
+  SDL_Surface* stretched = nullptr;
+  int stretchedW = 0, stretchedH = 0;
+  Layout stretchedLayout;
+  long stretchedUsed = 0;
+};
+
+// A label texture: white text, tinted when drawn.
+struct LabelTexture {
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;  // pixels, at the renderer's text scale
+  int fontPx = 0, wrapPx = 0, heightPx = 0;
+  float fit = 1;  // drawn at this share of its size: the last bit of shrinking to fit its rect
+  bool bold = true;
+};
+
+struct TextLabel : LabelTexture {
+  Ref<const Text> text;  // absent once the component is gone: the entry is evicted
+  uint32_t revision = 0;
+  Text::Align align = Text::Align::Center;
+};
+
+struct FieldLabel : LabelTexture {
+  Ref<const InputField> field;
+  std::string shown;
+  bool placeholder = false;
+  size_t caret = std::string::npos;  // where caretPx was measured
+  int caretPx = 0;                   // width of the text before the caret
+};
+
+// A text of an overlay card: kept while drawn, let go the frame after.
+struct CardLabelKey {
+  std::string text;
+  int fontPx, wrapPx;
+  bool bold;
+  bool operator<(const CardLabelKey& o) const {
+    return std::tie(text, fontPx, wrapPx, bold) < std::tie(o.text, o.fontPx, o.wrapPx, o.bold);
+  }
+};
+struct CardLabel : LabelTexture {
+  long used = 0;
+};
+
+// Overlay card look (canvas units, centre origin, y up).
+constexpr Color kCardDim{0.02f, 0.02f, 0.05f, 0.78f};
+constexpr Color kCardPaper{0.97f, 0.97f, 0.98f, 1};
+constexpr Color kCardInk{0.13f, 0.14f, 0.18f, 1};
+constexpr Color kCardMuted{0.45f, 0.47f, 0.52f, 1};
+constexpr Color kCardTrack{0.82f, 0.83f, 0.86f, 1};
+constexpr Color kButtonOff{0.62f, 0.63f, 0.66f, 1};
+constexpr Color kBannerBack{0.11f, 0.12f, 0.15f, 1};
+constexpr float kCardMargin = 36;  // panel edge to its contents
+constexpr float kCardRadius = 28;
+constexpr float kButtonRadius = 20;
+
+inline Color Darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+
+// A sprite's picture at one drawn size, mirrored or not.
+struct CopyKey {
+  uint64_t sprite;
+  int w, h;
+  bool mirror;
+  bool operator==(const CopyKey&) const = default;
+};
+struct CopyKeyHash {
+  size_t operator()(const CopyKey& k) const {
+    uint64_t h = k.sprite * 0x9E3779B97F4A7C15ull;
+    h ^= (static_cast<uint64_t>(k.w) << 32 | static_cast<uint32_t>(k.h)) + 0x632BE59BD9B4E019ull +
+         (h << 6) + (h >> 2);
+    return static_cast<size_t>(h ^ (k.mirror ? 0xABCDull : 0));
+  }
+};
+// Made for what draws it: a texture when SDL turns it, pixels (ARGB, straight
+// alpha) and their runs when the compositor lays it down.
+struct SizedCopy {
+  SDL_Texture* tex = nullptr;
+  std::vector<uint32_t> pixels;
+  Layout layout;
+  Tinted tinted;
+  long used = 0;  // frame last drawn
+};
+
+struct WorldItem {
+  int order;
+  SpriteRenderer* sprite;
+  ParticleSystem* particles;
+};
+
+}  // namespace sdl
+
+struct Renderer::Impl {
+  using SpriteTexture = sdl::SpriteTexture;
+  using LabelTexture = sdl::LabelTexture;
+  using TextLabel = sdl::TextLabel;
+  using FieldLabel = sdl::FieldLabel;
+  using CardLabelKey = sdl::CardLabelKey;
+  using CardLabel = sdl::CardLabel;
+  using CopyKey = sdl::CopyKey;
+  using CopyKeyHash = sdl::CopyKeyHash;
+  using SizedCopy = sdl::SizedCopy;
+  using WorldItem = sdl::WorldItem;
+  using Baked = sdl::Baked;
+  using Layout = sdl::Layout;
+  using PictureView = sdl::PictureView;
+  using Tinted = sdl::Tinted;
+
+  SDL_Renderer* r = nullptr;
+  SDL_Surface* surface = nullptr;  // the off-screen picture; null for a window
+  bool letterbox = false;          // window: clear the bars black, fill the view
+  Stats stats;
+  long frame = 0;
+  Engine* engine = nullptr;  // during Draw, for the log
+
+  std::unordered_map<uint64_t, SpriteTexture> sprites;
+  // Software path: pictures pre-sized to how they are drawn, made once a size
+  // has been asked for kSteadyFrames frames running, so that a picture whose
+  // size breathes or pulses (a pixel every few frames) is scaled as it is
+  // drawn instead of copied at every size it passes. `asked` remembers recent
+  // requests, direct-mapped: the key, the first frame of its run, the last.
+  static constexpr long kSteadyFrames = 12;
+  struct Asked {
+    CopyKey key;
+    long since = 0, last = -2;
+  };
+  bool sizedCopies = false;
+  std::unordered_map<CopyKey, SizedCopy, CopyKeyHash> copies;
+  std::array<Asked, 512> asked{};
+  std::unordered_map<const Text*, TextLabel> texts;
+  std::unordered_map<const InputField*, FieldLabel> fields;
+  std::map<int, TTF_Font*> fonts;  // key: pixel size * 2 + bold
+  std::map<CardLabelKey, CardLabel> cardLabels;
+  CardLabelKey cardKey;              // lookup scratch
+  std::string cardTag;               // scratch for the small print of a card
+  std::vector<SDL_FRect> roundRows;  // rounded-rect scratch
+  bool ttf = false, noFont = false;
+  float textScale = 1;  // target pixels per canvas unit: text is rasterised at that size
+  SDL_Texture* dot = nullptr;
+
+  std::vector<Component*> comps;
+  std::vector<WorldItem> items;
+  std::vector<Widget*> widgets;
+  bool clipOn = false;
+  SDL_Rect clip{};
+
+  // Camera mapping for the frame being drawn.
+  float k = 1;  // target pixels per world unit
+  Vec3 cam;
+
+  Impl(SDL_Renderer* renderer, SDL_Surface* target);
+  ~Impl();
+  void Log(const std::string& line);
+  void Draw(Engine& e);
+
+  // RendererTextures.cpp
+  SDL_Texture* Upload(const Image& img, bool* opaque);
+  SpriteTexture* TextureFor(const SpriteRef& s);
+  SDL_Texture* Dot();
+  void Tint(SDL_Texture* t, Color c, bool opaque);
+  SDL_Texture* TextureOf(SpriteTexture& st);
+  bool Steady(const CopyKey& key);
+  SizedCopy* SizedCopyOf(const SpriteTexture& st, const Image& img, int w, int h, bool mirror);
+  void Compose(const PictureView& view, Tinted& tinted, int x, int y, Color tint);
+  bool ComposeStretched(SpriteTexture& st, const Image& img, const SDL_FRect& dst, Color tint);
+  void Blit(SpriteTexture& st, const Image& img, const SDL_FRect& dst, Color tint, bool mirror,
+            float degrees, SDL_FPoint pivot);
+  void SweepCopies();
+  void CountCopyBytes();
+  void SweepSprites();
+
+  // RendererWorld.cpp
+  void DrawWorld(Engine& e, const Camera& camera);
+  bool Offscreen(float x, float y, float radius) const;
+  void DrawSprite(const SpriteRenderer& sr);
+  void DrawParticles(const ParticleSystem& ps);
+
+  // RendererUi.cpp
+  static Color StateTint(const Graphic& g, Color c);
+  bool ClipFor(const Widget& w, Widget::Rect& out) const;
+  void SetClip(bool on, const Widget::Rect& rc);
+  void Fill(const SDL_FRect& d, Color c);
+  void Geometry(SDL_Texture* tex, const SDL_FRect& d, Color c, const SDL_FPoint* pts, int count,
+                const int* indices, int indexCount);
+  void DrawImage(const UiImage& im);
+  void DrawRadial(SDL_Texture* tex, const SDL_FRect& d, Color c, float f, int origin);
+  void DrawField(const InputField& f, Engine& e);
+  void DrawScrollbar(const Scrollbar& sb);
+  void DrawUi(Engine& e);
+  void FillRounded(const SDL_FRect& d, float radius, Color c);
+  void CardButton(const OverlayButton& b, Color accent);
+  void DrawFullScreenCard(const OverlayCard& c);
+  void DrawBanner(const OverlayCard& c);
+  void DrawOverlays(Engine& e);
+
+  // RendererText.cpp
+  TTF_Font* Font(int px, bool bold);
+  void CloseFonts();
+  SDL_Surface* Rasterise(const std::string& s, int fontPx, bool bold, int wrapPx, int align);
+  bool MakeLabel(LabelTexture& l, const std::string& s, int fontPx, bool bold, int wrapPx,
+                 int heightPx, int align);
+  int FontPx(float canvasUnits) const;
+  void DrawText(const Text& t);
+  void CardText(const std::string& s, float size, bool bold, Color c, const Widget::Rect& box,
+                Text::Align align = Text::Align::Center);
+  void SweepLabels();
+};
+
+}  // namespace tw

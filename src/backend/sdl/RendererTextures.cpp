@@ -1,0 +1,315 @@
+// Sprite textures and, on the software path, their pre-sized copies.
+#include <algorithm>
+#include <cmath>
+
+#include "backend/sdl/RendererImpl.h"
+#include "backend/sdl/Resample.h"
+
+namespace tw {
+
+using namespace sdl;
+
+namespace {
+
+bool AllOpaque(const Image& img) {
+  for (size_t i = 3; i < img.rgba.size(); i += 4)
+    if (img.rgba[i] != 255) return false;
+  return true;
+}
+
+}  // namespace
+
+SDL_Texture* Renderer::Impl::Upload(const Image& img, bool* opaque) {
+  // The software path blits ARGB8888 pictures onto its ARGB8888 frame, converted
+  // straight into the texture's own pixels; a GPU takes the picture's bytes as they are.
+  const bool software = surface != nullptr;
+  SDL_Texture* t = SDL_CreateTexture(
+      r, software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
+      software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+  if (!t) {
+    Log(std::string("cannot make a texture: ") + SDL_GetError());
+    return nullptr;
+  }
+  if (software) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+      SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
+                        img.width * 4, SDL_PIXELFORMAT_ARGB8888, pixels, pitch);
+      SDL_UnlockTexture(t);
+    }
+  } else {
+    SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+  }
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  *opaque = AllOpaque(img);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+SpriteTexture* Renderer::Impl::TextureFor(const SpriteRef& s) {
+  if (!s || !s->image || s->image->width <= 0 || s->image->height <= 0) return nullptr;
+  // Hand-made sprites have no id: their address stands in, marked by the top bit.
+  uint64_t key = s->id ? s->id : (reinterpret_cast<uintptr_t>(s.get()) | (1ull << 63));
+  auto it = sprites.find(key);
+  if (it != sprites.end() && it->second.owner.lock() == s) return &it->second;
+  if (it != sprites.end()) {
+    if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+    if (it->second.wrap) SDL_FreeSurface(it->second.wrap);
+    if (it->second.stretched) SDL_FreeSurface(it->second.stretched);
+    sprites.erase(it);
+  }
+  SpriteTexture st;
+  st.owner = s;
+  st.key = key;
+  if (surface) {
+    st.opaque = AllOpaque(*s->image);  // the texture waits until SDL has to draw it
+  } else {
+    st.tex = Upload(*s->image, &st.opaque);
+    if (!st.tex) return nullptr;
+    ++stats.spriteTextures;
+  }
+  return &(sprites[key] = st);
+}
+
+SDL_Texture* Renderer::Impl::TextureOf(SpriteTexture& st) {
+  st.used = frame;
+  if (st.tex) return st.tex;
+  std::shared_ptr<const Sprite> s = st.owner.lock();
+  if (!s || !s->image) return nullptr;
+  bool opaque;
+  st.tex = Upload(*s->image, &opaque);
+  if (st.tex) ++stats.spriteTextures;
+  return st.tex;
+}
+
+// A soft white dot for particles without a sprite.
+SDL_Texture* Renderer::Impl::Dot() {
+  if (dot) return dot;
+  Image img(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      float dx = (x + 0.5f - 16) / 16, dy = (y + 0.5f - 16) / 16;
+      float a = std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      uint8_t* p = img.At(x, y);
+      p[0] = p[1] = p[2] = 255;
+      p[3] = Byte(a * a * (3 - 2 * a));
+    }
+  bool opaque;
+  dot = Upload(img, &opaque);
+  return dot;
+}
+
+void Renderer::Impl::Tint(SDL_Texture* t, Color c, bool opaque) {
+  SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
+  Uint8 a = Byte(c.a);
+  SDL_SetTextureAlphaMod(t, a);
+  SDL_SetTextureBlendMode(t, opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+// True once `key` has been asked for kSteadyFrames frames running.
+bool Renderer::Impl::Steady(const CopyKey& key) {
+  Asked& slot = asked[CopyKeyHash{}(key) % asked.size()];
+  if (!(slot.key == key) || slot.last < frame - 1) slot = {key, frame, frame};
+  slot.last = frame;
+  return slot.last - slot.since + 1 >= kSteadyFrames;
+}
+
+// The sprite's picture pre-sized to w x h, or null to draw it stretched. The
+// caller makes the form it draws from (SDL texture or compositor pixels).
+SizedCopy* Renderer::Impl::SizedCopyOf(const SpriteTexture& st, const Image& img, int w, int h,
+                                       bool mirror) {
+  if (!sizedCopies || w <= 0 || h <= 0 || static_cast<long>(w) * h > kMaxCopyPixels) return nullptr;
+  if (!mirror && w == img.width && h == img.height) return nullptr;  // already 1:1
+  CopyKey key{st.key, w, h, mirror};
+  if (auto it = copies.find(key); it != copies.end()) {
+    it->second.used = frame;
+    return &it->second;
+  }
+  if (!Steady(key)) return nullptr;
+  SizedCopy& c = copies[key];
+  c.used = frame;
+  ++stats.sizedCopies;
+  return &c;
+}
+
+// Lays `view` at (x, y) with `tint`: baked once the tint has held for
+// kSteadyFrames draws, else modulated as it is drawn.
+void Renderer::Impl::Compose(const PictureView& view, Tinted& tinted, int x, int y, Color tint) {
+  SDL_RenderFlush(r);  // what SDL has queued lies underneath
+  const SDL_Rect all{0, 0, kW, kH};
+  const SDL_Rect& area = clipOn ? clip : all;
+  const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+  const uint32_t key = static_cast<uint32_t>(mod[0] << 24 | mod[1] << 16 | mod[2] << 8 | mod[3]);
+  if (key == 0xFFFFFFFFu) {
+    sdl::Compose(view, surface, x, y, area, mod);
+    return;
+  }
+  if (tinted.baked.w == 0 || tinted.tint != key) {
+    if (tinted.asked != key || tinted.last < frame - 1) {
+      tinted.asked = key;
+      tinted.since = frame;
+    }
+    tinted.last = frame;
+    if (frame - tinted.since + 1 < kSteadyFrames) {
+      sdl::Compose(view, surface, x, y, area, mod);
+      return;
+    }
+    sdl::Bake(view, mod, tinted.baked);
+    tinted.tint = key;
+  }
+  sdl::ComposeBaked(tinted.baked, surface, x, y, area);
+}
+
+// Draws `st` into `dst` (target pixels), mirrored and turned about `pivot`
+// (relative to dst) by `degrees` clockwise. The software path lays 1:1 draws
+// down itself, where SDL would have blitted without scaling: a picture at its
+// own size at the truncated corner, a pre-sized copy at the rounded one.
+void Renderer::Impl::Blit(SpriteTexture& st, const Image& img, const SDL_FRect& dst, Color tint,
+                          bool mirror, float degrees, SDL_FPoint pivot) {
+  bool turned = std::fabs(degrees) >= 0.01f;
+  int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+  if (sizedCopies && !turned && !mirror && w == img.width && h == img.height &&
+      static_cast<int>(dst.w) == img.width && static_cast<int>(dst.h) == img.height) {
+    PictureView view{reinterpret_cast<const uint32_t*>(img.rgba.data()), img.width, img.height,
+                     true, &st.layout};
+    if (st.layout.rows.empty()) {
+      sdl::LayOut(view, st.layout);
+      st.layout.spans.shrink_to_fit();
+    }
+    Compose(view, st.tinted, static_cast<int>(dst.x), static_cast<int>(dst.y), tint);
+    return;
+  }
+  if (SizedCopy* copy = SizedCopyOf(st, img, w, h, mirror)) {
+    SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
+    if (!turned) {
+      if (copy->pixels.empty()) {
+        Image sized = Resample(img, w, h, mirror);
+        copy->pixels.resize(static_cast<size_t>(w) * h);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, sized.rgba.data(), w * 4,
+                          SDL_PIXELFORMAT_ARGB8888, copy->pixels.data(), w * 4);
+        sdl::LayOut({copy->pixels.data(), w, h, false, nullptr}, copy->layout);
+        copy->layout.spans.shrink_to_fit();
+      }
+      Compose({copy->pixels.data(), w, h, false, &copy->layout}, copy->tinted, d.x, d.y, tint);
+      return;
+    }
+    if (!copy->tex) {
+      bool opaque;
+      copy->tex = Upload(Resample(img, w, h, mirror), &opaque);
+    }
+    if (copy->tex) {
+      Tint(copy->tex, tint, st.opaque);
+      SDL_Point p{static_cast<int>(std::lround(dst.x + pivot.x)) - d.x,
+                  static_cast<int>(std::lround(dst.y + pivot.y)) - d.y};
+      SDL_RenderCopyEx(r, copy->tex, nullptr, &d, degrees, &p, SDL_FLIP_NONE);
+      return;
+    }
+  }
+  if (sizedCopies && !mirror && !turned && ComposeStretched(st, img, dst, tint)) return;
+  SDL_Texture* tex = TextureOf(st);
+  if (!tex) return;
+  Tint(tex, tint, st.opaque);
+  if (!mirror && !turned)
+    SDL_RenderCopyF(r, tex, nullptr, &dst);
+  else
+    SDL_RenderCopyExF(r, tex, nullptr, &dst, degrees, &pivot,
+                      mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+// What SDL does for a stretched copy, without its texture or its scratch
+// picture per draw: the picture scaled linearly to the truncated size, then
+// laid down 1:1 at the truncated corner.
+bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const Image& img, const SDL_FRect& dst,
+                                      Color tint) {
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (w <= 0 || h <= 0 || static_cast<long>(w) * h > kMaxCopyPixels) return false;
+  if (st.wrap && st.wrap->pixels != img.rgba.data()) {  // the picture moved: wrap it afresh
+    SDL_FreeSurface(st.wrap);
+    st.wrap = nullptr;
+    st.stretchedW = st.stretchedH = 0;
+  }
+  if (!st.wrap)
+    st.wrap =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.rgba.data()), img.width,
+                                           img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!st.wrap) return false;
+  if (!st.stretched || st.stretchedW != w || st.stretchedH != h) {
+    if (!st.stretched || st.stretched->w < w || st.stretched->h < h) {
+      int sw = std::max(w, st.stretched ? st.stretched->w : 0);
+      int sh = std::max(h, st.stretched ? st.stretched->h : 0);
+      if (st.stretched) SDL_FreeSurface(st.stretched);
+      st.stretched = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_RGBA32);
+      if (!st.stretched) return false;
+    }
+    SDL_Rect to{0, 0, w, h};
+    if (SDL_SoftStretchLinear(st.wrap, nullptr, st.stretched, &to) != 0) return false;
+    st.stretchedW = w;
+    st.stretchedH = h;
+    sdl::LayOut({static_cast<const uint32_t*>(st.stretched->pixels), w, h, true, nullptr,
+                 st.stretched->pitch / 4},
+                st.stretchedLayout);
+  }
+  st.stretchedUsed = frame;
+  PictureView view{static_cast<const uint32_t*>(st.stretched->pixels),
+                   w,
+                   h,
+                   true,
+                   &st.stretchedLayout,
+                   st.stretched->pitch / 4};
+  SDL_RenderFlush(r);
+  const SDL_Rect all{0, 0, kW, kH};
+  const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+  sdl::Compose(view, surface, static_cast<int>(dst.x), static_cast<int>(dst.y), clipOn ? clip : all,
+               mod);
+  return true;
+}
+
+void Renderer::Impl::CountCopyBytes() {
+  auto bytes = [](const auto& v) { return static_cast<long>(v.capacity() * sizeof(v[0])); };
+  auto laid = [&](const Layout& l) { return bytes(l.spans) + bytes(l.rows); };
+  auto tinted = [&](const Tinted& t) { return bytes(t.baked.pixels) + laid(t.baked.layout); };
+  long n = 0;
+  for (const auto& [key, c] : copies) n += bytes(c.pixels) + laid(c.layout) + tinted(c.tinted);
+  for (const auto& [key, s] : sprites) {
+    n += laid(s.layout) + tinted(s.tinted) + laid(s.stretchedLayout);
+    if (s.stretched) n += static_cast<long>(s.stretched->pitch) * s.stretched->h;
+  }
+  stats.copyBytes = n;
+}
+
+void Renderer::Impl::SweepCopies() {
+  for (auto it = copies.begin(); it != copies.end();)
+    if (it->second.used < frame - kCopyKeepFrames || !sprites.count(it->first.sprite)) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = copies.erase(it);
+    } else {
+      ++it;
+    }
+}
+
+void Renderer::Impl::SweepSprites() {
+  for (auto it = sprites.begin(); it != sprites.end();)
+    if (it->second.owner.expired()) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      if (it->second.wrap) SDL_FreeSurface(it->second.wrap);
+      if (it->second.stretched) SDL_FreeSurface(it->second.stretched);
+      it = sprites.erase(it);
+    } else {
+      // The software path draws still pictures from their baked copies: a
+      // texture SDL has not drawn from for a while is let go.
+      SpriteTexture& st = it->second;
+      if (surface && st.tex && st.used < frame - kCopyKeepFrames) {
+        SDL_DestroyTexture(st.tex);
+        st.tex = nullptr;
+      }
+      if (st.stretched && st.stretchedUsed < frame - kCopyKeepFrames) {
+        SDL_FreeSurface(st.stretched);
+        st.stretched = nullptr;
+        st.stretchedLayout = {};
+      }
+      ++it;
+    }
+}
+
+}  // namespace tw
