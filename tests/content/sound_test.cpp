@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "content/sound/SoundKit.h"
 #include "content/sound/Synth.h"
+#include "content/sound_fingerprint.h"
 
 namespace tw::sound {
 namespace {
@@ -351,6 +353,43 @@ TEST_F(SoundKitTest, TheKitIsTheSameEveryTime) {
   auto a = kit_->All(), b = again.All();
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]->samples, b[i]->samples) << a[i]->name;
+}
+
+// A music loop and effects of each kind of voice (filtered noise, sweeps,
+// vibrato, plucks, bells), measured against how they sounded when released.
+TEST_F(SoundKitTest, ClipsSoundAsTheyDidWhenReleased) {
+  const std::string path = std::string(TW_SOURCE_DIR) + "/tests/content/data/sound_reference.txt";
+  const std::set<std::string> kept = {"music_run_1",    "music_run_2", "music_home", "footsteps",
+                                      "jump_1",         "land_1",      "fall_1",     "fall_2",
+                                      "squirrel_hit_1", "bird_hit_1",  "go"};
+  std::vector<std::pair<std::string, Fingerprint>> now;
+  for (const ClipRef& c : kit_->All())
+    if (kept.count(c->name)) now.emplace_back(c->name, TakeFingerprint(c->samples));
+  ASSERT_EQ(now.size(), kept.size());
+  if (std::getenv("TW_WRITE_SOUND_REFERENCE")) {
+    ASSERT_TRUE(WriteFingerprints(path, now)) << path;
+    GTEST_SKIP() << "wrote " << path;
+  }
+  const auto reference = ReadFingerprints(path);
+  for (const auto& [name, f] : now) {
+    SCOPED_TRACE(name);
+    auto it = reference.find(name);
+    ASSERT_NE(it, reference.end()) << "not in " << path;
+    const Fingerprint& ref = it->second;
+    EXPECT_EQ(f.samples, ref.samples);
+    ASSERT_EQ(f.windows.size(), ref.windows.size());
+    float loudest = 0;
+    for (const FingerprintWindow& w : ref.windows) loudest = std::max(loudest, w.rms);
+    for (size_t i = 0; i < f.windows.size(); ++i) {
+      const FingerprintWindow &a = f.windows[i], &b = ref.windows[i];
+      // Within 2 % of the clip's loudest window, or 5 % of this one.
+      EXPECT_NEAR(a.rms, b.rms, std::max(0.02f * loudest, 0.05f * b.rms)) << "window " << i;
+      // Brightness only where the window is loud enough to hear its colour.
+      if (b.rms > 0.05f * loudest) {
+        EXPECT_NEAR(a.brightnessHz, b.brightnessHz, 0.05f * b.brightnessHz + 20) << "window " << i;
+      }
+    }
+  }
 }
 
 }  // namespace
