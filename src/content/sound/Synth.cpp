@@ -64,6 +64,20 @@ class EnvelopeWalker {
 
 constexpr double kInvRate = 1.0 / kRate;
 
+// Sine of a phase already in 0..1.
+float SineOfPhase(double phase) {
+  constexpr int kSize = 4096;
+  static const std::array<float, kSize + 1> table = [] {
+    std::array<float, kSize + 1> t{};
+    for (int i = 0; i <= kSize; ++i) t[i] = static_cast<float>(std::sin(kTwoPi * i / kSize));
+    return t;
+  }();
+  double pos = phase * kSize;
+  int i = std::min(static_cast<int>(pos), kSize - 1);
+  float f = static_cast<float>(pos - i);
+  return table[i] + f * (table[i + 1] - table[i]);
+}
+
 // Cheap 2^(x/12) for the small vibrato excursions (|x| about a semitone).
 float SemitoneRatio(float semitones) { return 1.0f + semitones * 0.0577623f; }
 
@@ -77,18 +91,8 @@ size_t SampleCount(float seconds) {
 float MidiHz(float midi) { return 440.0f * std::exp2((midi - 69.0f) / 12.0f); }
 
 float SineTurns(double turns) {
-  constexpr int kSize = 4096;
-  static const std::array<float, kSize + 1> table = [] {
-    std::array<float, kSize + 1> t{};
-    for (int i = 0; i <= kSize; ++i) t[i] = static_cast<float>(std::sin(kTwoPi * i / kSize));
-    return t;
-  }();
   double frac = turns - std::floor(turns);
-  double pos = frac * kSize;
-  int i = static_cast<int>(pos);
-  if (i >= kSize) i = kSize - 1;
-  float f = static_cast<float>(pos - i);
-  return table[i] + f * (table[i + 1] - table[i]);
+  return SineOfPhase(frac < 1 ? frac : 0);
 }
 
 float Oscillator::Next(float hz) {
@@ -213,8 +217,11 @@ float Biquad::Process(float x) {
 namespace {
 
 void RunFilter(Buffer& buffer, Biquad f, bool loop) {
+  // Warmed up on the loop's last second: the filters here forget in far less.
   if (loop)
-    for (float x : buffer) f.Process(x);  // warm up on one turn of the loop
+    for (size_t i = buffer.size() - std::min(buffer.size(), SampleCount(1.0f)); i < buffer.size();
+         ++i)
+      f.Process(buffer[i]);
   for (float& x : buffer) x = f.Process(x);
 }
 
@@ -236,33 +243,116 @@ void HighPassLoop(Buffer& buffer, float hz, float q) {
 // ---------------------------------------------------------------------------
 // Voices
 
+namespace {
+
+// Envelopes, sweeps and vibrato move slowly next to the sample rate: they are
+// worked out at the ends of short blocks and interpolated in between. Blocks
+// also end on the envelope's corners, so the attack's peak stays sharp.
+constexpr size_t kBlock = 32;
+
+double SampleTime(size_t i) { return static_cast<double>(i) * kInvRate; }
+
+// The block from `i` on: at most kBlock samples, ending at the next multiple
+// of kBlock, at a corner or at `n`.
+size_t BlockEnd(size_t i, size_t n, const std::array<size_t, 4>& corners) {
+  size_t end = std::min(n, (i / kBlock + 1) * kBlock);
+  for (size_t c : corners)
+    if (c > i && c < end) end = c;
+  return end;
+}
+
+// Sample indices where an envelope's slope changes.
+std::array<size_t, 4> Corners(const Adsr& env, float hold) {
+  auto at = [](double t) { return static_cast<size_t>(std::ceil(std::max(0.0, t) * kRate)); };
+  return {at(env.attack), at(env.attack + env.decay), at(hold), at(hold + env.release)};
+}
+
+// One block of a tone: the phase step and the level glide linearly across it.
+template <Wave W, bool Filtered>
+void ToneBlock(float* out, size_t len, double& phase, double dt, double ddt, float level,
+               float dlevel, Biquad& lp) {
+  for (size_t i = 0; i < len; ++i) {
+    const double p = phase;
+    const double d = std::min(dt, 0.5);
+    float v;
+    if constexpr (W == Wave::Sine) {
+      v = SineOfPhase(p);
+    } else if constexpr (W == Wave::Saw) {
+      v = static_cast<float>(2 * p - 1) - PolyBlep(p, d);
+    } else if constexpr (W == Wave::Square) {
+      double q = p + 0.5;
+      if (q >= 1) q -= 1;
+      v = (p < 0.5 ? 1.0f : -1.0f) + PolyBlep(p, d) - PolyBlep(q, d);
+    } else {
+      double q = p + 0.25;
+      if (q >= 1) q -= 1;
+      v = static_cast<float>(1 - 4 * std::abs(q - 0.5));
+    }
+    if constexpr (Filtered) v = lp.Process(v);
+    out[i] += v * level;
+    level += dlevel;
+    phase += d;
+    if (phase >= 1) phase -= 1;
+    dt += ddt;
+  }
+}
+
+using ToneBlockFn = void (*)(float*, size_t, double&, double, double, float, float, Biquad&);
+
+template <bool Filtered>
+ToneBlockFn PickToneBlock(Wave wave) {
+  switch (wave) {
+    case Wave::Square:
+      return ToneBlock<Wave::Square, Filtered>;
+    case Wave::Saw:
+      return ToneBlock<Wave::Saw, Filtered>;
+    case Wave::Triangle:
+      return ToneBlock<Wave::Triangle, Filtered>;
+    case Wave::Sine:
+      break;
+  }
+  return ToneBlock<Wave::Sine, Filtered>;
+}
+
+}  // namespace
+
 void AddTone(Buffer& out, float at, const Tone& tone) {
   const float total = tone.hold + tone.env.release;
   const size_t start = SampleCount(at);
   const size_t n = SampleCount(total);
   Grow(out, start + n);
-  Oscillator osc(tone.wave);
   EnvelopeWalker env(tone.env, tone.hold);
   const double endHz = tone.endHz > 0 ? tone.endHz : tone.hz;
   const size_t sweepSamples = std::max<size_t>(1, SampleCount(tone.sweep > 0 ? tone.sweep : total));
   const double ratio = std::pow(endHz / tone.hz, 1.0 / static_cast<double>(sweepSamples));
   const bool filtered = tone.lowPassHz > 0;
   Biquad lp = Biquad::LowPass(filtered ? tone.lowPassHz : 1000.0f);
-  double hz = tone.hz;
-  double vibPhase = 0;
-  const double vibStep = tone.vibratoHz / kRate;
-  const bool sweeping = ratio != 1.0;
-  for (size_t i = 0; i < n; ++i) {
-    float t = static_cast<float>(static_cast<double>(i) * kInvRate);
-    float f = static_cast<float>(hz);
-    if (tone.vibratoDepth > 0) {
-      f *= SemitoneRatio(tone.vibratoDepth * SineTurns(vibPhase));
-      vibPhase += vibStep;
-    }
-    float v = osc.Next(f);
-    if (filtered) v = lp.Process(v);
-    out[start + i] += v * env.At(t) * tone.gain;
-    if (sweeping && i < sweepSamples) hz *= ratio;
+  const ToneBlockFn block =
+      filtered ? PickToneBlock<true>(tone.wave) : PickToneBlock<false>(tone.wave);
+  std::array<size_t, 4> corners = Corners(tone.env, tone.hold);
+  corners[3] = sweepSamples;  // the end needs no corner; the sweep's end does
+  // The phase step of sample i: the swept pitch, bent by the vibrato.
+  auto step = [&](size_t i) {
+    double hz =
+        tone.hz *
+        (ratio != 1.0 ? std::pow(ratio, static_cast<double>(std::min(i, sweepSamples))) : 1.0);
+    if (tone.vibratoDepth > 0)
+      hz *= SemitoneRatio(tone.vibratoDepth * SineTurns(tone.vibratoHz * SampleTime(i)));
+    return std::max(0.0, hz * kInvRate);
+  };
+  double phase = 0;
+  double dt = step(0);
+  float level = env.At(0) * tone.gain;
+  for (size_t i = 0; i < n;) {
+    const size_t end = BlockEnd(i, n, corners);
+    const double len = static_cast<double>(end - i);
+    const double dtEnd = step(end);
+    const float levelEnd = env.At(static_cast<float>(SampleTime(end))) * tone.gain;
+    block(&out[start + i], end - i, phase, dt, (dtEnd - dt) / len, level,
+          static_cast<float>((levelEnd - level) / len), lp);
+    i = end;
+    dt = dtEnd;
+    level = levelEnd;
   }
 }
 
@@ -281,18 +371,27 @@ void AddNoise(Buffer& out, float at, const NoiseBurst& burst) {
   Biquad lp = Biquad::LowPass(low ? burst.lowHz : 1000.0f);
   Biquad hp = Biquad::HighPass(high ? burst.highHz : 1000.0f);
   Biquad bp = Biquad::BandPass(band ? burst.bandHz : 1000.0f, burst.bandQ);
-  constexpr size_t kRetune = 32;  // samples between cutoff updates of a sweep
-  for (size_t i = 0; i < n; ++i) {
-    if (sweeping && i % kRetune == 0) {
+  const std::array<size_t, 4> corners = Corners(burst.env, burst.hold);
+  float level = env.At(0) * burst.gain;
+  for (size_t i = 0; i < n;) {
+    const size_t end = BlockEnd(i, n, corners);
+    // Blocks start on every multiple of kBlock: the sweep's cutoff moves there.
+    if (sweeping && i % kBlock == 0) {
       float k = static_cast<float>(i) / static_cast<float>(n);
       lp.Retune(Biquad::LowPass(burst.lowHz * std::pow(lowEnd / burst.lowHz, k)));
     }
-    float v = rng.Range(-1.0f, 1.0f);
-    if (band) v = bp.Process(v) * 1.6f;  // a narrow band loses level; give some back
-    if (low) v = lp.Process(v);
-    if (high) v = hp.Process(v);
-    out[start + i] +=
-        v * env.At(static_cast<float>(static_cast<double>(i) * kInvRate)) * burst.gain;
+    const float levelEnd = env.At(static_cast<float>(SampleTime(end))) * burst.gain;
+    const float dlevel = (levelEnd - level) / static_cast<float>(end - i);
+    for (size_t j = i; j < end; ++j) {
+      float v = rng.Range(-1.0f, 1.0f);
+      if (band) v = bp.Process(v) * 1.6f;  // a narrow band loses level; give some back
+      if (low) v = lp.Process(v);
+      if (high) v = hp.Process(v);
+      out[start + j] += v * level;
+      level += dlevel;
+    }
+    i = end;
+    level = levelEnd;
   }
 }
 
@@ -347,8 +446,9 @@ void AddBell(Buffer& out, float at, const Bell& bell) {
     double phase = 0;
     for (size_t i = 0; i < n; ++i) {
       float a = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
-      out[start + i] += SineTurns(phase) * level * a;
+      out[start + i] += SineOfPhase(phase) * level * a;
       phase += step;
+      if (phase >= 1) phase -= 1;
       level *= decay;
     }
   }
