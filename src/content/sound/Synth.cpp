@@ -505,6 +505,10 @@ ClipRef MakeClip(std::string name, Buffer samples) {
 // ---------------------------------------------------------------------------
 // Step sequencer
 
+size_t LoopFrames(const Song& song) {
+  return SampleCount(static_cast<float>(static_cast<double>(StepSeconds(song)) * song.steps));
+}
+
 float StepSeconds(const Song& song) {
   assert(song.bpm > 0 && song.stepsPerBeat > 0 && "a song needs a tempo");
   return 60.0f / song.bpm / static_cast<float>(song.stepsPerBeat);
@@ -534,64 +538,63 @@ void EchoLoop(Buffer& loop, const Buffer& send, size_t delay, float feedback, fl
   for (size_t i = 0; i < n; ++i) loop[i] += mix * wet[i];
 }
 
-// One turn of a loop out of a longer render: what rang past the end is added
-// back at the start.
-Buffer Wrap(const Buffer& wide, size_t length) {
-  Buffer loop(wide.begin(),
-              wide.begin() + static_cast<std::ptrdiff_t>(std::min(length, wide.size())));
-  loop.resize(length, 0.0f);
-  for (size_t i = length, j = 0; i < wide.size(); ++i, ++j) {
-    if (j == length) j = 0;
-    loop[j] += wide[i];
+// Adds `note` * gain into the loop from sample `at` on, what rings past the
+// loop's end coming back in at its start.
+void AddWrapped(Buffer& loop, const Buffer& note, size_t at, float gain) {
+  const size_t n = loop.size();
+  size_t j = at % n;
+  for (float x : note) {
+    loop[j] += x * gain;
+    if (++j == n) j = 0;
   }
-  return loop;
 }
 
 }  // namespace
 
-Buffer RenderLoop(const Song& song) {
+Buffer RenderLoop(const Song& song, const std::atomic<bool>* stop) {
   assert(song.steps > 0 && "a song needs at least one step");
   const double step = StepSeconds(song);
-  const size_t loopLength = SampleCount(static_cast<float>(step * song.steps));
+  const size_t loopLength = LoopFrames(song);
   assert(loopLength > 0 && "a loop must last at least one sample");
-  Buffer wide(loopLength + SampleCount(song.tailSeconds), 0.0f);
-  Buffer send(wide.size(), 0.0f);
-  bool echo = song.echoSeconds > 0;
+  // Each note is played into a scratch buffer of its own and wrapped straight
+  // into the loop, so the render never holds more than the loop and its echo.
+  Buffer loop(loopLength, 0.0f);
+  const bool echo = song.echoSeconds > 0;
+  Buffer send(echo ? loopLength : 0, 0.0f);
   Random rng(song.seed);
-  Buffer part;
+  Buffer note;
   for (const Track& track : song.tracks) {
     assert(track.instrument && "every track needs an instrument");
     const std::string steps = Steps(track.pattern);
     assert(!steps.empty() && "every track needs a pattern");
     const size_t len = steps.size();
-    part.assign(wide.size(), 0.0f);
     for (int s = 0; s < song.steps; ++s) {
       char c = steps[static_cast<size_t>(s) % len];
       if (!IsNote(c)) continue;
+      if (stop && stop->load(std::memory_order_relaxed)) return {};
       int held = 1;
       while (held < song.steps && steps[static_cast<size_t>(s + held) % len] == '-') ++held;
       int degree = (c == 'x' || c == 'o') ? 0 : c - '0';
       int size = static_cast<int>(track.scale.size());
       int semis = 12 * (degree / size) + track.scale[static_cast<size_t>(degree % size)];
-      NoteOn note;
-      note.hz = MidiHz(static_cast<float>(track.rootMidi + semis));
-      note.seconds = static_cast<float>(step * held);
+      NoteOn on;
+      on.hz = MidiHz(static_cast<float>(track.rootMidi + semis));
+      on.seconds = static_cast<float>(step * held);
       float base = c == 'o' ? track.softVelocity : 1.0f;
-      note.velocity = std::clamp(base * (1 + track.humanise * rng.Range(-1.0f, 1.0f)), 0.0f, 1.0f);
-      double at = step * s + ((s % 2 == 1) ? song.swing * step : 0.0);
-      track.instrument(part, static_cast<float>(at), note, rng);
-    }
-    Grow(wide, part.size());
-    for (size_t i = 0; i < part.size(); ++i) wide[i] += part[i] * track.gain;
-    if (echo && track.echoSend > 0) {
-      Grow(send, part.size());
-      for (size_t i = 0; i < part.size(); ++i) send[i] += part[i] * track.gain * track.echoSend;
+      on.velocity = std::clamp(base * (1 + track.humanise * rng.Range(-1.0f, 1.0f)), 0.0f, 1.0f);
+      const double at = step * s + ((s % 2 == 1) ? song.swing * step : 0.0);
+      on.at = static_cast<float>(at);
+      // Played from the sample it starts on, less the fraction of a sample it
+      // starts after it.
+      const size_t first = SampleCount(static_cast<float>(at));
+      note.clear();
+      track.instrument(note, static_cast<float>(at - static_cast<double>(first) / kRate), on, rng);
+      AddWrapped(loop, note, first, track.gain);
+      if (echo && track.echoSend > 0) AddWrapped(send, note, first, track.gain * track.echoSend);
     }
   }
-  Buffer loop = Wrap(wide, loopLength);
-  if (echo)
-    EchoLoop(loop, Wrap(send, loopLength), SampleCount(song.echoSeconds), song.echoFeedback,
-             song.echoMix);
+  if (echo) EchoLoop(loop, send, SampleCount(song.echoSeconds), song.echoFeedback, song.echoMix);
+  send = Buffer();
   if (song.lowPassHz > 0) LowPassLoop(loop, song.lowPassHz);
   if (song.highPassHz > 0) HighPassLoop(loop, song.highPassHz);
   Normalise(loop, song.peak);
