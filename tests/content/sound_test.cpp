@@ -361,6 +361,14 @@ TEST_F(SoundKitTest, TheKitIsTheSameEveryTime) {
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(Samples(a[i]), Samples(b[i])) << a[i]->name;
 }
 
+TEST_F(SoundKitTest, AWorkerStoppedPartWayLeavesEveryClipToBeMadeWholeOnNeed) {
+  SoundKit kit = MakeSoundKit();
+  { ClipsAhead ahead(kit); }  // gone at once, most likely mid-way
+  auto a = kit_->All(), b = kit.All();
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(Samples(a[i]), Samples(b[i])) << a[i]->name;
+}
+
 // A music loop and effects of each kind of voice (filtered noise, sweeps,
 // vibrato, plucks, bells), measured against how they sounded when released.
 TEST_F(SoundKitTest, ClipsSoundAsTheyDidWhenReleased) {
