@@ -525,17 +525,31 @@ std::string Steps(const std::string& pattern) {
   return steps;
 }
 
-// Adds the echoes of `send` into `loop`: each repeat `delay` samples after the
-// last, the delay line running round the loop until it settles.
-void EchoLoop(Buffer& loop, const Buffer& send, size_t delay, float feedback, float mix) {
+// Adds the echoes of `send` into `loop` as an endless performance has them:
+// wet[i] = send[i - delay] + feedback * wet[i - delay] round the loop. The
+// sum y[i] = send[i] + feedback * y[i - delay] (so wet[i] = y[i - delay]) is
+// built in `send` itself; its first delay's worth, which the loop's end
+// feeds, is summed repeat by repeat until the next would be inaudible.
+void EchoLoop(Buffer& loop, Buffer& send, size_t delay, float feedback, float mix) {
   const size_t n = loop.size();
   if (delay == 0 || delay >= n) return;
-  Buffer wet(n, 0.0f);
-  for (int pass = 0; pass < 3; ++pass) {
-    for (size_t i = 0; i < delay; ++i) wet[i] = send[i + n - delay] + feedback * wet[i + n - delay];
-    for (size_t i = delay; i < n; ++i) wet[i] = send[i - delay] + feedback * wet[i - delay];
+  assert(feedback >= 0 && feedback < 1 && "echoes die away");
+  int repeats = 0;
+  for (float g = 1; g > 1e-7f && repeats < 200; g *= feedback) ++repeats;
+  Buffer head(delay);
+  for (size_t i = 0; i < delay; ++i) {
+    float sum = 0, g = 1;
+    for (int k = 0, j = static_cast<int>(i); k < repeats; ++k, g *= feedback) {
+      sum += g * send[static_cast<size_t>(j)];
+      j -= static_cast<int>(delay);
+      if (j < 0) j += static_cast<int>(n);
+    }
+    head[i] = sum;
   }
-  for (size_t i = 0; i < n; ++i) loop[i] += mix * wet[i];
+  std::copy(head.begin(), head.end(), send.begin());
+  for (size_t i = delay; i < n; ++i) send[i] += feedback * send[i - delay];
+  for (size_t i = 0; i < delay; ++i) loop[i] += mix * send[i + n - delay];
+  for (size_t i = delay; i < n; ++i) loop[i] += mix * send[i - delay];
 }
 
 // Adds `note` * gain into the loop from sample `at` on, what rings past the
