@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "content/sound/SoundKit.h"
+#include "platform/mixer.h"
 
 namespace {
 
@@ -72,6 +74,25 @@ void BM_SynthWholeKit(benchmark::State& state) {
   state.counters["EffectSampleBytes"] = static_cast<double>(all - music);
 }
 BENCHMARK(BM_SynthWholeKit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The mixer over 16-bit clips (the kit's), as BM_MixOneSecondSixteenVoices
+// does over float ones: one second in 512-frame buffers.
+void BM_MixOneSecondSixteenVoices16Bit(benchmark::State& state) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->pcm.resize(kAudioRate);
+  for (size_t i = 0; i < clip->pcm.size(); ++i)
+    clip->pcm[i] = static_cast<int16_t>(9830 * std::sin(static_cast<float>(i) * 0.05f));
+  Mixer mixer;
+  for (int i = 0; i < 16; ++i) mixer.Start(clip, 0.5f, /*loop=*/true, i * 0.01);
+  std::vector<float> buffer(2 * 512);
+  for (auto _ : state) {
+    for (int f = 0; f < kAudioRate; f += 512) {
+      mixer.Mix(buffer.data(), 512);
+      benchmark::DoNotOptimize(buffer.data());
+    }
+  }
+}
+BENCHMARK(BM_MixOneSecondSixteenVoices16Bit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -122,26 +122,41 @@ void Mixer::Mix(float* out, int frames) {
   for (size_t f = 0; f < count; ++f) out[2 * f] = 0;
   constexpr float kRampStep = 1.0f / (kRampSeconds * kAudioRate);
   std::lock_guard lock(mutex_);
-  // One voice's share: `scale` takes its samples to -1..1.
+  // One voice's share: `scale` takes its samples to -1..1. While the level
+  // holds still, whole runs of samples are added at one gain.
   auto add = [&](Voice& v, const auto* samples, float scale) {
     const size_t n = v.clip->Frames();
-    for (size_t f = 0; f < count; ++f) {
+    size_t f = 0;
+    while (f < count) {
       const float target = v.state == State::Stopping ? 0.0f : v.volume;
-      if (v.gain < target)
-        v.gain = std::min(target, v.gain + kRampStep);
-      else if (v.gain > target)
-        v.gain = std::max(target, v.gain - kRampStep);
-      out[2 * f] += static_cast<float>(samples[v.cursor]) * scale * v.gain;
-      if (++v.cursor >= n) {
+      if (v.gain == target) {
+        if (v.state == State::Stopping) {
+          v.state = State::Free;  // faded out
+          return;
+        }
+        const size_t run = std::min(count - f, n - v.cursor);
+        const float k = scale * v.gain;
+        const auto* from = samples + v.cursor;
+        for (size_t j = 0; j < run; ++j) out[2 * (f + j)] += static_cast<float>(from[j]) * k;
+        f += run;
+        v.cursor += run;
+      } else {
+        v.gain = v.gain < target ? std::min(target, v.gain + kRampStep)
+                                 : std::max(target, v.gain - kRampStep);
+        out[2 * f] += static_cast<float>(samples[v.cursor]) * (scale * v.gain);
+        ++f;
+        ++v.cursor;
+      }
+      if (v.cursor >= n) {
         if (!v.loop) {
           v.state = State::Free;
-          break;
+          return;
         }
         v.cursor = 0;
       }
       if (v.state == State::Stopping && v.gain <= 0) {
         v.state = State::Free;
-        break;
+        return;
       }
     }
   };
