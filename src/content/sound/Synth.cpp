@@ -269,8 +269,12 @@ std::array<size_t, 4> Corners(const Adsr& env, float hold) {
 
 // One block of a tone: the phase step and the level glide linearly across it.
 template <Wave W, bool Filtered>
-void ToneBlock(float* out, size_t len, double& phase, double dt, double ddt, float level,
-               float dlevel, Biquad& lp) {
+void ToneBlock(float* out, size_t len, double& phaseState, double dt, double ddt, float level,
+               float dlevel, Biquad& filter) {
+  // Locals, so the filter's state and the phase stay in registers rather than
+  // going through memory that `out` might alias.
+  Biquad lp = filter;
+  double phase = phaseState;
   for (size_t i = 0; i < len; ++i) {
     const double p = phase;
     const double d = std::min(dt, 0.5);
@@ -295,6 +299,8 @@ void ToneBlock(float* out, size_t len, double& phase, double dt, double ddt, flo
     if (phase >= 1) phase -= 1;
     dt += ddt;
   }
+  filter = lp;
+  phaseState = phase;
 }
 
 using ToneBlockFn = void (*)(float*, size_t, double&, double, double, float, float, Biquad&);
