@@ -20,8 +20,11 @@ Buffer Finish(Buffer b, float peak) {
 
 std::vector<int16_t> ToPcm(const Buffer& b) {
   std::vector<int16_t> pcm(b.size());
-  for (size_t i = 0; i < b.size(); ++i)
-    pcm[i] = static_cast<int16_t>(std::lrint(std::clamp(b[i], -1.0f, 1.0f) * kPcmScale));
+  for (size_t i = 0; i < b.size(); ++i) {
+    // Rounded half away from zero, as a recording's samples are (ToPcm16).
+    const float x = std::clamp(b[i], -1.0f, 1.0f) * kPcmScale;
+    pcm[i] = static_cast<int16_t>(x + (x < 0 ? -0.5f : 0.5f));
+  }
   return pcm;
 }
 

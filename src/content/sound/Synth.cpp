@@ -448,14 +448,18 @@ void AddBell(Buffer& out, float at, const Bell& bell) {
     // Higher partials die sooner; the fundamental reaches -60 dB at the end.
     double tau = bell.seconds / (1.0 + 1.2 * static_cast<double>(k));
     float decay = static_cast<float>(std::exp(-6.9 / (tau * kRate)));
-    float level = bell.levels[k] * bell.gain;
-    double phase = 0;
+    // A decaying sine by its two-term recurrence, y[i+1] = 2 r cos(w) y[i] -
+    // r^2 y[i-1]: y[i] = level r^i sin(w i), one multiply-add a sample.
+    const double r = decay, w = kTwoPi * step;
+    const double c = 2 * r * std::cos(w), r2 = r * r;
+    double y0 = 0, y1 = static_cast<double>(bell.levels[k] * bell.gain) * r * std::sin(w);
+    float* o = out.data() + start;
     for (size_t i = 0; i < n; ++i) {
-      float a = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
-      out[start + i] += SineOfPhase(phase) * level * a;
-      phase += step;
-      if (phase >= 1) phase -= 1;
-      level *= decay;
+      const float a = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
+      o[i] += static_cast<float>(y0) * a;
+      const double y2 = c * y1 - r2 * y0;
+      y0 = y1;
+      y1 = y2;
     }
   }
   // End exactly at silence even though the partials decay exponentially.
