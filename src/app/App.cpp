@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <future>
 #include <random>
 
 #include "app/SceneDump.h"
@@ -131,14 +130,12 @@ int App::Run() {
     return 1;
   }
 
-  // The boot and the loading screen are silent, so the sounds are made while
-  // they run; the first scene that plays one waits for them.
-  sounds_ = std::async(std::launch::async,
-                       [] { return std::make_unique<sound::SoundKit>(sound::MakeSoundKit()); });
-  content_.soundWhenReady = [this]() -> const sound::SoundKit* {
-    if (!sound_) sound_ = sounds_.get();
-    return sound_.get();
-  };
+  // No sound is made here: each clip is made when first needed and, where it
+  // can be heard, a worker makes them all ahead of that.
+  sound_ = std::make_unique<sound::SoundKit>(sound::MakeSoundKit());
+  content_.sound = sound_.get();
+  if (!options_.headless || !options_.recordAudio.empty())
+    soundsAhead_ = std::make_unique<sound::ClipsAhead>(*sound_);
   art_ = std::make_unique<art::ArtKit>(art::MakeArtKit());
   content_.art = art_.get();
 

@@ -7,7 +7,6 @@
 // and give exit code 2 before the game starts; so does, with exit code 1, a
 // preferences file another instance of the game is using.
 #pragma once
-#include <future>
 #include <memory>
 
 #include "app/Options.h"
@@ -23,7 +22,8 @@ struct ArtKit;
 }
 namespace sound {
 struct SoundKit;
-}
+class ClipsAhead;
+}  // namespace sound
 
 class App {
  public:
@@ -47,7 +47,7 @@ class App {
   // engine goes first on the way out, as its scenes hold on to them.
   std::unique_ptr<art::ArtKit> art_;
   std::unique_ptr<sound::SoundKit> sound_;
-  std::future<std::unique_ptr<sound::SoundKit>> sounds_;
+  std::unique_ptr<sound::ClipsAhead> soundsAhead_;  // stopped at the end, made or not
   Content content_;
   std::unique_ptr<Engine> engine_;
   // Gone before the engine, which then finds no SDK to unhook its behaviours from.

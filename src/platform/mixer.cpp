@@ -43,8 +43,8 @@ Mixer::Voice* Mixer::FreeVoice() {
 }
 
 uint32_t Mixer::Start(ClipRef clip, float volume, bool loop, double offsetSeconds) {
-  if (!clip || clip->samples.empty()) return 0;
-  const size_t n = clip->samples.size();
+  if (!clip || clip->Frames() == 0) return 0;
+  const size_t n = clip->Frames();
   size_t cursor =
       offsetSeconds > 0 ? static_cast<size_t>(std::llround(offsetSeconds * kAudioRate)) : 0;
   if (loop) cursor %= n;
@@ -104,6 +104,11 @@ void Mixer::SetMuted(bool muted) {
   muted_ = muted;
 }
 
+void Mixer::SetWaitForClips(bool wait) {
+  std::lock_guard lock(mutex_);
+  waitForClips_ = wait;
+}
+
 bool Mixer::Muted() const {
   std::lock_guard lock(mutex_);
   return muted_;
@@ -117,28 +122,58 @@ void Mixer::Mix(float* out, int frames) {
   for (size_t f = 0; f < count; ++f) out[2 * f] = 0;
   constexpr float kRampStep = 1.0f / (kRampSeconds * kAudioRate);
   std::lock_guard lock(mutex_);
-  for (Voice& v : voices_) {
-    if (v.state == State::Free) continue;
-    const float* samples = v.clip->samples.data();
-    const size_t n = v.clip->samples.size();
-    for (size_t f = 0; f < count; ++f) {
+  // One voice's share: `scale` takes its samples to -1..1. While the level
+  // holds still, whole runs of samples are added at one gain.
+  auto add = [&](Voice& v, const auto* samples, float scale) {
+    const size_t n = v.clip->Frames();
+    size_t f = 0;
+    while (f < count) {
       const float target = v.state == State::Stopping ? 0.0f : v.volume;
-      if (v.gain < target)
-        v.gain = std::min(target, v.gain + kRampStep);
-      else if (v.gain > target)
-        v.gain = std::max(target, v.gain - kRampStep);
-      out[2 * f] += samples[v.cursor] * v.gain;
-      if (++v.cursor >= n) {
+      if (v.gain == target) {
+        if (v.state == State::Stopping) {
+          v.state = State::Free;  // faded out
+          return;
+        }
+        const size_t run = std::min(count - f, n - v.cursor);
+        const float k = scale * v.gain;
+        const auto* from = samples + v.cursor;
+        for (size_t j = 0; j < run; ++j) out[2 * (f + j)] += static_cast<float>(from[j]) * k;
+        f += run;
+        v.cursor += run;
+      } else {
+        v.gain = v.gain < target ? std::min(target, v.gain + kRampStep)
+                                 : std::max(target, v.gain - kRampStep);
+        out[2 * f] += static_cast<float>(samples[v.cursor]) * (scale * v.gain);
+        ++f;
+        ++v.cursor;
+      }
+      if (v.cursor >= n) {
         if (!v.loop) {
           v.state = State::Free;
-          break;
+          return;
         }
         v.cursor = 0;
       }
       if (v.state == State::Stopping && v.gain <= 0) {
         v.state = State::Free;
-        break;
+        return;
       }
+    }
+  };
+  for (Voice& v : voices_) {
+    if (v.state == State::Free) continue;
+    const AudioClip& clip = *v.clip;
+    if (clip.later) {
+      const int16_t* pcm = waitForClips_ ? clip.later->Get() : clip.later->Ready();
+      if (pcm) {
+        add(v, pcm, 1 / kPcmScale);
+      } else if (v.state == State::Stopping) {
+        v.state = State::Free;  // never heard: nothing to fade
+      }
+    } else if (!clip.pcm.empty()) {
+      add(v, clip.pcm.data(), 1 / kPcmScale);
+    } else {
+      add(v, clip.samples.data(), 1.0f);
     }
   }
   for (size_t f = 0; f < count; ++f) {

@@ -1,8 +1,9 @@
 // The software mixer: a fixed set of voices, each playing one mono clip,
 // summed into interleaved stereo. The main thread starts, re-levels and stops
 // voices by id; the audio thread (or a headless run) pulls sound with Mix().
-// Every call takes one short lock, and Mix() never allocates or frees memory,
-// so it is safe inside an audio callback.
+// Every call takes one short lock, and Mix() never allocates or frees memory
+// (nor, with SetWaitForClips(false), waits), so it is safe inside an audio
+// callback. Clips may hold float or 16-bit samples; both mix the same.
 //   uint32_t id = mixer.Start(clip, 0.6f, /*loop=*/true);  ...  mixer.SetVolume(id, 0);
 #pragma once
 #include <array>
@@ -45,6 +46,12 @@ class Mixer {
   void SetMuted(bool muted);
   bool Muted() const;
 
+  // A voice whose clip is still being made (see LaterPcm): by default Mix
+  // waits for it, or makes it, so a recording is the same on every run. An
+  // audio callback must not wait: there the voice holds still, silent, until
+  // its clip is ready.
+  void SetWaitForClips(bool wait);
+
   // Writes `frames` stereo frames (left, right, left, ...) to `out`: the sum of
   // the voices, the same on both channels, softly limited to -1..1.
   void Mix(float* outStereoInterleaved, int frames);
@@ -71,6 +78,7 @@ class Mixer {
   uint32_t nextId_ = 1;
   uint64_t starts_ = 0;
   bool muted_ = false;
+  bool waitForClips_ = true;
 };
 
 }  // namespace tw

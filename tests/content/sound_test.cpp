@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "content/sound/SoundKit.h"
 #include "content/sound/Synth.h"
+#include "content/sound_fingerprint.h"
 
 namespace tw::sound {
 namespace {
@@ -181,8 +183,8 @@ std::vector<Heard> Play(const std::string& pattern, int steps,
   song.steps = steps;
   song.highPassHz = 0;
   song.tracks.push_back({.instrument =
-                             [&heard](Buffer&, float at, const NoteOn& n, Random&) {
-                               heard.push_back({at, n.hz, n.seconds, n.velocity});
+                             [&heard](Buffer&, float, const NoteOn& n, Random&) {
+                               heard.push_back({n.at, n.hz, n.seconds, n.velocity});
                              },
                          .pattern = pattern,
                          .rootMidi = 69,
@@ -246,6 +248,13 @@ TEST(SequencerTest, ALoopLastsItsStepsAndANoteRingingPastTheEndWrapsToTheStart) 
 // ---------------------------------------------------------------------------
 // The kit
 
+// A kit clip's samples as floats, made if need be.
+Buffer Samples(const ClipRef& c) {
+  Buffer b(c->Frames());
+  for (size_t i = 0; i < b.size(); ++i) b[i] = c->At(i);
+  return b;
+}
+
 class SoundKitTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { kit_ = new SoundKit(MakeSoundKit()); }
@@ -298,11 +307,10 @@ TEST_F(SoundKitTest, EveryEventHasItsClipsAndAllListsEachOnce) {
 TEST_F(SoundKitTest, EveryClipIsAudibleFiniteAndNeverClips) {
   for (const ClipRef& c : kit_->All()) {
     SCOPED_TRACE(c->name);
-    ASSERT_FALSE(c->samples.empty());
-    bool finite =
-        std::all_of(c->samples.begin(), c->samples.end(), [](float x) { return std::isfinite(x); });
-    EXPECT_TRUE(finite);
-    float peak = Peak(c->samples);
+    const Buffer s = Samples(c);
+    ASSERT_FALSE(s.empty());
+    EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float x) { return std::isfinite(x); }));
+    float peak = Peak(s);
     EXPECT_GT(peak, 0.1f);
     EXPECT_LE(peak, 1.0f);
   }
@@ -312,8 +320,8 @@ TEST_F(SoundKitTest, OneShotsStartAndEndInSilenceAndStayShort) {
   for (const ClipRef& c : kit_->All()) {
     if (IsLoop(c)) continue;
     SCOPED_TRACE(c->name);
-    EXPECT_LT(std::abs(c->samples.front()), 0.01f);
-    EXPECT_LT(std::abs(c->samples.back()), 0.01f);
+    EXPECT_LT(std::abs(c->At(0)), 0.01f);
+    EXPECT_LT(std::abs(c->At(c->Frames() - 1)), 0.01f);
     EXPECT_LE(c->Length(), 2.0f);
   }
 }
@@ -331,7 +339,7 @@ TEST_F(SoundKitTest, MusicLoopsLastEightToSixteenSeconds) {
 TEST_F(SoundKitTest, LoopsJoinTheirEndToTheirStartWithoutAClick) {
   for (const ClipRef& c : Loops()) {
     SCOPED_TRACE(c->name);
-    const auto& s = c->samples;
+    const Buffer s = Samples(c);
     // The step across the joint is no bigger than the ordinary steps inside
     // the clip: at most what the 99.9th percentile of them reaches.
     std::vector<float> steps(s.size() - 1);
@@ -350,7 +358,52 @@ TEST_F(SoundKitTest, TheKitIsTheSameEveryTime) {
   SoundKit again = MakeSoundKit();
   auto a = kit_->All(), b = again.All();
   ASSERT_EQ(a.size(), b.size());
-  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]->samples, b[i]->samples) << a[i]->name;
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(Samples(a[i]), Samples(b[i])) << a[i]->name;
+}
+
+TEST_F(SoundKitTest, AWorkerStoppedPartWayLeavesEveryClipToBeMadeWholeOnNeed) {
+  SoundKit kit = MakeSoundKit();
+  { ClipsAhead ahead(kit); }  // gone at once, most likely mid-way
+  auto a = kit_->All(), b = kit.All();
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(Samples(a[i]), Samples(b[i])) << a[i]->name;
+}
+
+// A music loop and effects of each kind of voice (filtered noise, sweeps,
+// vibrato, plucks, bells), measured against how they sounded when released.
+TEST_F(SoundKitTest, ClipsSoundAsTheyDidWhenReleased) {
+  const std::string path = std::string(TW_SOURCE_DIR) + "/tests/content/data/sound_reference.txt";
+  const std::set<std::string> kept = {"music_run_1",    "music_run_2", "music_home", "footsteps",
+                                      "jump_1",         "land_1",      "fall_1",     "fall_2",
+                                      "squirrel_hit_1", "bird_hit_1",  "go"};
+  std::vector<std::pair<std::string, Fingerprint>> now;
+  for (const ClipRef& c : kit_->All())
+    if (kept.count(c->name)) now.emplace_back(c->name, TakeFingerprint(Samples(c)));
+  ASSERT_EQ(now.size(), kept.size());
+  if (std::getenv("TW_WRITE_SOUND_REFERENCE")) {
+    ASSERT_TRUE(WriteFingerprints(path, now)) << path;
+    GTEST_SKIP() << "wrote " << path;
+  }
+  const auto reference = ReadFingerprints(path);
+  for (const auto& [name, f] : now) {
+    SCOPED_TRACE(name);
+    auto it = reference.find(name);
+    ASSERT_NE(it, reference.end()) << "not in " << path;
+    const Fingerprint& ref = it->second;
+    EXPECT_EQ(f.samples, ref.samples);
+    ASSERT_EQ(f.windows.size(), ref.windows.size());
+    float loudest = 0;
+    for (const FingerprintWindow& w : ref.windows) loudest = std::max(loudest, w.rms);
+    for (size_t i = 0; i < f.windows.size(); ++i) {
+      const FingerprintWindow &a = f.windows[i], &b = ref.windows[i];
+      // Within 2 % of the clip's loudest window, or 5 % of this one.
+      EXPECT_NEAR(a.rms, b.rms, std::max(0.02f * loudest, 0.05f * b.rms)) << "window " << i;
+      // Brightness only where the window is loud enough to hear its colour.
+      if (b.rms > 0.05f * loudest) {
+        EXPECT_NEAR(a.brightnessHz, b.brightnessHz, 0.05f * b.brightnessHz + 20) << "window " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -246,5 +246,107 @@ TEST(MixerTest, AnAudioThreadCanMixWhileTheMainThreadStartsAndStopsVoices) {
   EXPECT_FALSE(bad);
 }
 
+// ---------------------------------------------------------------------------
+// 16-bit and later-made clips
+
+std::vector<int16_t> ToPcm(const std::vector<float>& s) {
+  std::vector<int16_t> pcm;
+  for (float x : s) pcm.push_back(static_cast<int16_t>(std::lrint(x * kPcmScale)));
+  return pcm;
+}
+
+TEST(MixerTest, SixteenBitClipsMixWithinOneStepOfTheirFloatOriginals) {
+  // Two voices of busy material (a chord with a rough edge), loud enough that
+  // the sum reaches the limiter.
+  std::vector<float> a, b;
+  for (int i = 0; i < 4800; ++i) {
+    a.push_back(0.6f * std::sin(i * 0.031f) + 0.2f * std::sin(i * 0.77f));
+    b.push_back(0.5f * std::sin(i * 0.047f + 1) * ((i / 7) % 2 ? 1.0f : -0.6f));
+  }
+  for (float volume : {1.0f, 0.6f, 0.13f}) {
+    SCOPED_TRACE(volume);
+    Mixer floats, shorts;
+    for (const auto* s : {&a, &b}) {
+      auto f = std::make_shared<AudioClip>(), p = std::make_shared<AudioClip>();
+      f->samples = *s;
+      p->pcm = ToPcm(*s);
+      floats.Start(f, volume, true);
+      shorts.Start(p, volume, true);
+    }
+    auto x = Pull(floats, 9000), y = Pull(shorts, 9000);  // past a wrap of the loops
+    long worst = 0;
+    for (size_t i = 0; i < x.size(); ++i)
+      worst =
+          std::max(worst, std::abs(std::lrint(x[i] * kPcmScale) - std::lrint(y[i] * kPcmScale)));
+    EXPECT_LE(worst, 1L);
+  }
+}
+
+// A clip made later of a ramp (as Ramp() above, in 16 bits), counting its makings.
+ClipRef LaterRamp(size_t samples, std::atomic<int>& made) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->later = std::make_shared<LaterPcm>(samples, [samples, &made](const std::atomic<bool>&) {
+    ++made;
+    std::vector<int16_t> pcm(samples);
+    for (size_t i = 0; i < samples; ++i) pcm[i] = static_cast<int16_t>(i);
+    return pcm;
+  });
+  return clip;
+}
+
+TEST(MixerTest, ALaterClipIsMadeOnceWhenFirstMixedOrHeldSilentByACallbackThatCannotWait) {
+  std::atomic<int> made = 0;
+  ClipRef clip = LaterRamp(1000, made);
+  EXPECT_FLOAT_EQ(clip->Length(), 1000.0f / kAudioRate);  // known before it is made
+  EXPECT_EQ(made, 0);
+
+  Mixer callback;
+  callback.SetWaitForClips(false);
+  uint32_t id = callback.Start(clip, 1.0f, false);
+  for (float s : Pull(callback, 10)) EXPECT_EQ(s, 0.0f);
+  EXPECT_EQ(made, 0);
+  EXPECT_NEAR(callback.Position(id), 0.0, 1e-12);  // held at its start
+
+  Mixer waiting;
+  waiting.Start(clip, 1.0f, false);
+  auto heard = Pull(waiting, 3);
+  EXPECT_EQ(made, 1);
+  EXPECT_FLOAT_EQ(heard[2], 2 / kPcmScale);
+  heard = Pull(callback, 3);  // now ready: the held voice plays from its start
+  EXPECT_FLOAT_EQ(heard[0], 0.0f);
+  EXPECT_FLOAT_EQ(heard[2], 2 / kPcmScale);
+  EXPECT_EQ(made, 1);
+}
+
+TEST(MixerTest, ThreadsAskingForALaterClipTogetherShareOneMaking) {
+  std::atomic<int> made = 0;
+  ClipRef clip = LaterRamp(100000, made);
+  std::vector<std::thread> threads;
+  std::vector<const int16_t*> seen(4);
+  for (size_t t = 0; t < seen.size(); ++t)
+    threads.emplace_back([&, t] { seen[t] = clip->later->Get(); });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(made, 1);
+  for (const int16_t* p : seen) EXPECT_EQ(p, seen[0]);
+  ASSERT_NE(seen[0], nullptr);
+  EXPECT_EQ(seen[0][99999], static_cast<int16_t>(99999));
+}
+
+TEST(MixerTest, AStoppedMakingLeavesTheClipToBeMadeAnewOnNeed) {
+  std::atomic<bool> stop = false;
+  int calls = 0;
+  LaterPcm later(0, [&](const std::atomic<bool>& s) {
+    ++calls;
+    stop = true;  // as if the owner were told to go just then
+    return s ? std::vector<int16_t>{} : std::vector<int16_t>(5, 7);
+  });
+  EXPECT_EQ(later.Get(&stop), nullptr);
+  EXPECT_EQ(later.Ready(), nullptr);
+  EXPECT_EQ(later.Frames(), 5u);  // an unknown length is made to be known
+  EXPECT_EQ(calls, 2);
+  ASSERT_NE(later.Ready(), nullptr);
+  EXPECT_EQ(later.Ready()[4], 7);
+}
+
 }  // namespace
 }  // namespace tw

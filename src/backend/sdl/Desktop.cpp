@@ -396,6 +396,7 @@ class DesktopFrontEnd final : public FrontEnd {
       return;
     }
     engine.SetAudio(&out_);
+    mixer_.SetWaitForClips(false);  // the callback never waits for a clip still being made
     SDL_PauseAudioDevice(audio_, 0);
   }
 

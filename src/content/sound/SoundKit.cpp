@@ -12,10 +12,42 @@ namespace {
 
 // Ends a one-shot: no click at either end, then the level it should have
 // next to the other sounds (peaks differ because noise sounds louder than tones).
-ClipRef Finish(std::string name, Buffer b, float peak) {
+Buffer Finish(Buffer b, float peak) {
   FadeEnds(b, 0.001f, 0.012f);
   Normalise(b, peak);
-  return MakeClip(std::move(name), std::move(b));
+  return b;
+}
+
+std::vector<int16_t> ToPcm(const Buffer& b) {
+  std::vector<int16_t> pcm(b.size());
+  for (size_t i = 0; i < b.size(); ++i) {
+    // Rounded half away from zero, as a recording's samples are (ToPcm16).
+    const float x = std::clamp(b[i], -1.0f, 1.0f) * kPcmScale;
+    pcm[i] = static_cast<int16_t>(x + (x < 0 ? -0.5f : 0.5f));
+  }
+  return pcm;
+}
+
+// A one-shot, made when first played (or asked how long it is).
+template <typename Make>
+ClipRef Effect(std::string name, Make make) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  clip->later =
+      std::make_shared<LaterPcm>(0, [make](const std::atomic<bool>&) { return ToPcm(make()); });
+  return clip;
+}
+
+// A loop, whose length its song gives before a note of it is played.
+ClipRef Loop(std::string name, Song (*song)()) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  clip->later =
+      std::make_shared<LaterPcm>(LoopFrames(song()), [song](const std::atomic<bool>& stop) {
+        Buffer loop = RenderLoop(song(), &stop);
+        return loop.empty() ? std::vector<int16_t>{} : ToPcm(loop);
+      });
+  return clip;
 }
 
 std::string Numbered(const char* stem, int i) {
@@ -25,7 +57,7 @@ std::string Numbered(const char* stem, int i) {
 // ---------------------------------------------------------------------------
 // The ninja
 
-ClipRef Jump(int i) {
+Buffer Jump(int i) {
   struct V {
     float lowFrom, lowTo, hupFrom, hupTo;
     uint64_t seed;
@@ -50,10 +82,10 @@ ClipRef Jump(int i) {
            .env = {.attack = 0.006f, .decay = 0.05f, .sustain = 0.5f, .release = 0.05f},
            .gain = 0.3f,
            .lowPassHz = 2500});
-  return Finish(Numbered("jump", i), std::move(b), 0.7f);
+  return Finish(std::move(b), 0.7f);
 }
 
-ClipRef Landing(int i) {
+Buffer Landing(int i) {
   const float hz = i == 0 ? 160.0f : 135.0f;
   Buffer b;
   AddTone(b, 0,
@@ -76,10 +108,10 @@ ClipRef Landing(int i) {
             .bandHz = i == 0 ? 2600.0f : 2200.0f,
             .bandQ = 1.2f,
             .seed = 31u + static_cast<uint64_t>(i)});
-  return Finish(Numbered("land", i), std::move(b), 0.75f);
+  return Finish(std::move(b), 0.75f);
 }
 
-ClipRef Fall(int i) {
+Buffer Fall(int i) {
   Buffer b;
   if (i == 0) {
     // A slide whistle down the shaft.
@@ -113,7 +145,7 @@ ClipRef Fall(int i) {
             .lowEndHz = 350,
             .highHz = 120,
             .seed = 41u + static_cast<uint64_t>(i)});
-  return Finish(Numbered("fall", i), std::move(b), 0.7f);
+  return Finish(std::move(b), 0.7f);
 }
 
 void Footstep(Buffer& out, float at, const NoteOn& note, Random& rng) {
@@ -139,24 +171,23 @@ void Footstep(Buffer& out, float at, const NoteOn& note, Random& rng) {
             .seed = rng.Next()});
 }
 
-ClipRef Footsteps() {
+Song Footsteps() {
   Song song;
   song.bpm = 180;
   song.stepsPerBeat = 2;  // six steps a second
   song.steps = 8;
-  song.tailSeconds = 0.2f;
   song.peak = 0.45f;  // under the music: it runs whenever the ninja is on a wall
   song.highPassHz = 45;
   song.seed = 51;
   song.tracks.push_back(
       {.instrument = Footstep, .pattern = "xoxoxoxo", .softVelocity = 0.8f, .humanise = 0.12f});
-  return MakeClip("footsteps", RenderLoop(song));
+  return song;
 }
 
 // ---------------------------------------------------------------------------
 // Countdown
 
-ClipRef Countdown() {
+Buffer Countdown() {
   Buffer b;
   AddTone(b, 0,
           {.hz = 880,
@@ -167,10 +198,10 @@ ClipRef Countdown() {
            .hold = 0.04f,
            .env = {.attack = 0.002f, .decay = 0.04f, .release = 0.04f},
            .gain = 0.2f});
-  return Finish("countdown", std::move(b), 0.6f);
+  return Finish(std::move(b), 0.6f);
 }
 
-ClipRef Go() {
+Buffer Go() {
   Buffer b;
   AddTone(b, 0,
           {.hz = 1318.5f,
@@ -183,14 +214,14 @@ ClipRef Go() {
            .gain = 0.35f});
   AddBell(b, 0,
           {.hz = 659.3f, .seconds = 0.9f, .gain = 0.5f, .ratios = {1.0f, 2.01f, 2.76f, 4.1f}});
-  return Finish("go", std::move(b), 0.7f);
+  return Finish(std::move(b), 0.7f);
 }
 
 // ---------------------------------------------------------------------------
 // Hazards
 
 // A bonk on the head plus an indignant squeak.
-ClipRef SquirrelHit(int i) {
+Buffer SquirrelHit(int i) {
   static constexpr float kSqueak[] = {1400, 1650, 1250};
   const float hz = kSqueak[i];
   Buffer b;
@@ -222,11 +253,11 @@ ClipRef SquirrelHit(int i) {
            .gain = 0.35f,
            .vibratoHz = 28,
            .vibratoDepth = 1.0f});
-  return Finish(Numbered("squirrel_hit", i), std::move(b), 0.75f);
+  return Finish(std::move(b), 0.75f);
 }
 
 // A puff of feathers and a squawk.
-ClipRef BirdHit(int i) {
+Buffer BirdHit(int i) {
   static constexpr float kSquawk[] = {900, 1050, 800};
   const float hz = kSquawk[i];
   Buffer b;
@@ -253,11 +284,11 @@ ClipRef BirdHit(int i) {
            .vibratoHz = 24,
            .vibratoDepth = 1.5f,
            .lowPassHz = 2600});
-  return Finish(Numbered("bird_hit", i), std::move(b), 0.75f);
+  return Finish(std::move(b), 0.75f);
 }
 
 // Steel on steel: an inharmonic clang and a ringing shing.
-ClipRef SpikeHit(int i) {
+Buffer SpikeHit(int i) {
   static constexpr float kClang[] = {1200, 1450, 1050};
   Buffer b;
   AddBell(b, 0,
@@ -278,11 +309,11 @@ ClipRef SpikeHit(int i) {
             .bandHz = 7000,
             .bandQ = 3,
             .seed = 101u + static_cast<uint64_t>(i)});
-  return Finish(Numbered("spike_hit", i), std::move(b), 0.7f);
+  return Finish(std::move(b), 0.7f);
 }
 
 // A rumbling blast with a falling cutoff, a low thump and a little crackle.
-ClipRef BombHit(int i) {
+Buffer BombHit(int i) {
   Buffer b;
   AddNoise(b, 0,
            {.hold = 0.06f,
@@ -307,11 +338,11 @@ ClipRef BombHit(int i) {
               .seed = rng.Next()});
   }
   Saturate(b, 1.8f);
-  return Finish(Numbered("bomb_hit", i), std::move(b), 0.9f);
+  return Finish(std::move(b), 0.9f);
 }
 
 // Tiles and beams cracking: wood knocks over a thump, then crumbs falling.
-ClipRef RoofHit(int i) {
+Buffer RoofHit(int i) {
   Buffer b;
   const float f = i == 0 ? 1.0f : 0.85f;
   AddTone(b, 0,
@@ -346,11 +377,11 @@ ClipRef RoofHit(int i) {
              .env = {.attack = 0.001f, .decay = 0.025f, .release = 0.03f},
              .gain = rng.Range(0.1f, 0.25f) * (1.0f - 0.12f * static_cast<float>(k))});
   }
-  return Finish(Numbered("roof_hit", i), std::move(b), 0.8f);
+  return Finish(std::move(b), 0.8f);
 }
 
 // A punch and a blade: the running ninja knocked aside.
-ClipRef EnemyHit(int i) {
+Buffer EnemyHit(int i) {
   Buffer b;
   const float f = i == 0 ? 1.0f : 0.88f;
   AddNoise(b, 0,
@@ -373,13 +404,13 @@ ClipRef EnemyHit(int i) {
             .bandHz = 6000 * f,
             .bandQ = 3,
             .seed = 161u + static_cast<uint64_t>(i)});
-  return Finish(Numbered("enemy_hit", i), std::move(b), 0.8f);
+  return Finish(std::move(b), 0.8f);
 }
 
 // ---------------------------------------------------------------------------
 // Shield and boosts
 
-ClipRef ShieldCollect() {
+Buffer ShieldCollect() {
   Buffer b;
   static constexpr float kNotes[] = {72, 76, 79, 84};  // C E G C
   for (int k = 0; k < 4; ++k)
@@ -391,10 +422,10 @@ ClipRef ShieldCollect() {
            .hold = 0.2f,
            .env = {.attack = 0.05f, .decay = 0.1f, .sustain = 0.6f, .release = 0.2f},
            .gain = 0.25f});
-  return Finish("shield_collect", std::move(b), 0.7f);
+  return Finish(std::move(b), 0.7f);
 }
 
-ClipRef ShieldLost() {
+Buffer ShieldLost() {
   Buffer b;
   static constexpr float kNotes[] = {91, 88, 84, 79};  // G E C G, falling
   for (int k = 0; k < 4; ++k)
@@ -415,7 +446,7 @@ ClipRef ShieldLost() {
            .hold = 0.05f,
            .env = {.attack = 0.002f, .decay = 0.15f, .release = 0.15f},
            .gain = 0.4f});
-  return Finish("shield_lost", std::move(b), 0.7f);
+  return Finish(std::move(b), 0.7f);
 }
 
 float YoNote(int rootMidi, int degree) {
@@ -424,7 +455,7 @@ float YoNote(int rootMidi, int degree) {
 }
 
 // Squirrel: a bouncy run of plucks up the scale.
-ClipRef SquirrelBoost() {
+Buffer SquirrelBoost() {
   Buffer b;
   static constexpr int kDegrees[] = {0, 1, 2, 3, 4, 5, 7, 9};
   for (int k = 0; k < 8; ++k)
@@ -450,11 +481,11 @@ ClipRef SquirrelBoost() {
            .gain = 0.2f,
            .vibratoHz = 28,
            .vibratoDepth = 1.0f});
-  return Finish("squirrel_boost", std::move(b), 0.8f);
+  return Finish(std::move(b), 0.8f);
 }
 
 // Bird: a flute swooping up through the wind, ending on a trill.
-ClipRef BirdBoost() {
+Buffer BirdBoost() {
   Buffer b;
   AddTone(b, 0,
           {.wave = Wave::Triangle,
@@ -476,11 +507,11 @@ ClipRef BirdBoost() {
             .highHz = 300,
             .seed = 201});
   AddBell(b, 0.55f, {.hz = 1318.5f, .seconds = 0.6f, .gain = 0.35f});
-  return Finish("bird_boost", std::move(b), 0.8f);
+  return Finish(std::move(b), 0.8f);
 }
 
 // Spike: blades drawn one after another, rising to a bright ring.
-ClipRef SpikeBoost() {
+Buffer SpikeBoost() {
   Buffer b;
   static constexpr int kNotes[] = {76, 79, 83, 88};
   for (int k = 0; k < 4; ++k) {
@@ -499,11 +530,11 @@ ClipRef SpikeBoost() {
               .bandQ = 2.5f,
               .seed = 211u + static_cast<uint64_t>(k)});
   }
-  return Finish("spike_boost", std::move(b), 0.75f);
+  return Finish(std::move(b), 0.75f);
 }
 
 // Bomb: a deep boom and a power chord swelling upwards.
-ClipRef BombBoost() {
+Buffer BombBoost() {
   Buffer b;
   AddTone(b, 0,
           {.hz = 110,
@@ -531,13 +562,13 @@ ClipRef BombBoost() {
              .lowPassHz = 1800});
   }
   Saturate(b, 1.5f);
-  return Finish("bomb_boost", std::move(b), 0.85f);
+  return Finish(std::move(b), 0.85f);
 }
 
 // ---------------------------------------------------------------------------
 // Rewards and screens
 
-ClipRef HighScoreChime(int i) {
+Buffer HighScoreChime(int i) {
   static constexpr float kNotes[] = {84, 86, 88, 91, 93};  // C D E G A: a rising pentatonic run
   Buffer b;
   AddBell(b, 0,
@@ -550,10 +581,10 @@ ClipRef HighScoreChime(int i) {
            .hold = 0.05f,
            .env = {.attack = 0.003f, .decay = 0.15f, .release = 0.15f},
            .gain = 0.3f});
-  return Finish(Numbered("high_score", i), std::move(b), 0.6f);
+  return Finish(std::move(b), 0.6f);
 }
 
-ClipRef FailPop() {
+Buffer FailPop() {
   Buffer b;
   AddTone(b, 0,
           {.hz = 280,
@@ -567,10 +598,10 @@ ClipRef FailPop() {
             .gain = 0.5f,
             .lowHz = 5000,
             .seed = 231});
-  return Finish("fail_pop", std::move(b), 0.7f);
+  return Finish(std::move(b), 0.7f);
 }
 
-ClipRef Button() {
+Buffer Button() {
   Buffer b;
   AddNoise(b, 0,
            {.hold = 0.002f,
@@ -581,7 +612,7 @@ ClipRef Button() {
   AddTone(
       b, 0,
       {.hz = 1500, .hold = 0.005f, .env = {.attack = 0.001f, .decay = 0.03f, .release = 0.03f}});
-  return Finish("button", std::move(b), 0.55f);
+  return Finish(std::move(b), 0.55f);
 }
 
 // ---------------------------------------------------------------------------
@@ -737,7 +768,7 @@ Instrument Block() {
 // Music
 
 // "Shaft Run": D minor pentatonic, a koto melody over taiko and bass.
-ClipRef RunMusicOne() {
+Song RunMusicOne() {
   Song song;
   song.bpm = 132;
   song.steps = 128;  // eight bars, 14.5 seconds
@@ -774,11 +805,11 @@ ClipRef RunMusicOne() {
                          .scale = scale,
                          .gain = 0.35f,
                          .echoSend = 0.3f});
-  return MakeClip("music_run_1", RenderLoop(song));
+  return song;
 }
 
 // "Rooftop Chase": faster, in the in scale on E, shamisen and temple blocks.
-ClipRef RunMusicTwo() {
+Song RunMusicTwo() {
   Song song;
   song.bpm = 144;
   song.steps = 128;                       // eight bars, 13.3 seconds
@@ -809,18 +840,17 @@ ClipRef RunMusicTwo() {
                          .scale = scale,
                          .gain = 0.8f,
                          .echoSend = 0.5f});
-  return MakeClip("music_run_2", RenderLoop(song));
+  return song;
 }
 
 // "Quiet Dojo": calm, in the yo scale on G, pads under a flute and a koto.
-ClipRef HomeMusic() {
+Song HomeMusic() {
   Song song;
   song.bpm = 90;
   song.steps = 64;  // four bars, 10.7 seconds
   song.echoSeconds = 60.0f / 90 * 0.75f;
   song.echoFeedback = 0.35f;
   song.lowPassHz = 7000;
-  song.tailSeconds = 4;
   song.peak = 0.65f;  // the pads are dense: a lower peak keeps it as loud as the run music
   song.seed = 303;
   const std::span<const int> scale = kYoScale;
@@ -855,7 +885,7 @@ ClipRef HomeMusic() {
        .scale = scale,
        .gain = 0.45f,
        .echoSend = 0.4f});
-  return MakeClip("music_home", RenderLoop(song));
+  return song;
 }
 
 }  // namespace
@@ -893,35 +923,66 @@ std::vector<ClipRef> SoundKit::All() const {
 
 SoundKit MakeSoundKit() {
   SoundKit kit;
-  for (int i = 0; i < 3; ++i) kit.jumps.push_back(Jump(i));
-  for (int i = 0; i < 2; ++i) kit.landings.push_back(Landing(i));
-  for (int i = 0; i < 2; ++i) kit.falls.push_back(Fall(i));
-  kit.footsteps = Footsteps();
-  kit.countdown = Countdown();
-  kit.go = Go();
+  for (int i = 0; i < 3; ++i)
+    kit.jumps.push_back(Effect(Numbered("jump", i), [i] { return Jump(i); }));
+  for (int i = 0; i < 2; ++i)
+    kit.landings.push_back(Effect(Numbered("land", i), [i] { return Landing(i); }));
+  for (int i = 0; i < 2; ++i)
+    kit.falls.push_back(Effect(Numbered("fall", i), [i] { return Fall(i); }));
+  kit.footsteps = Loop("footsteps", Footsteps);
+  kit.countdown = Effect("countdown", Countdown);
+  kit.go = Effect("go", Go);
   for (int i = 0; i < 3; ++i) {
-    kit.squirrelHits.push_back(SquirrelHit(i));
-    kit.birdHits.push_back(BirdHit(i));
-    kit.spikeHits.push_back(SpikeHit(i));
-    kit.bombHits.push_back(BombHit(i));
+    kit.squirrelHits.push_back(Effect(Numbered("squirrel_hit", i), [i] { return SquirrelHit(i); }));
+    kit.birdHits.push_back(Effect(Numbered("bird_hit", i), [i] { return BirdHit(i); }));
+    kit.spikeHits.push_back(Effect(Numbered("spike_hit", i), [i] { return SpikeHit(i); }));
+    kit.bombHits.push_back(Effect(Numbered("bomb_hit", i), [i] { return BombHit(i); }));
   }
   for (int i = 0; i < 2; ++i) {
-    kit.roofHits.push_back(RoofHit(i));
-    kit.enemyHits.push_back(EnemyHit(i));
+    kit.roofHits.push_back(Effect(Numbered("roof_hit", i), [i] { return RoofHit(i); }));
+    kit.enemyHits.push_back(Effect(Numbered("enemy_hit", i), [i] { return EnemyHit(i); }));
   }
-  kit.shieldCollect = ShieldCollect();
-  kit.shieldLost = ShieldLost();
-  kit.squirrelBoost = SquirrelBoost();
-  kit.birdBoost = BirdBoost();
-  kit.spikeBoost = SpikeBoost();
-  kit.bombBoost = BombBoost();
-  for (int i = 0; i < 5; ++i) kit.highScore.push_back(HighScoreChime(i));
-  kit.failPop = FailPop();
-  kit.button = Button();
-  kit.runMusic.push_back(RunMusicOne());
-  kit.runMusic.push_back(RunMusicTwo());
-  kit.homeMusic = HomeMusic();
+  kit.shieldCollect = Effect("shield_collect", ShieldCollect);
+  kit.shieldLost = Effect("shield_lost", ShieldLost);
+  kit.squirrelBoost = Effect("squirrel_boost", SquirrelBoost);
+  kit.birdBoost = Effect("bird_boost", BirdBoost);
+  kit.spikeBoost = Effect("spike_boost", SpikeBoost);
+  kit.bombBoost = Effect("bomb_boost", BombBoost);
+  for (int i = 0; i < 5; ++i)
+    kit.highScore.push_back(Effect(Numbered("high_score", i), [i] { return HighScoreChime(i); }));
+  kit.failPop = Effect("fail_pop", FailPop);
+  kit.button = Effect("button", Button);
+  kit.runMusic.push_back(Loop("music_run_1", RunMusicOne));
+  kit.runMusic.push_back(Loop("music_run_2", RunMusicTwo));
+  kit.homeMusic = Loop("music_home", HomeMusic);
   return kit;
+}
+
+std::vector<ClipRef> SoundKit::Music() const {
+  std::vector<ClipRef> music = runMusic;
+  music.push_back(homeMusic);
+  return music;
+}
+
+ClipsAhead::ClipsAhead(const SoundKit& kit) {
+  // The one-shots first: the first sounds of a screen are effects; then the
+  // music, the home screen's first as a start shows it before any run.
+  std::vector<ClipRef> all, music = kit.Music();
+  for (const ClipRef& c : kit.All())
+    if (std::find(music.begin(), music.end(), c) == music.end()) all.push_back(c);
+  all.push_back(kit.homeMusic);
+  all.insert(all.end(), kit.runMusic.begin(), kit.runMusic.end());
+  worker_ = std::thread([this, clips = std::move(all)] {
+    for (const ClipRef& c : clips) {
+      if (stop_.load(std::memory_order_relaxed)) return;
+      if (c && c->later) c->later->Get(&stop_);
+    }
+  });
+}
+
+ClipsAhead::~ClipsAhead() {
+  stop_.store(true, std::memory_order_relaxed);
+  worker_.join();
 }
 
 }  // namespace tw::sound

@@ -1,10 +1,15 @@
-// Every sound of the game, synthesised at start-up by MakeSoundKit(): one-shot
-// effects, the footstep loop and the music loops. The scene builders hand
+// Every sound of the game: one-shot effects, the footstep loop and the music
+// loops. MakeSoundKit() only writes down how each is made; a clip is
+// synthesised (as 16-bit samples) when first played or asked its length, or
+// ahead of that by a ClipsAhead worker, so a start waits for no sound. A
+// loop's length is known before it is made. The scene builders hand
 // these clips to the sound manager's fields (a list field takes a vector as
 // is; its order is the order the manager cycles through). Clips are immutable
 // and shared, so one kit serves every scene load. All() lists every clip once,
 // in a fixed order, for the gallery and the tests.
 #pragma once
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/audio_clip.h"
@@ -48,8 +53,24 @@ struct SoundKit {
   ClipRef homeMusic;
 
   std::vector<ClipRef> All() const;
+  std::vector<ClipRef> Music() const;  // the run's and the home screen's
 };
 
 SoundKit MakeSoundKit();
+
+// Makes every clip of a kit on a worker thread, the one-shots first, so that
+// they are ready before they are played. Going away it stops the worker at
+// once, dropping a clip half made (it is made on need, should it be asked for).
+class ClipsAhead {
+ public:
+  explicit ClipsAhead(const SoundKit& kit);
+  ~ClipsAhead();
+  ClipsAhead(const ClipsAhead&) = delete;
+  ClipsAhead& operator=(const ClipsAhead&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread worker_;
+};
 
 }  // namespace tw::sound

@@ -64,6 +64,20 @@ class EnvelopeWalker {
 
 constexpr double kInvRate = 1.0 / kRate;
 
+// Sine of a phase already in 0..1.
+float SineOfPhase(double phase) {
+  constexpr int kSize = 4096;
+  static const std::array<float, kSize + 1> table = [] {
+    std::array<float, kSize + 1> t{};
+    for (int i = 0; i <= kSize; ++i) t[i] = static_cast<float>(std::sin(kTwoPi * i / kSize));
+    return t;
+  }();
+  double pos = phase * kSize;
+  int i = std::min(static_cast<int>(pos), kSize - 1);
+  float f = static_cast<float>(pos - i);
+  return table[i] + f * (table[i + 1] - table[i]);
+}
+
 // Cheap 2^(x/12) for the small vibrato excursions (|x| about a semitone).
 float SemitoneRatio(float semitones) { return 1.0f + semitones * 0.0577623f; }
 
@@ -77,18 +91,8 @@ size_t SampleCount(float seconds) {
 float MidiHz(float midi) { return 440.0f * std::exp2((midi - 69.0f) / 12.0f); }
 
 float SineTurns(double turns) {
-  constexpr int kSize = 4096;
-  static const std::array<float, kSize + 1> table = [] {
-    std::array<float, kSize + 1> t{};
-    for (int i = 0; i <= kSize; ++i) t[i] = static_cast<float>(std::sin(kTwoPi * i / kSize));
-    return t;
-  }();
   double frac = turns - std::floor(turns);
-  double pos = frac * kSize;
-  int i = static_cast<int>(pos);
-  if (i >= kSize) i = kSize - 1;
-  float f = static_cast<float>(pos - i);
-  return table[i] + f * (table[i + 1] - table[i]);
+  return SineOfPhase(frac < 1 ? frac : 0);
 }
 
 float Oscillator::Next(float hz) {
@@ -213,8 +217,11 @@ float Biquad::Process(float x) {
 namespace {
 
 void RunFilter(Buffer& buffer, Biquad f, bool loop) {
+  // Warmed up on the loop's last second: the filters here forget in far less.
   if (loop)
-    for (float x : buffer) f.Process(x);  // warm up on one turn of the loop
+    for (size_t i = buffer.size() - std::min(buffer.size(), SampleCount(1.0f)); i < buffer.size();
+         ++i)
+      f.Process(buffer[i]);
   for (float& x : buffer) x = f.Process(x);
 }
 
@@ -236,33 +243,122 @@ void HighPassLoop(Buffer& buffer, float hz, float q) {
 // ---------------------------------------------------------------------------
 // Voices
 
+namespace {
+
+// Envelopes, sweeps and vibrato move slowly next to the sample rate: they are
+// worked out at the ends of short blocks and interpolated in between. Blocks
+// also end on the envelope's corners, so the attack's peak stays sharp.
+constexpr size_t kBlock = 32;
+
+double SampleTime(size_t i) { return static_cast<double>(i) * kInvRate; }
+
+// The block from `i` on: at most kBlock samples, ending at the next multiple
+// of kBlock, at a corner or at `n`.
+size_t BlockEnd(size_t i, size_t n, const std::array<size_t, 4>& corners) {
+  size_t end = std::min(n, (i / kBlock + 1) * kBlock);
+  for (size_t c : corners)
+    if (c > i && c < end) end = c;
+  return end;
+}
+
+// Sample indices where an envelope's slope changes.
+std::array<size_t, 4> Corners(const Adsr& env, float hold) {
+  auto at = [](double t) { return static_cast<size_t>(std::ceil(std::max(0.0, t) * kRate)); };
+  return {at(env.attack), at(env.attack + env.decay), at(hold), at(hold + env.release)};
+}
+
+// One block of a tone: the phase step and the level glide linearly across it.
+template <Wave W, bool Filtered>
+void ToneBlock(float* out, size_t len, double& phaseState, double dt, double ddt, float level,
+               float dlevel, Biquad& filter) {
+  // Locals, so the filter's state and the phase stay in registers rather than
+  // going through memory that `out` might alias.
+  Biquad lp = filter;
+  double phase = phaseState;
+  for (size_t i = 0; i < len; ++i) {
+    const double p = phase;
+    const double d = std::min(dt, 0.5);
+    float v;
+    if constexpr (W == Wave::Sine) {
+      v = SineOfPhase(p);
+    } else if constexpr (W == Wave::Saw) {
+      v = static_cast<float>(2 * p - 1) - PolyBlep(p, d);
+    } else if constexpr (W == Wave::Square) {
+      double q = p + 0.5;
+      if (q >= 1) q -= 1;
+      v = (p < 0.5 ? 1.0f : -1.0f) + PolyBlep(p, d) - PolyBlep(q, d);
+    } else {
+      double q = p + 0.25;
+      if (q >= 1) q -= 1;
+      v = static_cast<float>(1 - 4 * std::abs(q - 0.5));
+    }
+    if constexpr (Filtered) v = lp.Process(v);
+    out[i] += v * level;
+    level += dlevel;
+    phase += d;
+    if (phase >= 1) phase -= 1;
+    dt += ddt;
+  }
+  filter = lp;
+  phaseState = phase;
+}
+
+using ToneBlockFn = void (*)(float*, size_t, double&, double, double, float, float, Biquad&);
+
+template <bool Filtered>
+ToneBlockFn PickToneBlock(Wave wave) {
+  switch (wave) {
+    case Wave::Square:
+      return ToneBlock<Wave::Square, Filtered>;
+    case Wave::Saw:
+      return ToneBlock<Wave::Saw, Filtered>;
+    case Wave::Triangle:
+      return ToneBlock<Wave::Triangle, Filtered>;
+    case Wave::Sine:
+      break;
+  }
+  return ToneBlock<Wave::Sine, Filtered>;
+}
+
+}  // namespace
+
 void AddTone(Buffer& out, float at, const Tone& tone) {
   const float total = tone.hold + tone.env.release;
   const size_t start = SampleCount(at);
   const size_t n = SampleCount(total);
   Grow(out, start + n);
-  Oscillator osc(tone.wave);
   EnvelopeWalker env(tone.env, tone.hold);
   const double endHz = tone.endHz > 0 ? tone.endHz : tone.hz;
   const size_t sweepSamples = std::max<size_t>(1, SampleCount(tone.sweep > 0 ? tone.sweep : total));
   const double ratio = std::pow(endHz / tone.hz, 1.0 / static_cast<double>(sweepSamples));
   const bool filtered = tone.lowPassHz > 0;
   Biquad lp = Biquad::LowPass(filtered ? tone.lowPassHz : 1000.0f);
-  double hz = tone.hz;
-  double vibPhase = 0;
-  const double vibStep = tone.vibratoHz / kRate;
-  const bool sweeping = ratio != 1.0;
-  for (size_t i = 0; i < n; ++i) {
-    float t = static_cast<float>(static_cast<double>(i) * kInvRate);
-    float f = static_cast<float>(hz);
-    if (tone.vibratoDepth > 0) {
-      f *= SemitoneRatio(tone.vibratoDepth * SineTurns(vibPhase));
-      vibPhase += vibStep;
-    }
-    float v = osc.Next(f);
-    if (filtered) v = lp.Process(v);
-    out[start + i] += v * env.At(t) * tone.gain;
-    if (sweeping && i < sweepSamples) hz *= ratio;
+  const ToneBlockFn block =
+      filtered ? PickToneBlock<true>(tone.wave) : PickToneBlock<false>(tone.wave);
+  std::array<size_t, 4> corners = Corners(tone.env, tone.hold);
+  corners[3] = sweepSamples;  // the end needs no corner; the sweep's end does
+  // The phase step of sample i: the swept pitch, bent by the vibrato.
+  auto step = [&](size_t i) {
+    double hz =
+        tone.hz *
+        (ratio != 1.0 ? std::pow(ratio, static_cast<double>(std::min(i, sweepSamples))) : 1.0);
+    if (tone.vibratoDepth > 0)
+      hz *= SemitoneRatio(tone.vibratoDepth * SineTurns(tone.vibratoHz * SampleTime(i)));
+    return std::max(0.0, hz * kInvRate);
+  };
+  double phase = 0;
+  double dt = step(0);
+  float level = env.At(0) * tone.gain;
+  for (size_t i = 0; i < n;) {
+    const size_t end = BlockEnd(i, n, corners);
+    const double len = static_cast<double>(end - i);
+    const double dtEnd = step(end);
+    const float levelEnd = env.At(static_cast<float>(SampleTime(end))) * tone.gain;
+    block(&out[start + i], end - i, phase, dt, (dtEnd - dt) / len, level,
+          static_cast<float>((levelEnd - level) / len), lp);
+    i = end;
+    dt = dtEnd;
+    level = levelEnd;
   }
 }
 
@@ -281,18 +377,27 @@ void AddNoise(Buffer& out, float at, const NoiseBurst& burst) {
   Biquad lp = Biquad::LowPass(low ? burst.lowHz : 1000.0f);
   Biquad hp = Biquad::HighPass(high ? burst.highHz : 1000.0f);
   Biquad bp = Biquad::BandPass(band ? burst.bandHz : 1000.0f, burst.bandQ);
-  constexpr size_t kRetune = 32;  // samples between cutoff updates of a sweep
-  for (size_t i = 0; i < n; ++i) {
-    if (sweeping && i % kRetune == 0) {
+  const std::array<size_t, 4> corners = Corners(burst.env, burst.hold);
+  float level = env.At(0) * burst.gain;
+  for (size_t i = 0; i < n;) {
+    const size_t end = BlockEnd(i, n, corners);
+    // Blocks start on every multiple of kBlock: the sweep's cutoff moves there.
+    if (sweeping && i % kBlock == 0) {
       float k = static_cast<float>(i) / static_cast<float>(n);
       lp.Retune(Biquad::LowPass(burst.lowHz * std::pow(lowEnd / burst.lowHz, k)));
     }
-    float v = rng.Range(-1.0f, 1.0f);
-    if (band) v = bp.Process(v) * 1.6f;  // a narrow band loses level; give some back
-    if (low) v = lp.Process(v);
-    if (high) v = hp.Process(v);
-    out[start + i] +=
-        v * env.At(static_cast<float>(static_cast<double>(i) * kInvRate)) * burst.gain;
+    const float levelEnd = env.At(static_cast<float>(SampleTime(end))) * burst.gain;
+    const float dlevel = (levelEnd - level) / static_cast<float>(end - i);
+    for (size_t j = i; j < end; ++j) {
+      float v = rng.Range(-1.0f, 1.0f);
+      if (band) v = bp.Process(v) * 1.6f;  // a narrow band loses level; give some back
+      if (low) v = lp.Process(v);
+      if (high) v = hp.Process(v);
+      out[start + j] += v * level;
+      level += dlevel;
+    }
+    i = end;
+    level = levelEnd;
   }
 }
 
@@ -343,13 +448,18 @@ void AddBell(Buffer& out, float at, const Bell& bell) {
     // Higher partials die sooner; the fundamental reaches -60 dB at the end.
     double tau = bell.seconds / (1.0 + 1.2 * static_cast<double>(k));
     float decay = static_cast<float>(std::exp(-6.9 / (tau * kRate)));
-    float level = bell.levels[k] * bell.gain;
-    double phase = 0;
+    // A decaying sine by its two-term recurrence, y[i+1] = 2 r cos(w) y[i] -
+    // r^2 y[i-1]: y[i] = level r^i sin(w i), one multiply-add a sample.
+    const double r = decay, w = kTwoPi * step;
+    const double c = 2 * r * std::cos(w), r2 = r * r;
+    double y0 = 0, y1 = static_cast<double>(bell.levels[k] * bell.gain) * r * std::sin(w);
+    float* o = out.data() + start;
     for (size_t i = 0; i < n; ++i) {
-      float a = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
-      out[start + i] += SineTurns(phase) * level * a;
-      phase += step;
-      level *= decay;
+      const float a = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
+      o[i] += static_cast<float>(y0) * a;
+      const double y2 = c * y1 - r2 * y0;
+      y0 = y1;
+      y1 = y2;
     }
   }
   // End exactly at silence even though the partials decay exponentially.
@@ -405,6 +515,10 @@ ClipRef MakeClip(std::string name, Buffer samples) {
 // ---------------------------------------------------------------------------
 // Step sequencer
 
+size_t LoopFrames(const Song& song) {
+  return SampleCount(static_cast<float>(static_cast<double>(StepSeconds(song)) * song.steps));
+}
+
 float StepSeconds(const Song& song) {
   assert(song.bpm > 0 && song.stepsPerBeat > 0 && "a song needs a tempo");
   return 60.0f / song.bpm / static_cast<float>(song.stepsPerBeat);
@@ -421,77 +535,90 @@ std::string Steps(const std::string& pattern) {
   return steps;
 }
 
-// Adds the echoes of `send` into `loop`: each repeat `delay` samples after the
-// last, the delay line running round the loop until it settles.
-void EchoLoop(Buffer& loop, const Buffer& send, size_t delay, float feedback, float mix) {
+// Adds the echoes of `send` into `loop` as an endless performance has them:
+// wet[i] = send[i - delay] + feedback * wet[i - delay] round the loop. The
+// sum y[i] = send[i] + feedback * y[i - delay] (so wet[i] = y[i - delay]) is
+// built in `send` itself; its first delay's worth, which the loop's end
+// feeds, is summed repeat by repeat until the next would be inaudible.
+void EchoLoop(Buffer& loop, Buffer& send, size_t delay, float feedback, float mix) {
   const size_t n = loop.size();
   if (delay == 0 || delay >= n) return;
-  Buffer wet(n, 0.0f);
-  for (int pass = 0; pass < 3; ++pass) {
-    for (size_t i = 0; i < delay; ++i) wet[i] = send[i + n - delay] + feedback * wet[i + n - delay];
-    for (size_t i = delay; i < n; ++i) wet[i] = send[i - delay] + feedback * wet[i - delay];
+  assert(feedback >= 0 && feedback < 1 && "echoes die away");
+  int repeats = 0;
+  for (float g = 1; g > 1e-7f && repeats < 200; g *= feedback) ++repeats;
+  Buffer head(delay);
+  for (size_t i = 0; i < delay; ++i) {
+    float sum = 0, g = 1;
+    for (int k = 0, j = static_cast<int>(i); k < repeats; ++k, g *= feedback) {
+      sum += g * send[static_cast<size_t>(j)];
+      j -= static_cast<int>(delay);
+      if (j < 0) j += static_cast<int>(n);
+    }
+    head[i] = sum;
   }
-  for (size_t i = 0; i < n; ++i) loop[i] += mix * wet[i];
+  std::copy(head.begin(), head.end(), send.begin());
+  for (size_t i = delay; i < n; ++i) send[i] += feedback * send[i - delay];
+  for (size_t i = 0; i < delay; ++i) loop[i] += mix * send[i + n - delay];
+  for (size_t i = delay; i < n; ++i) loop[i] += mix * send[i - delay];
 }
 
-// One turn of a loop out of a longer render: what rang past the end is added
-// back at the start.
-Buffer Wrap(const Buffer& wide, size_t length) {
-  Buffer loop(wide.begin(),
-              wide.begin() + static_cast<std::ptrdiff_t>(std::min(length, wide.size())));
-  loop.resize(length, 0.0f);
-  for (size_t i = length, j = 0; i < wide.size(); ++i, ++j) {
-    if (j == length) j = 0;
-    loop[j] += wide[i];
+// Adds `note` * gain into the loop from sample `at` on, what rings past the
+// loop's end coming back in at its start.
+void AddWrapped(Buffer& loop, const Buffer& note, size_t at, float gain) {
+  const size_t n = loop.size();
+  size_t j = at % n;
+  for (float x : note) {
+    loop[j] += x * gain;
+    if (++j == n) j = 0;
   }
-  return loop;
 }
 
 }  // namespace
 
-Buffer RenderLoop(const Song& song) {
+Buffer RenderLoop(const Song& song, const std::atomic<bool>* stop) {
   assert(song.steps > 0 && "a song needs at least one step");
   const double step = StepSeconds(song);
-  const size_t loopLength = SampleCount(static_cast<float>(step * song.steps));
+  const size_t loopLength = LoopFrames(song);
   assert(loopLength > 0 && "a loop must last at least one sample");
-  Buffer wide(loopLength + SampleCount(song.tailSeconds), 0.0f);
-  Buffer send(wide.size(), 0.0f);
-  bool echo = song.echoSeconds > 0;
+  // Each note is played into a scratch buffer of its own and wrapped straight
+  // into the loop, so the render never holds more than the loop and its echo.
+  Buffer loop(loopLength, 0.0f);
+  const bool echo = song.echoSeconds > 0;
+  Buffer send(echo ? loopLength : 0, 0.0f);
   Random rng(song.seed);
-  Buffer part;
+  Buffer note;
   for (const Track& track : song.tracks) {
     assert(track.instrument && "every track needs an instrument");
     const std::string steps = Steps(track.pattern);
     assert(!steps.empty() && "every track needs a pattern");
     const size_t len = steps.size();
-    part.assign(wide.size(), 0.0f);
     for (int s = 0; s < song.steps; ++s) {
       char c = steps[static_cast<size_t>(s) % len];
       if (!IsNote(c)) continue;
+      if (stop && stop->load(std::memory_order_relaxed)) return {};
       int held = 1;
       while (held < song.steps && steps[static_cast<size_t>(s + held) % len] == '-') ++held;
       int degree = (c == 'x' || c == 'o') ? 0 : c - '0';
       int size = static_cast<int>(track.scale.size());
       int semis = 12 * (degree / size) + track.scale[static_cast<size_t>(degree % size)];
-      NoteOn note;
-      note.hz = MidiHz(static_cast<float>(track.rootMidi + semis));
-      note.seconds = static_cast<float>(step * held);
+      NoteOn on;
+      on.hz = MidiHz(static_cast<float>(track.rootMidi + semis));
+      on.seconds = static_cast<float>(step * held);
       float base = c == 'o' ? track.softVelocity : 1.0f;
-      note.velocity = std::clamp(base * (1 + track.humanise * rng.Range(-1.0f, 1.0f)), 0.0f, 1.0f);
-      double at = step * s + ((s % 2 == 1) ? song.swing * step : 0.0);
-      track.instrument(part, static_cast<float>(at), note, rng);
-    }
-    Grow(wide, part.size());
-    for (size_t i = 0; i < part.size(); ++i) wide[i] += part[i] * track.gain;
-    if (echo && track.echoSend > 0) {
-      Grow(send, part.size());
-      for (size_t i = 0; i < part.size(); ++i) send[i] += part[i] * track.gain * track.echoSend;
+      on.velocity = std::clamp(base * (1 + track.humanise * rng.Range(-1.0f, 1.0f)), 0.0f, 1.0f);
+      const double at = step * s + ((s % 2 == 1) ? song.swing * step : 0.0);
+      on.at = static_cast<float>(at);
+      // Played from the sample it starts on, less the fraction of a sample it
+      // starts after it.
+      const size_t first = SampleCount(static_cast<float>(at));
+      note.clear();
+      track.instrument(note, static_cast<float>(at - static_cast<double>(first) / kRate), on, rng);
+      AddWrapped(loop, note, first, track.gain);
+      if (echo && track.echoSend > 0) AddWrapped(send, note, first, track.gain * track.echoSend);
     }
   }
-  Buffer loop = Wrap(wide, loopLength);
-  if (echo)
-    EchoLoop(loop, Wrap(send, loopLength), SampleCount(song.echoSeconds), song.echoFeedback,
-             song.echoMix);
+  if (echo) EchoLoop(loop, send, SampleCount(song.echoSeconds), song.echoFeedback, song.echoMix);
+  send = Buffer();
   if (song.lowPassHz > 0) LowPassLoop(loop, song.lowPassHz);
   if (song.highPassHz > 0) HighPassLoop(loop, song.highPassHz);
   Normalise(loop, song.peak);

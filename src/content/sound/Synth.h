@@ -6,6 +6,7 @@
 // Everything here is deterministic: noise comes from tw::Random with fixed seeds.
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -171,12 +172,14 @@ inline constexpr std::array<int, 5> kHirajoshi = {0, 2, 3, 7, 8};
 
 // One note as the sequencer hands it to an instrument.
 struct NoteOn {
+  float at = 0;  // seconds into the song (swing included)
   float hz = 440;
   float seconds = 0.1f;  // how long the note is held (its steps times the step length)
   float velocity = 1;    // 0..1
 };
-// An instrument adds one note into `out` at `at` seconds. `rng` is the song's
-// own deterministic source for small variations between hits.
+// An instrument adds one note into `out` at `at` seconds (`out` is the note's
+// own buffer: `at` is within a sample of its start). `rng` is the song's own
+// deterministic source for small variations between hits.
 using Instrument = std::function<void(Buffer& out, float at, const NoteOn& note, Random& rng)>;
 
 // One instrument's part. The pattern has one character per step:
@@ -208,14 +211,16 @@ struct Song {
   float lowPassHz = 0;        // master tone, 0 = none
   float highPassHz = 30;      // removes rumble and offset, 0 = none
   float peak = 0.8f;          // the loop is normalised to this peak
-  float tailSeconds = 3;      // how long notes may ring past the end before they wrap
   uint64_t seed = 7;          // for the instruments' variations
 };
 
 float StepSeconds(const Song& song);
+// Samples in one turn of the loop: known before a note of it is played.
+size_t LoopFrames(const Song& song);
 // Renders exactly song.steps steps. Notes ringing past the end are wrapped to
 // the start and the echo and filters run cyclically, so played in a loop the
-// result is what one endless performance would sound like.
-Buffer RenderLoop(const Song& song);
+// result is what one endless performance would sound like. A render asked to
+// `stop` (checked between notes) ends early and returns an empty buffer.
+Buffer RenderLoop(const Song& song, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace tw::sound
