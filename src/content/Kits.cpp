@@ -9,7 +9,6 @@ const art::ArtKit& ArtOf(const Content& content) {
 
 const sound::SoundKit& SoundOf(const Content& content) {
   static const sound::SoundKit kNone{};
-  if (!content.sound && content.soundWhenReady) content.sound = content.soundWhenReady();
   return content.sound ? *content.sound : kNone;
 }
 

@@ -4,7 +4,6 @@
 //   RegisterScenes(engine, content);  engine.Scenes().LoadScene("0.Boot");
 // The content must outlive the engine's use of the scenes.
 #pragma once
-#include <functional>
 #include <string>
 
 namespace tw {
@@ -21,10 +20,9 @@ struct SoundKit;
 // What the scene builders are made from, and the run's settings they need.
 struct Content {
   const art::ArtKit* art = nullptr;      // painted as first needed; none: scenes without pictures
-  // Read through SoundOf (content/Kits.h): the app synthesises the kit while
-  // the boot runs, and the first scene that needs a sound waits for it there.
-  mutable const sound::SoundKit* sound = nullptr;
-  std::function<const sound::SoundKit*()> soundWhenReady;  // synthesised once at start-up; none: silent scenes
+  // Read through SoundOf (content/Kits.h); each clip is made when first
+  // played or by the app's worker ahead of need. None: silent scenes.
+  const sound::SoundKit* sound = nullptr;
   bool autoplay = false;                 // a built-in player taps (--autoplay)
 };
 
