@@ -1,5 +1,5 @@
-// The real gameplay scene, run headless: countdown, climb, leap, score, the
-// hazard templates as the behaviours expect them, determinism and autoplay.
+// The real gameplay scene, run headless: countdown, climb, leap, score, what
+// touching each hazard does, the offer and the best, determinism and autoplay.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,120 +14,30 @@
 #include "backend/MixerOut.h"
 #include "content/Kits.h"
 #include "content/GamePlayScene.h"
-#include "content/GamePlayTemplates.h"
 #include "content/Scenes.h"
 #include "content/art/ArtKit.h"
 #include "content/sound/SoundKit.h"
-#include "game/hazards/BirdController.h"
 #include "game/hazards/BoostController.h"
 #include "game/hazards/FirstRewardOption.h"
 #include "game/hazards/HighScoreManage.h"
-#include "game/hazards/RoofController.h"
-#include "game/hazards/RunningNinja.h"
-#include "game/hazards/ShildController.h"
-#include "game/hazards/SpikeNinja.h"
-#include "game/hazards/SquirrelController.h"
 #include "platform/engine.h"
 #include "game/run/AutoPlayer.h"
-#include "game/run/FirstRunDefaults.h"
 #include "game/run/GameManager.h"
 #include "game/run/ObstacleGenerator.h"
 #include "game/run/PlayerCollider.h"
 #include "game/run/PlayerController.h"
-#include "game/run/Rotator.h"
 #include "game/screens/HomeController.h"
-#include "game/screens/LanguageController.h"
 #include "game/screens/UIManager.h"
 #include "game/services/AdsManager.h"
+#include "gameplay_fixture.h"
 
 namespace tw {
 namespace {
 
-// Painted once for the tests that look at pictures.
-const art::ArtKit& Art() { return SharedArtKit(); }
+using test::Art;
+using test::GamePlay;
 
 const sound::SoundKit& Sounds() { return SharedSoundKit(); }
-
-struct GamePlay {
-  Content content;  // outlives the engine's use of the scenes
-  Engine e;
-  double fps;
-
-  // `setUp` runs before the scene is built.
-  explicit GamePlay(uint64_t seed = 1, bool autoplay = false, bool pictures = false,
-                    double framesPerSecond = 60, std::string prefsFile = {},
-                    const std::function<void(GamePlay&)>& setUp = {})
-      : e(seed), fps(framesPerSecond) {
-    e.Logger().SetStdout(false);
-    e.Logger().KeepLines(true);
-    content.autoplay = autoplay;
-    if (pictures) content.art = &Art();
-    if (!prefsFile.empty()) e.PlayerPrefs().Open(prefsFile, e.Logger());
-    ApplyFirstRunDefaults(e.PlayerPrefs());
-    if (setUp) setUp(*this);
-    RegisterScenes(e, content);
-    e.Scenes().LoadScene("3.GamePlay");
-    Frame();
-  }
-
-  void Frame() { e.Frame(1 / fps); }
-  void Seconds(double s) {
-    for (int i = 0, n = static_cast<int>(s * fps + 0.5); i < n; ++i) Frame();
-  }
-  // Frames until `done` holds, at most `limit` seconds; false when it never did.
-  bool Until(const std::function<bool()>& done, double limit = 10) {
-    for (int i = 0, n = static_cast<int>(limit * fps); i < n; ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
-  }
-  void Tap() {
-    InputEvent ev{};
-    ev.kind = InputEvent::Kind::Tap;
-    e.Input().Push(ev);
-  }
-  void Key(tw::Key k) {
-    InputEvent ev{};
-    ev.kind = InputEvent::Kind::KeyDown;
-    ev.key = k;
-    e.Input().Push(ev);
-  }
-  void Offline() { e.App().SetReachability(Reachability::NotReachable); }
-  bool Shown(const char* name) {
-    GameObject* go = e.Find(name);
-    return go && go->ActiveInHierarchy();
-  }
-
-  GameManager& Gm() { return *GameManager::Instance; }
-  PlayerController& Pc() { return *PlayerController::Instance; }
-  GameObject& Ninja() { return *Pc().PlayerObj; }
-  bool Playing() { return Gm().IsGameStarted && Gm().CanJump; }
-  ObstacleGenerator& Generator() { return *e.FindObjectOfType<ObstacleGenerator>(); }
-
-  // What the countdown shows now: its number, the start label, or nothing.
-  std::string Countdown() {
-    Text& label = *Gm().CountDownText;
-    if (!label.GetGameObject().ActiveInHierarchy()) return "";
-    if (label.Enabled()) return label.Value();
-    Text* start = label.GetTransform().GetChild(0)->GetGameObject().GetComponent<Text>();
-    return start && start->Enabled() ? start->Value() : "";
-  }
-  // Every change of the countdown until it hides.
-  std::vector<std::string> WatchCountdown() {
-    std::vector<std::string> seen;
-    for (int i = 0; i < 10 * fps; ++i) {
-      std::string now = Countdown();
-      if (now.empty()) break;
-      if (seen.empty() || seen.back() != now) seen.push_back(now);
-      Frame();
-    }
-    return seen;
-  }
-  bool OpenPlay() {
-    return Until([&] { return Playing(); });
-  }
-};
 
 std::vector<std::string> Sequence(const char* startLabel) { return {"3", "2", "1", startLabel}; }
 
@@ -190,146 +100,7 @@ TEST(GamePlaySceneTest, TheScoreFollowsTheClimbAndTheBestScoreIsStored) {
   EXPECT_EQ(g.e.PlayerPrefs().GetInt("HighScore"), RoundToInt(score));
 }
 
-// ---------------------------------------------------------------- templates
-
-// What each hazard, placed 10 above the ninja, must offer its behaviour and the
-// contact rules: the list is easiest first.
-struct TemplateCase {
-  const char* what;
-  std::function<void(GameObject&)> check;
-};
-
-void ExpectProjectiles(GameObject& root, const char* parentName) {
-  ASSERT_GE(root.GetTransform().ChildCount(), 2);
-  GameObject& throwPart = root.GetTransform().GetChild(1)->GetGameObject();
-  EXPECT_EQ(throwPart.Name(), parentName);
-  Animator* anim = throwPart.GetComponent<Animator>();
-  ASSERT_NE(anim, nullptr);
-  EXPECT_FALSE(anim->Enabled()) << "the throw waits for the player";
-  ASSERT_GE(throwPart.GetTransform().ChildCount(), 3) << "two throws and the extra one at child 1";
-  for (int i = 0; i < throwPart.GetTransform().ChildCount(); ++i) {
-    GameObject& p = throwPart.GetTransform().GetChild(i)->GetGameObject();
-    EXPECT_EQ(p.Tag(), "Spikes") << p.Name();
-    EXPECT_NE(p.GetComponent<SpriteRenderer>(), nullptr) << p.Name();
-    EXPECT_NE(p.GetComponent<Collider2D>(), nullptr) << p.Name();
-    EXPECT_NE(p.GetComponent<Rotator>(), nullptr) << p.Name();
-    ASSERT_GE(p.GetTransform().ChildCount(), 2) << p.Name();
-    EXPECT_FALSE(p.GetTransform().GetChild(0)->GetGameObject().ActiveSelf())
-        << "hit effect of " << p.Name();
-    EXPECT_TRUE(p.GetTransform().GetChild(1)->GetGameObject().ActiveSelf())
-        << "visual of " << p.Name();
-  }
-}
-
-const std::vector<TemplateCase>& HazardCases() {
-  static const std::vector<TemplateCase> cases = {
-      {"squirrel",
-       [](GameObject& root) {
-         EXPECT_NE(root.GetComponent<SquirrelController>(), nullptr);
-         GameObject& body = root.GetTransform().GetChild(0)->GetGameObject();
-         EXPECT_EQ(body.Tag(), "Squirrel");
-         EXPECT_EQ(body.Name(), "Squirrel");
-         EXPECT_NE(body.GetComponent<Collider2D>(), nullptr);
-         EXPECT_FALSE(root.GetTransform().GetChild(1)->GetGameObject().ActiveSelf());
-       }},
-      {"roof",
-       [](GameObject& root) {
-         EXPECT_NE(root.GetComponent<RoofController>(), nullptr);
-         Transform& pieces = *root.GetTransform().GetChild(0);
-         ASSERT_EQ(pieces.ChildCount(), 2);
-         for (int i = 0; i < 2; ++i) {
-           GameObject& piece = pieces.GetChild(i)->GetGameObject();
-           EXPECT_EQ(piece.Tag(), "Roof");
-           EXPECT_NE(piece.GetComponent<SpriteRenderer>(), nullptr);
-           EXPECT_NE(piece.GetComponent<Collider2D>(), nullptr);
-           EXPECT_FALSE(piece.GetTransform().GetChild(0)->GetGameObject().ActiveSelf());
-         }
-       }},
-      {"bird",
-       [](GameObject& root) {
-         EXPECT_NE(root.GetComponent<BirdController>(), nullptr);
-         ASSERT_NE(root.GetComponent<Animator>(), nullptr);
-         EXPECT_FALSE(root.GetComponent<Animator>()->Enabled()) << "the attack waits";
-         GameObject& volume = root.GetTransform().GetChild(0)->GetChild(0)->GetGameObject();
-         EXPECT_EQ(volume.Tag(), "Bird");
-         EXPECT_EQ(volume.Name(), "Bird");
-         EXPECT_NE(volume.GetComponent<Collider2D>(), nullptr);
-         EXPECT_FALSE(root.GetTransform().GetChild(1)->GetGameObject().ActiveSelf());
-       }},
-      {"spike ninja",
-       [](GameObject& root) {
-         EXPECT_EQ(root.Name(), "1.SpikeNinja");
-         EXPECT_NE(root.GetComponent<SpikeNinja>(), nullptr);
-         ExpectProjectiles(root, "SpikeParent");
-       }},
-      {"bomb ninja",
-       [](GameObject& root) {
-         EXPECT_NE(root.Name(), "1.SpikeNinja");
-         EXPECT_NE(root.GetComponent<SpikeNinja>(), nullptr);
-         ExpectProjectiles(root, "BombParent");
-       }},
-      {"running ninja",
-       [](GameObject& root) {
-         EXPECT_NE(root.GetComponent<RunningNinja>(), nullptr);
-         ASSERT_NE(root.GetComponent<Animator>(), nullptr);
-         EXPECT_TRUE(root.GetComponent<Animator>()->Enabled()) << "it runs as soon as it is placed";
-         GameObject& runner = root.GetTransform().GetChild(0)->GetGameObject();
-         EXPECT_EQ(runner.Tag(), "RunningNinja");
-         EXPECT_NE(runner.GetComponent<Collider2D>(), nullptr);
-       }},
-  };
-  return cases;
-}
-
-// Every renderer and image of a tree has its picture.
-void ExpectPictures(GameObject& go) {
-  if (auto* s = go.GetComponent<SpriteRenderer>()) {
-    EXPECT_TRUE(s->sprite) << go.Name();
-  }
-  if (auto* i = go.GetComponent<UiImage>()) {
-    EXPECT_TRUE(i->sprite) << go.Name();
-  }
-  for (int k = 0; k < go.GetTransform().ChildCount(); ++k)
-    ExpectPictures(go.GetTransform().GetChild(k)->GetGameObject());
-}
-
-TEST(GamePlaySceneTest, EveryHazardTemplateHasTheStructureItsBehaviourNeeds) {
-  GamePlay g(1, false, true);
-  ObstacleGenerator& gen = g.Generator();
-  ASSERT_EQ(gen.ObjectList.size(), HazardCases().size());
-  GameObject& parent = *gen.ObstacleParent;
-  for (size_t i = 0; i < gen.ObjectList.size(); ++i) {
-    SCOPED_TRACE(HazardCases()[i].what);
-    GameObject& root = g.e.Instantiate(gen.ObjectList[i], &parent);
-    HazardCases()[i].check(root);
-    ExpectPictures(root);
-  }
-  GameObject& shield = g.e.Instantiate(gen.ShildObj, &parent);
-  EXPECT_NE(shield.GetComponent<ShildController>(), nullptr);
-  GameObject& volume = shield.GetTransform().GetChild(0)->GetChild(1)->GetGameObject();
-  EXPECT_EQ(volume.Tag(), "Shield");
-  EXPECT_NE(volume.GetComponent<Collider2D>(), nullptr);
-  ExpectPictures(shield);
-
-  // They all live through a few seconds of play far above the ninja without a complaint.
-  g.Seconds(3);
-  EXPECT_EQ(g.e.Logger().ErrorCount(), 0);
-  for (const std::string& line : g.e.Logger().Lines())
-    if (line.rfind("[info] loaded scene", 0) != 0) ADD_FAILURE() << line;
-}
-
-TEST(GamePlaySceneTest, TheWholeSceneIsDressedInPictures) {
-  GamePlay g(1, false, true);
-  std::vector<SpriteRenderer*> sprites;
-  g.e.FindObjectsOfType(sprites);
-  ASSERT_GT(sprites.size(), 10u);
-  for (SpriteRenderer* s : sprites) EXPECT_TRUE(s->sprite) << s->GetGameObject().Name();
-  std::vector<UiImage*> images;
-  g.e.FindObjectsOfType(images);
-  for (UiImage* i : images) EXPECT_TRUE(i->sprite) << i->GetGameObject().Name();
-  // Background 1's sky is the camera's clear colour.
-  EXPECT_EQ(g.e.MainCamera()->clearColor, Art().backgrounds[0].sky);
-}
+// ---------------------------------------------------------------- contacts and the fall
 
 // What touching each kind of volume in mid-leap does, in the real scene. The
 // hazard is placed so that its volume sits on the leaping ninja.
@@ -474,21 +245,6 @@ TEST(GamePlaySceneTest, AFallOpensTheReviveOfferThenTheFailScreenWhoseRetryReloa
   for (auto& l : g.e.Logger().Lines()) loads += l == "[info] loaded scene \"3.GamePlay\"";
   EXPECT_EQ(loads, 2);
   EXPECT_FALSE(shown("FailedPanel"));
-}
-
-// The fall and the revive hide the ninja's children 0 to 4; the shield's
-// children sit after them, where neither reaches.
-TEST(GamePlaySceneTest, TheShieldChildrenLieOutsideThePosesAFallHides) {
-  GamePlay g;
-  Transform& ninja = g.Ninja().GetTransform();
-  ASSERT_GE(ninja.ChildCount(), 8);
-  for (const char* name : {"ShildStart", "ShildEnd", "ShildObj"}) {
-    Transform* child = ninja.Find(name);
-    ASSERT_NE(child, nullptr) << name;
-    EXPECT_GT(child->SiblingIndex(), 4) << name;
-  }
-  EXPECT_EQ(ninja.GetChild(0)->GetGameObject().Name(), "InAir");
-  EXPECT_EQ(ninja.GetChild(1)->GetGameObject().Name(), "Falling");
 }
 
 // ---------------------------------------------------------------- the offer and the best
@@ -647,46 +403,6 @@ TEST(GamePlaySceneTest, WithSoundAndMusicOffTheRunStartsInSilence) {
     else
       EXPECT_GT(peak, 0.01f) << "music on: the recording hears it";
   }
-}
-
-void CollectTexts(GameObject& go, std::vector<Text*>& out) {
-  if (auto* t = go.GetComponent<Text>()) out.push_back(t);
-  for (int i = 0; i < go.GetTransform().ChildCount(); ++i)
-    CollectTexts(go.GetTransform().GetChild(i)->GetGameObject(), out);
-}
-
-TEST(GamePlaySceneTest, EveryLabelWithWordsFollowsTheLanguageInAllSix) {
-  GamePlay g;
-  std::vector<GameObject*> roots;
-  g.e.CollectRoots(roots);
-  std::vector<Text*> texts;
-  for (GameObject* r : roots) CollectTexts(*r, texts);
-  int localised = 0;
-  for (Text* t : texts) {
-    const std::string& v = t->Value();
-    const bool words = std::any_of(v.begin(), v.end(), [](char c) {
-      return !std::isdigit(static_cast<unsigned char>(c)) && c != ' ' && c != '-';
-    });
-    auto* lc = t->GetGameObject().GetComponent<LanguageController>();
-    if (!lc) {
-      EXPECT_FALSE(words) << "\"" << v << "\" on " << t->GetGameObject().Name()
-                          << " is not localised";
-      continue;
-    }
-    ++localised;
-    ASSERT_EQ(lc->MyStrings.size(), 6u) << t->GetGameObject().Name();
-    for (const std::string& entry : lc->MyStrings)
-      EXPECT_FALSE(entry.empty()) << t->GetGameObject().Name();
-  }
-  EXPECT_GT(localised, 20);
-
-  g.e.PlayerPrefs().SetInt("LanguageInt", 5);
-  g.Frame();
-  std::vector<LanguageController*> shown;
-  g.e.FindObjectsOfType(shown);
-  ASSERT_FALSE(shown.empty());
-  for (LanguageController* lc : shown)
-    EXPECT_EQ(lc->MyText->Value(), lc->MyStrings[5]) << lc->GetGameObject().Name();
 }
 
 // ---------------------------------------------------------------- the same run twice
