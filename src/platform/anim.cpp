@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/detail/engine_access.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -147,7 +148,7 @@ void Animator::Advance(float dt) {
   auto fire = [&](float from, float to) {
     for (auto& ev : clip->events)
       if (ev.time >= from && ev.time < to) {
-        GetEngine().SendOperation(GetGameObject(), ev.operation);
+        detail::EngineAccess::SendOperation(GetEngine(), GetGameObject(), ev.operation);
         if (!self || state_ < 0 || states[static_cast<size_t>(state_)].get() != clip) return false;
       }
     return true;
