@@ -65,11 +65,18 @@ void Animator::Enter(int state) {
 }
 
 void Animator::Bind() {
-  bound_.clear();
+  for (auto& r : bound_) r.Reset();
+  moreBound_.clear();
+  boundCount_ = 0;
   if (state_ < 0) return;
   for (auto& tr : states[static_cast<size_t>(state_)]->tracks) {
     Transform* t = tr.path.empty() ? &GetTransform() : GetTransform().Find(tr.path);
-    bound_.push_back(t ? &t->GetGameObject() : nullptr);
+    Ref<GameObject> r = t ? &t->GetGameObject() : nullptr;
+    if (boundCount_ < kInlineTracks)
+      bound_[boundCount_] = std::move(r);
+    else
+      moreBound_.push_back(std::move(r));
+    ++boundCount_;
   }
 }
 
@@ -97,24 +104,44 @@ static void SetAlpha(GameObject& go, float a) {
 void Animator::Apply() {
   if (state_ < 0) return;
   const AnimClip& clip = *states[static_cast<size_t>(state_)];
-  for (size_t i = 0; i < clip.tracks.size() && i < bound_.size(); ++i) {
-    GameObject* go = bound_[i].Get();
+  for (size_t i = 0; i < clip.tracks.size() && i < boundCount_; ++i) {
+    GameObject* go = Bound(i);
     if (!go) continue;
     const auto& tr = clip.tracks[i];
     float v = Sample(tr, time_);
     Transform& t = go->GetTransform();
     Vec3 p = t.LocalPosition(), e = t.LocalEulerAngles(), s = t.LocalScale();
     switch (tr.prop) {
-      case AnimProp::PosX: t.SetLocalPosition({v, p.y, p.z}); break;
-      case AnimProp::PosY: t.SetLocalPosition({p.x, v, p.z}); break;
-      case AnimProp::PosZ: t.SetLocalPosition({p.x, p.y, v}); break;
-      case AnimProp::RotZ: t.SetLocalEulerAngles({e.x, e.y, v}); break;
-      case AnimProp::RotY: t.SetLocalEulerAngles({e.x, v, e.z}); break;
-      case AnimProp::ScaleX: t.SetLocalScale({v, s.y, s.z}); break;
-      case AnimProp::ScaleY: t.SetLocalScale({s.x, v, s.z}); break;
-      case AnimProp::ScaleUniform: t.SetLocalScale({v, v, v}); break;
-      case AnimProp::Active: go->SetActive(v > 0.5f); break;
-      case AnimProp::Alpha: SetAlpha(*go, v); break;
+      case AnimProp::PosX:
+        t.SetLocalPosition({v, p.y, p.z});
+        break;
+      case AnimProp::PosY:
+        t.SetLocalPosition({p.x, v, p.z});
+        break;
+      case AnimProp::PosZ:
+        t.SetLocalPosition({p.x, p.y, v});
+        break;
+      case AnimProp::RotZ:
+        t.SetLocalEulerAngles({e.x, e.y, v});
+        break;
+      case AnimProp::RotY:
+        t.SetLocalEulerAngles({e.x, v, e.z});
+        break;
+      case AnimProp::ScaleX:
+        t.SetLocalScale({v, s.y, s.z});
+        break;
+      case AnimProp::ScaleY:
+        t.SetLocalScale({s.x, v, s.z});
+        break;
+      case AnimProp::ScaleUniform:
+        t.SetLocalScale({v, v, v});
+        break;
+      case AnimProp::Active:
+        go->SetActive(v > 0.5f);
+        break;
+      case AnimProp::Alpha:
+        SetAlpha(*go, v);
+        break;
       case AnimProp::SpriteEnabled:
         if (auto* sr = go->GetComponent<SpriteRenderer>()) sr->SetEnabled(v > 0.5f);
         break;

@@ -16,13 +16,19 @@
 namespace tw {
 
 enum class AnimProp {
-  PosX, PosY, PosZ,        // local position
-  RotZ, RotY,              // local Euler degrees
-  ScaleX, ScaleY, ScaleUniform,
-  Active,                  // object active when the value is above 0.5
-  Alpha,                   // sprite, image or text colour alpha
-  SpriteEnabled, ColliderEnabled,
-  GraphicEnabled,          // UI text or image drawn when the value is above 0.5
+  PosX,
+  PosY,
+  PosZ,  // local position
+  RotZ,
+  RotY,  // local Euler degrees
+  ScaleX,
+  ScaleY,
+  ScaleUniform,
+  Active,  // object active when the value is above 0.5
+  Alpha,   // sprite, image or text colour alpha
+  SpriteEnabled,
+  ColliderEnabled,
+  GraphicEnabled,  // UI text or image drawn when the value is above 0.5
 };
 
 struct AnimKey {
@@ -91,7 +97,15 @@ class Animator : public Component {
   float time_ = 0;
   bool atEnd_ = false;  // a clip that does not loop has reached its end
   std::vector<std::string> triggers_;
-  std::vector<Ref<GameObject>> bound_;  // one per track of the current state
+  // One per track of the current state; clips have few tracks, so the first
+  // ones sit in the animator and binding a fresh one does not allocate.
+  static constexpr size_t kInlineTracks = 8;
+  GameObject* Bound(size_t i) const {
+    return (i < kInlineTracks ? bound_[i] : moreBound_[i - kInlineTracks]).Get();
+  }
+  Ref<GameObject> bound_[kInlineTracks];
+  std::vector<Ref<GameObject>> moreBound_;
+  size_t boundCount_ = 0;
 };
 
 }  // namespace tw

@@ -2,8 +2,8 @@
 // frames, mid-frame instantiation and destruction, activation and teardown.
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
 #include "engine_fixture.h"
+#include "platform/engine.h"
 
 namespace tw {
 namespace {
@@ -335,57 +335,56 @@ TEST_P(ActivationFlips, FireOnlyWhereTheEffectiveStateChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ActivationFlips,
-    ::testing::Values(
-        FlipCase{"DeactivatingAParentDisablesItsChildFirst",
-                 [](GameObject& p, GameObject&, Recorder&) { p.SetActive(false); },
-                 {"P.OnDisable", "C.OnDisable"}},
-        FlipCase{"ReactivatingAParentEnablesItThenItsChild",
-                 [](GameObject& p, GameObject&, Recorder&) {
-                   p.SetActive(false);
-                   p.SetActive(true);
-                 },
-                 {"P.OnDisable", "C.OnDisable", "P.OnEnable", "C.OnEnable"}},
-        FlipCase{"ActivatingAnActiveObjectFiresNothing",
-                 [](GameObject& p, GameObject& c, Recorder&) {
-                   p.SetActive(true);
-                   c.SetActive(true);
-                 },
-                 {}},
-        FlipCase{"AChildAlreadyInactiveHearsNothingWhenItsParentFlips",
-                 [](GameObject& p, GameObject& c, Recorder&) {
-                   c.SetActive(false);
-                   p.SetActive(false);
-                   p.SetActive(true);
-                 },
-                 {"C.OnDisable", "P.OnDisable", "P.OnEnable"}},
-        FlipCase{"AChildSwitchedUnderAnInactiveParentHearsNothing",
-                 [](GameObject& p, GameObject& c, Recorder&) {
-                   p.SetActive(false);
-                   c.SetActive(false);
-                   c.SetActive(true);
-                 },
-                 {"P.OnDisable", "C.OnDisable"}},
-        FlipCase{"ADisabledBehaviourHearsNothingWhenItsObjectFlips",
-                 [](GameObject& p, GameObject&, Recorder& cb) {
-                   cb.SetEnabled(false);
-                   p.SetActive(false);
-                   p.SetActive(true);
-                 },
-                 {"C.OnDisable", "P.OnDisable", "P.OnEnable"}},
-        FlipCase{"EnablingABehaviourOnAnInactiveObjectFiresNothingUntilItIsActivated",
-                 [](GameObject&, GameObject& c, Recorder& cb) {
-                   cb.SetEnabled(false);
-                   c.SetActive(false);
-                   cb.SetEnabled(true);
-                   c.SetActive(true);
-                 },
-                 {"C.OnDisable", "C.OnEnable"}},
-        FlipCase{"DisablingTwiceFiresOnce",
-                 [](GameObject&, GameObject&, Recorder& cb) {
-                   cb.SetEnabled(false);
-                   cb.SetEnabled(false);
-                 },
-                 {"C.OnDisable"}}),
+    ::testing::Values(FlipCase{"DeactivatingAParentDisablesItsChildFirst",
+                               [](GameObject& p, GameObject&, Recorder&) { p.SetActive(false); },
+                               {"P.OnDisable", "C.OnDisable"}},
+                      FlipCase{"ReactivatingAParentEnablesItThenItsChild",
+                               [](GameObject& p, GameObject&, Recorder&) {
+                                 p.SetActive(false);
+                                 p.SetActive(true);
+                               },
+                               {"P.OnDisable", "C.OnDisable", "P.OnEnable", "C.OnEnable"}},
+                      FlipCase{"ActivatingAnActiveObjectFiresNothing",
+                               [](GameObject& p, GameObject& c, Recorder&) {
+                                 p.SetActive(true);
+                                 c.SetActive(true);
+                               },
+                               {}},
+                      FlipCase{"AChildAlreadyInactiveHearsNothingWhenItsParentFlips",
+                               [](GameObject& p, GameObject& c, Recorder&) {
+                                 c.SetActive(false);
+                                 p.SetActive(false);
+                                 p.SetActive(true);
+                               },
+                               {"C.OnDisable", "P.OnDisable", "P.OnEnable"}},
+                      FlipCase{"AChildSwitchedUnderAnInactiveParentHearsNothing",
+                               [](GameObject& p, GameObject& c, Recorder&) {
+                                 p.SetActive(false);
+                                 c.SetActive(false);
+                                 c.SetActive(true);
+                               },
+                               {"P.OnDisable", "C.OnDisable"}},
+                      FlipCase{"ADisabledBehaviourHearsNothingWhenItsObjectFlips",
+                               [](GameObject& p, GameObject&, Recorder& cb) {
+                                 cb.SetEnabled(false);
+                                 p.SetActive(false);
+                                 p.SetActive(true);
+                               },
+                               {"C.OnDisable", "P.OnDisable", "P.OnEnable"}},
+                      FlipCase{"EnablingABehaviourOnAnInactiveObjectFiresNothingUntilItIsActivated",
+                               [](GameObject&, GameObject& c, Recorder& cb) {
+                                 cb.SetEnabled(false);
+                                 c.SetActive(false);
+                                 cb.SetEnabled(true);
+                                 c.SetActive(true);
+                               },
+                               {"C.OnDisable", "C.OnEnable"}},
+                      FlipCase{"DisablingTwiceFiresOnce",
+                               [](GameObject&, GameObject&, Recorder& cb) {
+                                 cb.SetEnabled(false);
+                                 cb.SetEnabled(false);
+                               },
+                               {"C.OnDisable"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Lifecycle, AnInactiveObjectRunsNoFrameHooks) {
@@ -401,6 +400,63 @@ TEST(Lifecycle, AnInactiveObjectRunsNoFrameHooks) {
   j.clear();
   e.Frame(0.03);
   EXPECT_TRUE(j.empty());
+}
+
+// Behaviours that take part in some phases only, and one that hides its Update.
+class LateOnly : public Behaviour {
+ public:
+  LateOnly(Journal& j, std::string label) : journal_(j), label_(std::move(label)) {}
+  void LateUpdate() override { journal_.push_back(label_ + ".LateUpdate"); }
+
+ private:
+  Journal& journal_;
+  std::string label_;
+};
+
+class HiddenUpdate : public Behaviour {
+ public:
+  explicit HiddenUpdate(Journal& j) : journal_(j) {}
+
+ private:
+  void Update() override { journal_.push_back("H.Update"); }
+  Journal& journal_;
+};
+
+TEST(Lifecycle, EachPhaseRunsItsBehavioursInAwakeOrderWhateverWasSwitchedOffAndOnMeanwhile) {
+  Journal j;
+  QuietEngine e;
+  GameObject *a = nullptr, *c = nullptr;
+  Recorder* ra = nullptr;
+  e.Build([&] {
+    a = &e.Create("A");
+    ra = &a->AddComponent<Recorder>(j, "A", true);
+    e.Create("B").AddComponent<LateOnly>(j, "B");
+    e.Create("H").AddComponent<HiddenUpdate>(j);
+    c = &e.Create("C");
+    c->AddComponent<Recorder>(j, "C", true);
+  });
+  const Journal frame = {"A.Update",     "H.Update",     "C.Update",
+                         "A.LateUpdate", "B.LateUpdate", "C.LateUpdate"};
+  auto frameHooks = [&] {
+    Journal out;
+    for (auto& line : j)
+      if (line.ends_with("Update")) out.push_back(line);
+    return out;
+  };
+  e.Frame(0.01);  // shorter than a physics step: no FixedUpdate in the journal
+  EXPECT_EQ(frameHooks(), frame);
+
+  ra->SetEnabled(false);
+  c->SetActive(false);
+  j.clear();
+  e.Frame(0.005);
+  EXPECT_EQ(frameHooks(), (Journal{"H.Update", "B.LateUpdate"}));
+
+  c->SetActive(true);  // back in the order they woke in, not the order they came back in
+  ra->SetEnabled(true);
+  j.clear();
+  e.Frame(0.004);
+  EXPECT_EQ(frameHooks(), frame);
 }
 
 TEST(Lifecycle, EngineShutdownTearsDownEverythingThatIsLeft) {

@@ -44,7 +44,7 @@ class Pool {
   void Grow() {
     // Small first chunks for the many types a scene holds once; larger ones
     // for the types it holds many of.
-    size_t slots = chunks_.empty() ? 4 : std::min<size_t>(size_t{4} << chunks_.size(), 1024);
+    size_t slots = chunks_.size() < 8 ? size_t{4} << chunks_.size() : 1024;
     auto* c = static_cast<std::byte*>(::operator new(slots* size_, std::align_val_t(align_)));
     chunks_.push_back(c);
     next_ = c;
