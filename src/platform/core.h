@@ -229,12 +229,23 @@ using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
 
 // What the engine calls on a behaviour in each phase, found when it is added:
 // a type that does not override Update is not visited in the Update phase.
-// Hooks are called by their own type's name, so a thunk of a type that
-// overrides them is a direct call.
+struct PhaseEntry;
 struct BehaviourHooks {
-  using Fn = void (*)(Behaviour&);
+  // Runs entry `i` of a phase's list and those after it, up to `n`, that
+  // share its call; returns the index after them. Behaviours of one type made
+  // one after another sit side by side and run in one loop, each hook called
+  // by its own type's name.
+  using Fn = size_t (*)(std::vector<PhaseEntry>& list, size_t i, size_t n);
   Fn fixedUpdate = nullptr, update = nullptr, lateUpdate = nullptr;
   bool pause = false;  // overrides OnApplicationPause
+};
+
+// One behaviour of a phase, as the engine lists it: whether it runs (started,
+// enabled and active) beside what to call, so that a phase walks one array.
+struct PhaseEntry {
+  BehaviourHooks::Fn fn;
+  Behaviour* b;  // null once struck out
+  bool runs;
 };
 template <class T>
 const BehaviourHooks& HooksOf();
@@ -505,22 +516,59 @@ class Behaviour : public Component {
   std::vector<Op> moreOps_;
 };
 
+namespace detail {
+
+// Hook H (0 FixedUpdate, 1 Update, 2 LateUpdate) of a T: by T's own name, a
+// direct call, or through the base when T hides it.
+template <class T, int H>
+inline void CallHook(Behaviour& b) {
+  T& t = static_cast<T&>(b);
+  if constexpr (H == 0) {
+    if constexpr (requires { &T::FixedUpdate; })
+      t.T::FixedUpdate();
+    else
+      b.FixedUpdate();
+  } else if constexpr (H == 1) {
+    if constexpr (requires { &T::Update; })
+      t.T::Update();
+    else
+      b.Update();
+  } else {
+    if constexpr (requires { &T::LateUpdate; })
+      t.T::LateUpdate();
+    else
+      b.LateUpdate();
+  }
+}
+
+template <class T, int H>
+size_t RunHook(std::vector<PhaseEntry>& list, size_t i, size_t n) {
+  // The list is read afresh for each entry: a hook may add to it, or switch
+  // a later behaviour off.
+  for (; i < n && list[i].fn == &RunHook<T, H>; ++i)
+    if (list[i].runs) CallHook<T, H>(*list[i].b);
+  return i;
+}
+
+}  // namespace detail
+
 template <class T>
 const BehaviourHooks& HooksOf() {
   using Fn = BehaviourHooks::Fn;
-  // A hook T does not declare is Behaviour's empty one; one T hides from the
-  // outside is called through the base, virtually.
-#define TW_HOOK(name)                                                             \
-  [] {                                                                            \
-    if constexpr (!requires { &T::name; })                                        \
-      return Fn([](Behaviour& b) { b.name(); });                                  \
-    else if constexpr (std::is_same_v<decltype(&T::name), void (Behaviour::*)()>) \
-      return Fn(nullptr);                                                         \
-    else                                                                          \
-      return Fn([](Behaviour& b) { static_cast<T&>(b).T::name(); });              \
+  // A hook T does not declare is Behaviour's empty one: not listed.
+#define TW_HOOK(name, h)                                                       \
+  [] {                                                                         \
+    if constexpr (requires { &T::name; }) {                                    \
+      if constexpr (std::is_same_v<decltype(&T::name), void (Behaviour::*)()>) \
+        return Fn(nullptr);                                                    \
+      else                                                                     \
+        return Fn(&detail::RunHook<T, h>);                                     \
+    } else {                                                                   \
+      return Fn(&detail::RunHook<T, h>);                                       \
+    }                                                                          \
   }()
   static constexpr BehaviourHooks hooks{
-      TW_HOOK(FixedUpdate), TW_HOOK(Update), TW_HOOK(LateUpdate), [] {
+      TW_HOOK(FixedUpdate, 0), TW_HOOK(Update, 1), TW_HOOK(LateUpdate, 2), [] {
         if constexpr (!requires { &T::OnApplicationPause; })
           return true;
         else

@@ -16,7 +16,8 @@ Engine::Engine(uint64_t seed)
       app_(log_),
       ui_(*this),
       physics_(*this),
-      objectPool_(std::make_unique<detail::Pool>(sizeof(GameObject), alignof(GameObject))),
+      // On cache-line boundaries: what a move reads of an object is in its first line.
+      objectPool_(std::make_unique<detail::Pool>(sizeof(GameObject), 64)),
       untagged_(&Intern("Untagged")) {
   objects_.reserve(512);
   for (auto& list : phases_) list.reserve(512);
@@ -107,8 +108,7 @@ void Engine::RunStarts() {
 void Engine::RunPhase(Behaviour::Phase p) {
   std::vector<PhaseEntry>& list = phases_[p];
   size_t n = list.size();  // behaviours made during the phase wait for the next frame
-  for (size_t i = 0; i < n; ++i)
-    if (const PhaseEntry& e = list[i]; e.runs) e.fn(*e.b);
+  for (size_t i = 0; i < n;) i = list[i].fn(list, i, n);
 }
 
 void Engine::RunFixedSteps() {

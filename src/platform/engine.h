@@ -177,14 +177,6 @@ class Engine {
     double due;
   };
 
-  // One behaviour of a phase: whether it runs (started, enabled and active)
-  // and what to call, side by side, so the phase walks one array.
-  struct PhaseEntry {
-    BehaviourHooks::Fn fn;
-    Behaviour* b;  // null once struck out
-    bool runs;
-  };
-
   size_t BeginBuild();
   void EndBuild(size_t first);
   void RunPhase(Behaviour::Phase p);
