@@ -7,6 +7,7 @@
 //   clip->Track("", AnimProp::ScaleUniform, {{0, 1}, {0.2f, 1.4f}, {1, 1}});
 //   clip->Event(0.9f, "SwitchText");
 #pragma once
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,35 @@ struct AnimClip {
 };
 using ClipPtr = std::shared_ptr<const AnimClip>;
 
+// An animator's states: the one or two clips of a template's animator sit in
+// the animator itself, so that instantiating the template does not allocate.
+class ClipList {
+ public:
+  ClipList() = default;
+  ClipList(std::initializer_list<ClipPtr> clips) {
+    for (auto& c : clips) push_back(c);
+  }
+  ClipList(std::vector<ClipPtr> clips) {
+    for (auto& c : clips) push_back(std::move(c));
+  }
+  void push_back(ClipPtr c) {
+    if (n_ < kInline)
+      first_[n_] = std::move(c);
+    else
+      more_.push_back(std::move(c));
+    ++n_;
+  }
+  size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  const ClipPtr& operator[](size_t i) const { return i < kInline ? first_[i] : more_[i - kInline]; }
+
+ private:
+  static constexpr size_t kInline = 2;
+  ClipPtr first_[kInline];
+  std::vector<ClipPtr> more_;
+  size_t n_ = 0;
+};
+
 class Animator : public Component {
  public:
   struct Transition {
@@ -64,14 +94,12 @@ class Animator : public Component {
     std::string trigger;  // "" = when `from` reaches its end
     std::string to;
   };
-  std::vector<ClipPtr> states;  // the first is the default state
+  ClipList states;  // the first is the default state
   std::vector<Transition> transitions;
   float speed = 1;
 
   Animator() = default;
-  explicit Animator(std::vector<ClipPtr> s, bool enabled = true) : states(std::move(s)) {
-    SetEnabled(enabled);
-  }
+  explicit Animator(ClipList s, bool enabled = true) : states(std::move(s)) { SetEnabled(enabled); }
 
   // A trigger stays set until a transition takes it.
   void SetTrigger(const std::string& name);
