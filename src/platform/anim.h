@@ -127,7 +127,7 @@ class Animator : public Component {
   std::vector<std::string> triggers_;
   // One per track of the current state; clips have few tracks, so the first
   // ones sit in the animator and binding a fresh one does not allocate.
-  static constexpr size_t kInlineTracks = 8;
+  static constexpr size_t kInlineTracks = 16;
   GameObject* Bound(size_t i) const {
     return (i < kInlineTracks ? bound_[i] : moreBound_[i - kInlineTracks]).Get();
   }

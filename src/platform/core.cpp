@@ -179,7 +179,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     sib.erase(std::find(sib.begin(), sib.end(), this));
   }
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) detail::PushRecycled(parent_->children_, this);
   if (keepWorld) {
     SetPosition(worldPos);
     Mat3 pr = parent_ ? parent_->Rotation() : Mat3{};
@@ -271,7 +271,7 @@ void GameObject::Attach(ComponentPtr c) {
   c->owner_ = this;
   Component* raw = c.get();
   detail::EngineAccess::Adopt(*engine_, *raw);
-  components_.push_back(std::move(c));
+  detail::PushRecycled(components_, std::move(c));
   if (activeInHierarchy_) detail::EngineAccess::WakeComponent(*engine_, *raw);
 }
 

@@ -35,7 +35,8 @@ std::shared_ptr<Anchor> Engine::NewAnchor() {
       return true;
     });
   }
-  if (freeAnchors_.empty()) return std::make_shared<Anchor>();
+  if (freeAnchors_.empty())  // a few at a time, as the pools take their chunks
+    for (int i = 0; i < 8; ++i) freeAnchors_.push_back(std::make_shared<Anchor>());
   std::shared_ptr<Anchor> a = std::move(freeAnchors_.back());
   freeAnchors_.pop_back();
   return a;
@@ -72,7 +73,7 @@ GameObject& Engine::Create(std::string_view name, GameObject* parent) {
   go.slot_ = static_cast<uint32_t>(objects_.size() - 1);
   if (parent) {
     go.transform_.parent_ = &parent->transform_;
-    parent->transform_.children_.push_back(&go.transform_);
+    detail::PushRecycled(parent->transform_.children_, &go.transform_);
   }
   if (buildDepth_ > 0) {
     unborn_.push_back(&go);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace tw::detail {
@@ -57,5 +58,14 @@ class Pool {
   size_t left_ = 0;
   void* free_ = nullptr;  // freed slots, linked through their first word
 };
+
+// Adds to one of the lists an object keeps (its components, its children),
+// which go from object to object with their capacity: grown in one step to
+// what most objects need, so that a recycled list seldom has to grow again.
+template <class V, class T>
+void PushRecycled(V& list, T&& item) {
+  if (list.size() == list.capacity()) list.reserve(std::max<size_t>(8, list.size() * 2));
+  list.push_back(std::forward<T>(item));
+}
 
 }  // namespace tw::detail
