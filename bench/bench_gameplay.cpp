@@ -100,23 +100,42 @@ BENCHMARK(BM_GameplayFrameLogicAndDrawing)->Unit(benchmark::kMillisecond);
 
 // Ten simulated minutes of autoplay at 60 fps; retries are left to the player
 // policy, so a fall simply ends in a frozen camera for the rest of the time.
+// Counters: frames that touched the heap and the allocations in all, over
+// every frame and over the frames past each run's first simulated minute
+// (the warm-up in which the engine's storage reaches the most the run holds
+// at once).
 void BM_AutoplayTenMinutes(benchmark::State& state) {
+  constexpr int kFrames = 10 * 60 * 60, kWarmUp = 60 * 60;
   double simulated = 0, real = 0;
-  long frames = 0, allocating = 0;
+  long frames = 0, allocating = 0, allocations = 0, allocatingLater = 0, allocationsLater = 0;
   for (auto _ : state) {
     Run run(true);
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10 * 60 * 60; ++i) {
+    for (int i = 0; i < kFrames; ++i) {
       long before = bench::AllocationCount();
       run.e.Frame(kFrame);
-      allocating += bench::AllocationCount() != before;
+      long made = bench::AllocationCount() - before;
+      allocating += made != 0;
+      allocations += made;
+      if (i >= kWarmUp) {
+        allocatingLater += made != 0;
+        allocationsLater += made;
+      }
       ++frames;
     }
     real += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     simulated += 600;
   }
+  auto perRun = [&](long n) {
+    return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
+  };
   state.counters["sim_s_per_real_s"] = simulated / real;
-  state.counters["allocating_frames_pct"] = 100.0 * static_cast<double>(allocating) / static_cast<double>(frames);
+  state.counters["allocating_frames_pct"] =
+      100.0 * static_cast<double>(allocating) / static_cast<double>(frames);
+  state.counters["allocating_frames"] = perRun(allocating);
+  state.counters["allocations"] = perRun(allocations);
+  state.counters["allocating_frames_after_warmup"] = perRun(allocatingLater);
+  state.counters["allocations_after_warmup"] = perRun(allocationsLater);
 }
 BENCHMARK(BM_AutoplayTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -70,7 +70,7 @@ inline std::shared_ptr<AnimClip> Clip(std::string name, float length, bool loop)
       AnimClip{.name = std::move(name), .length = length, .loop = loop});
 }
 
-inline Animator& Animate(GameObject& go, std::vector<ClipPtr> states, bool enabled = true) {
+inline Animator& Animate(GameObject& go, ClipList states, bool enabled = true) {
   return go.AddComponent<Animator>(std::move(states), enabled);
 }
 

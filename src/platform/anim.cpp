@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/detail/engine_access.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -64,11 +65,18 @@ void Animator::Enter(int state) {
 }
 
 void Animator::Bind() {
-  bound_.clear();
+  for (auto& r : bound_) r.Reset();
+  moreBound_.clear();
+  boundCount_ = 0;
   if (state_ < 0) return;
   for (auto& tr : states[static_cast<size_t>(state_)]->tracks) {
     Transform* t = tr.path.empty() ? &GetTransform() : GetTransform().Find(tr.path);
-    bound_.push_back(t ? &t->GetGameObject() : nullptr);
+    Ref<GameObject> r = t ? &t->GetGameObject() : nullptr;
+    if (boundCount_ < kInlineTracks)
+      bound_[boundCount_] = std::move(r);
+    else
+      moreBound_.push_back(std::move(r));
+    ++boundCount_;
   }
 }
 
@@ -96,8 +104,8 @@ static void SetAlpha(GameObject& go, float a) {
 void Animator::Apply() {
   if (state_ < 0) return;
   const AnimClip& clip = *states[static_cast<size_t>(state_)];
-  for (size_t i = 0; i < clip.tracks.size() && i < bound_.size(); ++i) {
-    GameObject* go = bound_[i].Get();
+  for (size_t i = 0; i < clip.tracks.size() && i < boundCount_; ++i) {
+    GameObject* go = Bound(i);
     if (!go) continue;
     const auto& tr = clip.tracks[i];
     float v = Sample(tr, time_);
@@ -147,7 +155,7 @@ void Animator::Advance(float dt) {
   auto fire = [&](float from, float to) {
     for (auto& ev : clip->events)
       if (ev.time >= from && ev.time < to) {
-        GetEngine().SendOperation(GetGameObject(), ev.operation);
+        detail::EngineAccess::SendOperation(GetEngine(), GetGameObject(), ev.operation);
         if (!self || state_ < 0 || states[static_cast<size_t>(state_)].get() != clip) return false;
       }
     return true;

@@ -7,6 +7,7 @@
 //   clip->Track("", AnimProp::ScaleUniform, {{0, 1}, {0.2f, 1.4f}, {1, 1}});
 //   clip->Event(0.9f, "SwitchText");
 #pragma once
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,35 @@ struct AnimClip {
 };
 using ClipPtr = std::shared_ptr<const AnimClip>;
 
+// An animator's states: the one or two clips of a template's animator sit in
+// the animator itself, so that instantiating the template does not allocate.
+class ClipList {
+ public:
+  ClipList() = default;
+  ClipList(std::initializer_list<ClipPtr> clips) {
+    for (auto& c : clips) push_back(c);
+  }
+  ClipList(std::vector<ClipPtr> clips) {
+    for (auto& c : clips) push_back(std::move(c));
+  }
+  void push_back(ClipPtr c) {
+    if (n_ < kInline)
+      first_[n_] = std::move(c);
+    else
+      more_.push_back(std::move(c));
+    ++n_;
+  }
+  size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  const ClipPtr& operator[](size_t i) const { return i < kInline ? first_[i] : more_[i - kInline]; }
+
+ private:
+  static constexpr size_t kInline = 2;
+  ClipPtr first_[kInline];
+  std::vector<ClipPtr> more_;
+  size_t n_ = 0;
+};
+
 class Animator : public Component {
  public:
   struct Transition {
@@ -58,12 +88,12 @@ class Animator : public Component {
     std::string trigger;  // "" = when `from` reaches its end
     std::string to;
   };
-  std::vector<ClipPtr> states;  // the first is the default state
+  ClipList states;  // the first is the default state
   std::vector<Transition> transitions;
   float speed = 1;
 
   Animator() = default;
-  explicit Animator(std::vector<ClipPtr> s, bool enabled = true) : states(std::move(s)) {
+  explicit Animator(ClipList s, bool enabled = true) : states(std::move(s)) {
     SetEnabled(enabled);
   }
 
@@ -91,7 +121,15 @@ class Animator : public Component {
   float time_ = 0;
   bool atEnd_ = false;  // a clip that does not loop has reached its end
   std::vector<std::string> triggers_;
-  std::vector<Ref<GameObject>> bound_;  // one per track of the current state
+  // One per track of the current state; clips have few tracks, so the first
+  // ones sit in the animator and binding a fresh one does not allocate.
+  static constexpr size_t kInlineTracks = 16;
+  GameObject* Bound(size_t i) const {
+    return (i < kInlineTracks ? bound_[i] : moreBound_[i - kInlineTracks]).Get();
+  }
+  Ref<GameObject> bound_[kInlineTracks];
+  std::vector<Ref<GameObject>> moreBound_;
+  size_t boundCount_ = 0;
 };
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/detail/engine_access.h"
 #include "platform/engine.h"
 
 namespace tw {
@@ -33,7 +34,7 @@ bool AudioSource::IsPlaying() const {
   return GetEngine().Time().UnscaledTime() - startedAt_ < clip->Length();
 }
 
-void AudioListener::EngineEnable() { GetEngine().ListenerChanged(+1); }
-void AudioListener::EngineDisable() { GetEngine().ListenerChanged(-1); }
+void AudioListener::EngineEnable() { detail::EngineAccess::ListenerChanged(GetEngine(), +1); }
+void AudioListener::EngineDisable() { detail::EngineAccess::ListenerChanged(GetEngine(), -1); }
 
 }  // namespace tw

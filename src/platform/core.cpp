@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/detail/engine_access.h"
+#include "platform/detail/pool.h"
 #include "platform/engine.h"
 
 namespace tw {
@@ -179,7 +181,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     sib.erase(std::find(sib.begin(), sib.end(), this));
   }
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) detail::PushRecycled(parent_->children_, this);
   if (keepWorld) {
     SetPosition(worldPos);
     Mat3 pr = parent_ ? parent_->Rotation() : Mat3{};
@@ -188,7 +190,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
     scale_ = {div(lossy.x, ps.x), div(lossy.y, ps.y), div(lossy.z, ps.z)};
   }
-  owner_->engine_->OnReparented(*owner_);
+  detail::EngineAccess::OnReparented(*owner_->engine_, *owner_);
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -229,9 +231,6 @@ bool Transform::IsChildOf(const Transform& other) const {
 
 // ---------------------------------------------------------------- Component
 
-Transform& Component::GetTransform() const { return owner_->GetTransform(); }
-Engine& Component::GetEngine() const { return owner_->GetEngine(); }
-
 bool Component::IsActiveAndEnabled() const {
   return enabled_ && owner_->ActiveInHierarchy();
 }
@@ -241,6 +240,7 @@ void Component::SetEnabled(bool on) {
   enabled_ = on;
   // A component constructed disabled (Animator(states, false)) is not attached yet.
   if (!owner_ || !owner_->ActiveInHierarchy() || !awoken_) return;
+  if (behaviour_) detail::EngineAccess::SyncRuns(GetEngine(), static_cast<Behaviour&>(*this));
   if (on)
     EngineEnable();
   else
@@ -249,59 +249,83 @@ void Component::SetEnabled(bool on) {
 
 // ---------------------------------------------------------------- GameObject
 
-GameObject::GameObject(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+void ComponentDelete::operator()(Component* c) const {
+  detail::Pool* pool = c->pool_;
+  void* storage = dynamic_cast<void*>(c);  // the whole object, wherever Component sits in it
+  c->~Component();
+  pool->Give(storage);
+}
+
+GameObject::GameObject(Engine& engine, const std::string& name, const std::string& tag)
+    : engine_(&engine), transform_(*this), name_(&name), tag_(&tag) {}
 
 GameObject::~GameObject() = default;
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
+void GameObject::SetTag(std::string_view tag) {
+  tag_ = &detail::EngineAccess::Intern(*engine_, tag);
+}
+
+detail::Pool& GameObject::StorageFor(const void* key, size_t size, size_t align) {
+  return detail::EngineAccess::StorageFor(*engine_, key, size, align);
+}
+
+void* GameObject::Take(detail::Pool& pool) { return pool.Take(); }
+
+void GameObject::Attach(ComponentPtr c) {
   c->owner_ = this;
   Component* raw = c.get();
-  components_.push_back(std::move(c));
-  if (activeInHierarchy_) engine_->WakeComponent(*raw);
+  detail::EngineAccess::Adopt(*engine_, *raw);
+  detail::PushRecycled(components_, std::move(c));
+  if (activeInHierarchy_) detail::EngineAccess::WakeComponent(*engine_, *raw);
 }
 
 void GameObject::SetActive(bool on) {
   if (on == activeSelf_) return;
   activeSelf_ = on;
-  engine_->RefreshActive(*this);
+  detail::EngineAccess::RefreshActive(*engine_, *this);
 }
 
 // ---------------------------------------------------------------- Behaviour
 
-bool Behaviour::HasOperation(std::string_view name) const {
-  for (auto& op : ops_)
-    if (op.name == name) return true;
-  return false;
+const Behaviour::Op* Behaviour::FindOp(std::string_view name) const {
+  if (firstOp_.name && firstOp_.name == name) return &firstOp_;
+  for (auto& op : moreOps_)
+    if (op.name == name) return &op;
+  return nullptr;
 }
 
+bool Behaviour::HasOperation(std::string_view name) const { return FindOp(name) != nullptr; }
+
 bool Behaviour::Call(std::string_view name) {
-  for (auto& op : ops_)
-    if (op.name == name) {
-      op.fn();
-      return true;
-    }
+  if (const Op* op = FindOp(name)) {
+    (this->*op->fn)();
+    return true;
+  }
   GetEngine().Logger().Error("no operation \"" + std::string(name) + "\" on object \"" +
                              GetGameObject().Name() + "\"");
   return false;
 }
 
+using Access = detail::EngineAccess;
+
 void Behaviour::Invoke(std::string_view name, float delay) {
-  GetEngine().Schedule(*this, name, delay, -1);
+  Access::Schedule(GetEngine(), *this, name, delay, -1);
 }
 void Behaviour::InvokeRepeating(std::string_view name, float delay, float period) {
-  GetEngine().Schedule(*this, name, delay, period);
+  Access::Schedule(GetEngine(), *this, name, delay, period);
 }
-void Behaviour::CancelInvoke() { GetEngine().CancelScheduled(*this, {}); }
-void Behaviour::CancelInvoke(std::string_view name) { GetEngine().CancelScheduled(*this, name); }
+void Behaviour::CancelInvoke() { Access::CancelScheduled(GetEngine(), *this, {}); }
+void Behaviour::CancelInvoke(std::string_view name) {
+  Access::CancelScheduled(GetEngine(), *this, name);
+}
 bool Behaviour::IsInvoking(std::string_view name) const {
-  return GetEngine().IsScheduled(*this, name);
+  return Access::IsScheduled(GetEngine(), *this, name);
 }
-void Behaviour::StartRoutine(Routine r) { GetEngine().StartRoutine(*this, std::move(r)); }
-void Behaviour::StopAllRoutines() { GetEngine().StopRoutines(*this); }
+void Behaviour::StartRoutine(Routine r) { Access::StartRoutine(GetEngine(), *this, std::move(r)); }
+void Behaviour::StopAllRoutines() { Access::StopRoutines(GetEngine(), *this); }
 
 void Behaviour::EngineAwake() {
-  GetEngine().RegisterBehaviour(*this);
+  Access::RegisterBehaviour(GetEngine(), *this);
   Awake();
 }
 void Behaviour::EngineDisable() {
@@ -311,10 +335,9 @@ void Behaviour::EngineDisable() {
 }
 void Behaviour::EngineDestroy() {
   OnDestroy();
-  GetEngine().CancelScheduled(*this, {});
+  Access::CancelScheduled(GetEngine(), *this, {});
 }
 
-Clock& Behaviour::Time() const { return GetEngine().Time(); }
 Prefs& Behaviour::PlayerPrefs() const { return GetEngine().PlayerPrefs(); }
 Random& Behaviour::Rand() const { return GetEngine().Rand(); }
 Log& Behaviour::Logger() const { return GetEngine().Logger(); }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -37,6 +38,13 @@ class InputState;
 class UiSystem;
 class PhysicsWorld;
 class Routine;
+class Behaviour;
+namespace detail {
+class Pool;
+class EngineAccess;
+template <class T>
+inline constexpr char kPoolKey = 0;  // its address names T's storage pool
+}  // namespace detail
 
 // A programming error: says what went wrong and stops. Runtime problems log
 // and return instead.
@@ -56,16 +64,20 @@ struct Anchor {
 
 class Object {
  public:
-  Object() : anchor_(std::make_shared<Anchor>()) {}
-  virtual ~Object() { anchor_->alive = false; }
+  Object() = default;
+  virtual ~Object() {
+    if (anchor_) anchor_->alive = false;
+  }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
-  bool Alive() const { return anchor_->alive; }
+  bool Alive() const { return anchor_ && anchor_->alive; }
 
  private:
   template <class T>
   friend class Ref;
   friend class Engine;
+  // Given by the engine as it makes the object (anchors of destroyed objects
+  // that no handle holds any more are handed out again).
   std::shared_ptr<Anchor> anchor_;
 };
 
@@ -76,7 +88,9 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* p) : p_(p), a_(p ? static_cast<const Object*>(p)->anchor_ : nullptr) {}
+  Ref(T* p) : p_(p), a_(p ? static_cast<const Object*>(p)->anchor_ : nullptr) {
+    TW_CHECK(!p || a_, "a reference to an object the engine has not finished making");
+  }
   Ref(T& p) : Ref(&p) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) : p_(o.Get()), a_(p_ ? static_cast<const Object*>(p_)->anchor_ : nullptr) {}
@@ -163,11 +177,12 @@ class Transform {
   friend class GameObject;
   Vec3 ToParentSpace(Vec3 worldDelta) const;
 
+  // The fields a move reads first, next to the owner's engine pointer.
   GameObject* owner_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
   Vec3 pos_, euler_, scale_{1, 1, 1};
   Mat3 rot_;  // cached from euler_
+  std::vector<Transform*> children_;
 };
 
 // ---------------------------------------------------------------- components
@@ -175,8 +190,8 @@ class Transform {
 class Component : public Object {
  public:
   GameObject& GetGameObject() const { return *owner_; }
-  Transform& GetTransform() const;
-  Engine& GetEngine() const;
+  inline Transform& GetTransform() const;
+  inline Engine& GetEngine() const;
 
   bool Enabled() const { return enabled_; }
   // Fires the enable/disable hooks when the effective state flips.
@@ -196,24 +211,63 @@ class Component : public Object {
   friend class Engine;
   friend class GameObject;
   friend class PhysicsWorld;
+  friend class Behaviour;
+  friend struct ComponentDelete;
   GameObject* owner_ = nullptr;
-  size_t slot_ = 0;  // its place in the one engine list it joins on waking, if any
+  detail::Pool* pool_ = nullptr;  // where its storage goes back to
+  uint32_t slot_ = 0;             // its place in the one engine list it joins on waking, if any
   bool enabled_ = true;
   bool awoken_ = false;
+  bool behaviour_ = false;
 };
+
+// Components live in the engine's per-type storage; this gives it back.
+struct ComponentDelete {
+  void operator()(Component* c) const;
+};
+using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
+
+// What the engine calls on a behaviour in each phase, found when it is added:
+// a type that does not override Update is not visited in the Update phase.
+struct PhaseEntry;
+struct BehaviourHooks {
+  // Runs entry `i` of a phase's list and those after it, up to `n`, that
+  // share its call; returns the index after them. Behaviours of one type made
+  // one after another sit side by side and run in one loop, each hook called
+  // by its own type's name.
+  using Fn = size_t (*)(std::vector<PhaseEntry>& list, size_t i, size_t n);
+  Fn fixedUpdate = nullptr, update = nullptr, lateUpdate = nullptr;
+  bool pause = false;  // overrides OnApplicationPause
+};
+
+// One behaviour of a phase, as the engine lists it: whether it runs (started,
+// enabled and active) beside what to call, so that a phase walks one array.
+struct PhaseEntry {
+  BehaviourHooks::Fn fn;
+  Behaviour* b;  // null once struck out
+  bool runs;
+};
+template <class T>
+const BehaviourHooks& HooksOf();
+template <class T>
+void BindHooks(T& behaviour);
 
 // ---------------------------------------------------------------- game objects
 
 class GameObject : public Object {
  public:
-  GameObject(Engine& engine, std::string name);
+  // `name` and `tag` are the engine's shared copies (see Engine::Create).
+  GameObject(Engine& engine, const std::string& name, const std::string& tag);
   ~GameObject() override;
 
-  const std::string& Name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
-  const std::string& Tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
-  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  const std::string& Name() const { return *name_; }
+  void SetName(std::string name) {
+    ownName_ = std::move(name);
+    name_ = &ownName_;
+  }
+  const std::string& Tag() const { return *tag_; }
+  void SetTag(std::string_view tag);
+  bool CompareTag(std::string_view tag) const { return *tag_ == tag; }
 
   bool ActiveSelf() const { return activeSelf_; }
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
@@ -225,10 +279,13 @@ class GameObject : public Object {
 
   template <class T, class... A>
   T& AddComponent(A&&... args) {
-    auto c = std::make_unique<T>(std::forward<A>(args)...);
-    T& ref = *c;
-    Attach(std::move(c));
-    return ref;
+    static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a component type");
+    detail::Pool& pool = StorageFor(&detail::kPoolKey<T>, sizeof(T), alignof(T));
+    T* c = ::new (Take(pool)) T(std::forward<A>(args)...);
+    static_cast<Component*>(c)->pool_ = &pool;
+    if constexpr (std::is_base_of_v<Behaviour, T>) BindHooks(*c);
+    Attach(ComponentPtr(c));
+    return *c;
   }
   template <class T>
   T* GetComponent() const {
@@ -238,28 +295,35 @@ class GameObject : public Object {
   }
   template <class T>
   T* GetComponentInChildren() const;  // this object first, then its subtree
-  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  const std::vector<ComponentPtr>& Components() const { return components_; }
 
   bool MarkedForDestroy() const { return doomed_; }
 
  private:
   friend class Engine;
   friend class Transform;
-  void Attach(std::unique_ptr<Component> c);
+  void Attach(ComponentPtr c);
+  detail::Pool& StorageFor(const void* key, size_t size, size_t align);
+  static void* Take(detail::Pool& pool);
 
+  // First what a frame's moves read: the engine (its clock) and the transform.
   Engine* engine_;
-  size_t slot_ = 0;  // its place in the engine's list of objects
-  std::string name_;
-  std::string tag_ = "Untagged";
+  Transform transform_;
+  uint32_t slot_ = 0;  // its place in the engine's list of objects
+  const std::string* name_;
+  const std::string* tag_;
+  std::string ownName_;  // a name given by SetName
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // true once born and active with all ancestors
   bool born_ = false;               // its lifecycle has started
   bool waking_ = false;             // made in the build now ending; components not yet woken
   bool doomed_ = false;             // destruction is pending
   bool survives_ = false;           // kept across scene loads
-  Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<ComponentPtr> components_;
 };
+
+Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+Engine& Component::GetEngine() const { return owner_->GetEngine(); }
 
 template <class T>
 T* GameObject::GetComponentInChildren() const {
@@ -363,6 +427,8 @@ class DragHandler {
 // shortcuts below reach the engine context of the behaviour's object.
 class Behaviour : public Component {
  public:
+  Behaviour() { behaviour_ = true; }
+
   // Lifecycle hooks, in the order the engine calls them.
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -377,9 +443,15 @@ class Behaviour : public Component {
   virtual void OnApplicationPause(bool) {}
 
   // Named operations: what scheduled calls, animation events and buttons call.
+  // The name is kept, not copied: give a literal.
   template <class T>
   void Expose(const char* name, void (T::*fn)()) {
-    ops_.push_back({name, [this, fn] { (static_cast<T*>(this)->*fn)(); }});
+    static_assert(std::is_base_of_v<Behaviour, T>);
+    Op op{name, static_cast<void (Behaviour::*)()>(fn)};
+    if (!firstOp_.name)
+      firstOp_ = op;
+    else
+      moreOps_.push_back(op);
   }
   bool HasOperation(std::string_view name) const;
   bool Call(std::string_view name);  // false (and an error line) when there is none
@@ -396,7 +468,7 @@ class Behaviour : public Component {
   void StopAllRoutines();
 
   // Engine shortcuts.
-  Clock& Time() const;
+  inline Clock& Time() const;  // the shortcuts are defined in engine.h
   Prefs& PlayerPrefs() const;
   Random& Rand() const;
   Log& Logger() const;
@@ -424,14 +496,91 @@ class Behaviour : public Component {
 
  private:
   friend class Engine;
+  template <class T>
+  friend void BindHooks(T&);
   struct Op {
-    std::string name;
-    std::function<void()> fn;
+    const char* name = nullptr;
+    void (Behaviour::*fn)() = nullptr;
   };
-  std::vector<Op> ops_;
-  uint64_t cancelledBefore_ = 0;  // scheduled calls numbered below this are cancelled
-  int liveRoutines_ = 0;          // its routines the engine has not yet stopped
+  const Op* FindOp(std::string_view name) const;
+
+  // Where the engine lists it, one entry per phase it takes part in.
+  enum Phase { kStart, kFixedUpdate, kUpdate, kLateUpdate, kPause, kPhases };
+  static constexpr uint32_t kUnlisted = ~uint32_t{0};
+  const BehaviourHooks* hooks_ = nullptr;
+  uint32_t slots_[kPhases] = {kUnlisted, kUnlisted, kUnlisted, kUnlisted, kUnlisted};
+  int liveRoutines_ = 0;  // its routines the engine has not yet stopped
   bool started_ = false;
+  uint64_t cancelledBefore_ = 0;  // scheduled calls numbered below this are cancelled
+  Op firstOp_;                    // most behaviours have one operation or none
+  std::vector<Op> moreOps_;
 };
+
+namespace detail {
+
+// Hook H (0 FixedUpdate, 1 Update, 2 LateUpdate) of a T: by T's own name, a
+// direct call, or through the base when T hides it.
+template <class T, int H>
+inline void CallHook(Behaviour& b) {
+  T& t = static_cast<T&>(b);
+  if constexpr (H == 0) {
+    if constexpr (requires { &T::FixedUpdate; })
+      t.T::FixedUpdate();
+    else
+      b.FixedUpdate();
+  } else if constexpr (H == 1) {
+    if constexpr (requires { &T::Update; })
+      t.T::Update();
+    else
+      b.Update();
+  } else {
+    if constexpr (requires { &T::LateUpdate; })
+      t.T::LateUpdate();
+    else
+      b.LateUpdate();
+  }
+}
+
+template <class T, int H>
+size_t RunHook(std::vector<PhaseEntry>& list, size_t i, size_t n) {
+  // The list is read afresh for each entry: a hook may add to it, or switch
+  // a later behaviour off.
+  for (; i < n && list[i].fn == &RunHook<T, H>; ++i)
+    if (list[i].runs) CallHook<T, H>(*list[i].b);
+  return i;
+}
+
+}  // namespace detail
+
+template <class T>
+const BehaviourHooks& HooksOf() {
+  using Fn = BehaviourHooks::Fn;
+  // A hook T does not declare is Behaviour's empty one: not listed.
+#define TW_HOOK(name, h)                                                       \
+  [] {                                                                         \
+    if constexpr (requires { &T::name; }) {                                    \
+      if constexpr (std::is_same_v<decltype(&T::name), void (Behaviour::*)()>) \
+        return Fn(nullptr);                                                    \
+      else                                                                     \
+        return Fn(&detail::RunHook<T, h>);                                     \
+    } else {                                                                   \
+      return Fn(&detail::RunHook<T, h>);                                       \
+    }                                                                          \
+  }()
+  static constexpr BehaviourHooks hooks{
+      TW_HOOK(FixedUpdate, 0), TW_HOOK(Update, 1), TW_HOOK(LateUpdate, 2), [] {
+        if constexpr (!requires { &T::OnApplicationPause; })
+          return true;
+        else
+          return !std::is_same_v<decltype(&T::OnApplicationPause), void (Behaviour::*)(bool)>;
+      }()};
+#undef TW_HOOK
+  return hooks;
+}
+
+template <class T>
+void BindHooks(T& behaviour) {
+  static_cast<Behaviour&>(behaviour).hooks_ = &HooksOf<T>();
+}
 
 }  // namespace tw

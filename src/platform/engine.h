@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/anim.h"
@@ -75,9 +76,15 @@ class Engine {
   void RemoveFrameHook(int id);
 
   // ---- objects
-  GameObject& Create(std::string name, GameObject* parent = nullptr);
+  // Names are kept once per engine and shared by every object of that name.
+  GameObject& Create(std::string_view name, GameObject* parent = nullptr);
   // Runs `build`, then starts the lifecycle of everything it made.
-  void Build(const std::function<void()>& build);
+  template <class F>
+  void Build(F&& build) {
+    size_t first = BeginBuild();
+    build();
+    EndBuild(first);
+  }
   GameObject& Instantiate(const Template& t, GameObject* parent = nullptr);
   // At the end of this frame, or `delay` seconds of game time from now.
   void Destroy(GameObject& obj, float delay = 0);
@@ -123,11 +130,21 @@ class Engine {
   // tests that check a destruction costs what its own subtree holds.
   uint64_t TeardownVisits() const { return teardownVisits_; }
 
-  // ---- engine internals used by components; not for behaviours
+ private:
+  friend class SceneManager;
+  friend class Camera;
+  friend class UiSystem;
+  friend class Canvas;
+  // The door for the engine's own units (the object model, physics,
+  // animation, audio) to the calls below: src/platform/detail/engine_access.h.
+  friend class detail::EngineAccess;
+
+  // ---- used by the engine's own units through EngineAccess
   void WakeComponent(Component& c);
   void RefreshActive(GameObject& go);
   void OnReparented(GameObject& go);
   void RegisterBehaviour(Behaviour& b);
+  void SyncRuns(Behaviour& b);
   void Schedule(Behaviour& b, std::string_view op, float delay, float period);
   void CancelScheduled(Behaviour& b, std::string_view op);
   bool IsScheduled(const Behaviour& b, std::string_view op) const;
@@ -136,17 +153,14 @@ class Engine {
   void SendTriggerEnter(GameObject& self, Collider2D& other);
   void SendOperation(GameObject& go, std::string_view op);
   void ListenerChanged(int delta);
-
- private:
-  friend class SceneManager;
-  friend class Camera;
-  friend class UiSystem;
-  friend class Canvas;
+  const std::string& Intern(std::string_view s);
+  detail::Pool& StorageFor(const void* key, size_t size, size_t align);
+  void Adopt(Object& o);  // gives a new object or component its anchor
 
   struct Scheduled {
     Behaviour* target;
     std::shared_ptr<Anchor> alive;
-    std::string op;
+    const char* op;  // the behaviour's own name of the operation
     double due;
     float period;  // < 0: once
     uint64_t seq;
@@ -163,6 +177,17 @@ class Engine {
     double due;
   };
 
+  size_t BeginBuild();
+  void EndBuild(size_t first);
+  void RunPhase(Behaviour::Phase p);
+  void List(Behaviour& b, Behaviour::Phase p, BehaviourHooks::Fn fn);
+  void Unlist(Behaviour& b);
+  void SyncObject(GameObject& go);
+  void SqueezePhase(Behaviour::Phase p, bool counted);
+  void FreeObject(GameObject& g);
+  std::shared_ptr<Anchor> NewAnchor();
+  std::vector<GameObject*> TakeScratch();
+  void GiveScratch(std::vector<GameObject*>&& v);
   void ApplySceneLoad();
   void RunStarts();
   void RunFixedSteps();
@@ -181,14 +206,11 @@ class Engine {
   template <class V>
   void Squeeze(V& list, size_t& struck);
   static bool Pending(const Scheduled& s);
-  void Born(GameObject& go);
   void MarkActive(GameObject& go, bool parentActive);
   void WakeTree(GameObject& go);
   void SetActiveTree(GameObject& go, bool parentActive);
   void Park(Running& r);  // after a resume: where to wait next
   void Compact();
-  template <class F>
-  void ForEachBehaviour(F f);
 
   Log log_;
   Clock clock_;
@@ -209,19 +231,35 @@ class Engine {
   std::vector<std::pair<int, std::function<void()>>> frameHooks_;
   int nextHook_ = 1;
 
+  // Storage first, so that it outlives whatever sits in it. Objects and each
+  // type of component have a pool; what a destroyed object leaves (its
+  // storage, its anchor once no handle holds it, its lists' capacity) serves
+  // the next one.
+  std::unique_ptr<detail::Pool> objectPool_;
+  std::unordered_map<const void*, std::unique_ptr<detail::Pool>> pools_;
+  std::unordered_map<std::string_view, std::unique_ptr<std::string>> names_;
+  const std::string* untagged_ = nullptr;
+  std::vector<std::shared_ptr<Anchor>> freeAnchors_, deadAnchors_;
+  std::vector<std::vector<ComponentPtr>> spareComponents_;
+  std::vector<std::vector<Transform*>> spareChildren_;
+  std::vector<std::vector<GameObject*>> spareScratch_;
+
   // The lists below that a destruction leaves holes in keep their order:
   // an entry that goes is struck out (left null) through the slot its object
   // or component keeps, and a list is squeezed once a quarter of it is holes,
   // so that removal is constant work, amortised, whatever the scene's size.
-  std::vector<std::unique_ptr<GameObject>> objects_;  // every object, in creation order
-  std::vector<GameObject*> unborn_;                   // made inside the current build
-  std::vector<Behaviour*> behaviours_;                // awoken, in awake order
+  std::vector<GameObject*> objects_;  // every object, in creation order
+  std::vector<GameObject*> unborn_;   // made inside the current build
+  // Awoken behaviours, in awake order, one list a phase: those waiting for
+  // Start, and those that override FixedUpdate, Update, LateUpdate and
+  // OnApplicationPause.
+  std::vector<PhaseEntry> phases_[Behaviour::kPhases];
+  size_t struckPhase_[Behaviour::kPhases] = {};
   std::vector<Camera*> cameras_;
   std::vector<Canvas*> canvases_, canvasScratch_;
   std::vector<Animator*> animators_;
   std::vector<ParticleSystem*> particles_;
-  size_t struckObjects_ = 0, struckBehaviours_ = 0, struckCanvases_ = 0, struckAnimators_ = 0,
-         struckParticles_ = 0;
+  size_t struckObjects_ = 0, struckCanvases_ = 0, struckAnimators_ = 0, struckParticles_ = 0;
   std::vector<GameObject*> tree_;     // scratch for Teardown
   std::vector<Scheduled> scheduled_;  // sorted by due time, then by order of scheduling
   std::vector<Scheduled> firing_;     // taken out of scheduled_ while they run
@@ -234,6 +272,8 @@ class Engine {
   uint64_t teardownVisits_ = 0;
   bool sweepRoutines_ = false;  // routines_ holds stopped ones, or ones of destroyed behaviours
 };
+
+Clock& Behaviour::Time() const { return GetEngine().Time(); }
 
 template <class T>
 T* Behaviour::FindObjectOfType() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/detail/engine_access.h"
 #include "platform/engine.h"
 
 namespace tw {
@@ -117,7 +118,7 @@ void PhysicsWorld::Step() {
       Collider2D* self = side == 0 ? p.a.Get() : p.b.Get();
       Collider2D* other = side == 0 ? p.b.Get() : p.a.Get();
       if (!self || !other || !self->IsActiveAndEnabled() || !other->IsActiveAndEnabled()) break;
-      engine_.SendTriggerEnter(self->GetGameObject(), *other);
+      detail::EngineAccess::SendTriggerEnter(engine_, self->GetGameObject(), *other);
     }
   }
 }

@@ -102,6 +102,44 @@ TEST(Handles, AStaticSingletonReadsAbsentOnceItsEngineIsGone) {
   EXPECT_FALSE(Manager::Instance);
 }
 
+// The engine hands the storage of a destroyed object to the next one of its
+// type: handles to the old one, and its pending calls, must not see the new one.
+class Pinger : public Behaviour {
+ public:
+  Pinger() { Expose("Ping", &Pinger::Ping); }
+  void Ping() { ++pings; }
+  int pings = 0;
+};
+
+TEST(Handles, AnObjectMadeInTheStorageOfADestroyedOneIsNotReachedThroughTheOldOnesHandles) {
+  QuietEngine e;
+  GameObject* old = nullptr;
+  e.Build([&] { old = &e.Create("Hazard"); });
+  Pinger& oldPinger = old->AddComponent<Pinger>();
+  oldPinger.Invoke("Ping", 0.05f);
+  Ref<GameObject> oldObject = old;
+  Ref<Pinger> oldBehaviour = &oldPinger;
+  const void* oldAddress = old;
+  const void* oldPingerAddress = &oldPinger;
+  e.Destroy(*old);
+  e.Frame(kFrame);
+  ASSERT_FALSE(oldObject);
+
+  GameObject* fresh = nullptr;
+  e.Build([&] { fresh = &e.Create("Hazard"); });
+  Pinger& freshPinger = fresh->AddComponent<Pinger>();
+  EXPECT_EQ(static_cast<const void*>(fresh), oldAddress) << "the storage was not reused";
+  EXPECT_EQ(static_cast<const void*>(&freshPinger), oldPingerAddress);
+  EXPECT_FALSE(oldObject);
+  EXPECT_FALSE(oldBehaviour);
+  EXPECT_TRUE(Ref<GameObject>(fresh));
+  EXPECT_FALSE(freshPinger.IsInvoking("Ping"));
+  for (int i = 0; i < 10; ++i) e.Frame(kFrame);
+  EXPECT_EQ(freshPinger.pings, 0);  // the old one's scheduled call died with it
+  EXPECT_EQ(fresh->Name(), "Hazard");
+  EXPECT_EQ(e.Find("Hazard"), fresh);
+}
+
 TEST(HandlesDeathTest, CallingThroughARefThatWasNeverSetStopsWithAMessage) {
   Ref<GameObject> none;
   EXPECT_DEATH((void)none->Name(), "call through an absent reference");

@@ -403,6 +403,63 @@ TEST(Lifecycle, AnInactiveObjectRunsNoFrameHooks) {
   EXPECT_TRUE(j.empty());
 }
 
+// Behaviours that take part in some phases only, and one that hides its Update.
+class LateOnly : public Behaviour {
+ public:
+  LateOnly(Journal& j, std::string label) : journal_(j), label_(std::move(label)) {}
+  void LateUpdate() override { journal_.push_back(label_ + ".LateUpdate"); }
+
+ private:
+  Journal& journal_;
+  std::string label_;
+};
+
+class HiddenUpdate : public Behaviour {
+ public:
+  explicit HiddenUpdate(Journal& j) : journal_(j) {}
+
+ private:
+  void Update() override { journal_.push_back("H.Update"); }
+  Journal& journal_;
+};
+
+TEST(Lifecycle, EachPhaseRunsItsBehavioursInAwakeOrderWhateverWasSwitchedOffAndOnMeanwhile) {
+  Journal j;
+  QuietEngine e;
+  GameObject *a = nullptr, *c = nullptr;
+  Recorder* ra = nullptr;
+  e.Build([&] {
+    a = &e.Create("A");
+    ra = &a->AddComponent<Recorder>(j, "A", true);
+    e.Create("B").AddComponent<LateOnly>(j, "B");
+    e.Create("H").AddComponent<HiddenUpdate>(j);
+    c = &e.Create("C");
+    c->AddComponent<Recorder>(j, "C", true);
+  });
+  const Journal frame = {"A.Update",     "H.Update",     "C.Update",
+                         "A.LateUpdate", "B.LateUpdate", "C.LateUpdate"};
+  auto frameHooks = [&] {
+    Journal out;
+    for (auto& line : j)
+      if (line.ends_with("Update")) out.push_back(line);
+    return out;
+  };
+  e.Frame(0.01);  // shorter than a physics step: no FixedUpdate in the journal
+  EXPECT_EQ(frameHooks(), frame);
+
+  ra->SetEnabled(false);
+  c->SetActive(false);
+  j.clear();
+  e.Frame(0.005);
+  EXPECT_EQ(frameHooks(), (Journal{"H.Update", "B.LateUpdate"}));
+
+  c->SetActive(true);  // back in the order they woke in, not the order they came back in
+  ra->SetEnabled(true);
+  j.clear();
+  e.Frame(0.004);
+  EXPECT_EQ(frameHooks(), frame);
+}
+
 TEST(Lifecycle, EngineShutdownTearsDownEverythingThatIsLeft) {
   Journal j;
   {
