@@ -77,6 +77,13 @@ int PhysicsWorld::OverlapCircleAll(Vec3 centre, float radius,
   return static_cast<int>(out.size());
 }
 
+int PhysicsWorld::CountOverlaps(Vec3 centre, float radius, const Collider2D* except) const {
+  int n = 0;
+  for (Collider2D* c : colliders_)
+    if (c && c != except && c->IsActiveAndEnabled() && c->ContainsCircle(centre, radius)) ++n;
+  return n;
+}
+
 void PhysicsWorld::Add(Collider2D& c) {
   c.slot_ = colliders_.size();
   colliders_.push_back(&c);

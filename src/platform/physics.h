@@ -47,6 +47,8 @@ class PhysicsWorld {
  public:
   // Colliders whose volume meets the circle; fills `out` (cleared first).
   int OverlapCircleAll(Vec3 centre, float radius, std::vector<Collider2D*>& out) const;
+  // How many colliders other than `except` meet the circle, without a list.
+  int CountOverlaps(Vec3 centre, float radius, const Collider2D* except = nullptr) const;
 
  private:
   friend class Engine;

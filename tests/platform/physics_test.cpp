@@ -154,6 +154,10 @@ TEST(OverlapCircleAll, FindsEnabledVolumesOnActiveObjectsThatMeetTheCircle) {
   std::vector<Collider2D*> hits{farBox};  // cleared first
   EXPECT_EQ(e.Physics2D().OverlapCircleAll({0, 0, 0}, 1.0f, hits), 2);
   EXPECT_EQ(hits, (std::vector<Collider2D*>{nearBox, circle}));
+  // The count the hazards ask for sees the same volumes, less the one asking.
+  EXPECT_EQ(e.Physics2D().CountOverlaps({0, 0, 0}, 1.0f), 2);
+  EXPECT_EQ(e.Physics2D().CountOverlaps({0, 0, 0}, 1.0f, circle), 1);
+  EXPECT_EQ(e.Physics2D().CountOverlaps({0, 0, 0}, 1.0f, farBox), 2);
   (void)corner;
 }
 

@@ -6,18 +6,13 @@ namespace tw {
 
 Detect_ColliderOverlap::Detect_ColliderOverlap() {
   Expose("CheckCollider", &Detect_ColliderOverlap::CheckCollider);
-  found_.reserve(16);
 }
 
 void Detect_ColliderOverlap::OnEnable() { Invoke("CheckCollider", kCheckDelay); }
 
 void Detect_ColliderOverlap::CheckCollider() {
   myCollider = GetGameObject().GetComponent<Collider2D>();
-  Physics2D().OverlapCircleAll(GetTransform().Position(), 0, found_);
-  int others = 0;
-  for (Collider2D* c : found_)
-    if (c != myCollider.Get()) ++others;
-  found_.clear();
+  int others = Physics2D().CountOverlaps(GetTransform().Position(), 0, myCollider.Get());
   if (others == 0) return;
 
   Transform* p = GetTransform().Parent();

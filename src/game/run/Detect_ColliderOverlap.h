@@ -2,8 +2,6 @@
 // grandparent of this object) by 3 for each other collider found at this
 // object's position, so that a freshly placed hazard does not sit on another.
 #pragma once
-#include <vector>
-
 #include "platform/engine.h"
 
 namespace tw {
@@ -20,9 +18,6 @@ class Detect_ColliderOverlap : public Behaviour {
   void CheckCollider();  // "CheckCollider"
 
   void OnEnable() override;
-
- private:
-  std::vector<Collider2D*> found_;  // scratch for the overlap query
 };
 
 }  // namespace tw
