@@ -374,7 +374,6 @@ Painter::Painter(int width, int height, CanvasPool* pool)
       w_(std::max(width, 0)),
       h_(std::max(height, 0)),
       px_(static_cast<size_t>(w_) * h_ * 4, pool),
-      clips_(),
       acc_(CanvasAllocator<float>(pool)),
       row_(CanvasAllocator<float>(pool)) {}
 
