@@ -70,7 +70,10 @@ void Renderer::Impl::Draw(Engine& e) {
   SweepLabels();
   if (frame % kSpriteSweepFrames == 0) SweepSprites();
   if (frame % kCopySweepFrames == 0) SweepCopies();
-  if (sizedCopies) CountCopyBytes();
+  if (sizedCopies) {
+    FreeIdleStretches();
+    CountCopyBytes();
+  }
   engine = nullptr;
 }
 
