@@ -184,13 +184,20 @@ class DesktopFrontEnd final : public FrontEnd {
     SDL_RenderSetLogicalSize(renderer_, kCanvasW, kCanvasH);
     ReadRefreshRate();
     if (info.flags & SDL_RENDERER_SOFTWARE) {
-      // The game's software path draws the canvas; the window only shows it, scaled.
-      view_ = Renderer::MakeOffscreen(error);
-      frame_ = view_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, kCanvasW, kCanvasH)
-                     : nullptr;
-      if (!frame_) return view_ ? Fail(error) : FailWith(error);
+      // The game's software path draws the canvas straight into the pixels of
+      // the texture the window shows, scaled.
+      frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kCanvasW, kCanvasH);
+      if (!frame_) return Fail(error);
       SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
+      // A software texture's pixels stay where they are for its life; locking
+      // only tells where.
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) return Fail(error);
+      SDL_UnlockTexture(frame_);
+      view_ = MakeRendererInto(pixels, pitch, error);
+      if (!view_) return FailWith(error);
     } else {
       view_ = MakeRendererOn(renderer_);
     }
@@ -285,7 +292,6 @@ class DesktopFrontEnd final : public FrontEnd {
       if (hash != shownHash_ || exposed_) {
         shownHash_ = hash;
         exposed_ = false;
-        SDL_UpdateTexture(frame_, nullptr, picture->pixels, picture->pitch);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
