@@ -207,8 +207,10 @@ class DesktopFrontEnd final : public FrontEnd {
       view_->Draw(*engine_);
       drawn_ = true;
     });
-    OpenAudio(engine);
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) pads_ = true;  // pads arrive as events
+    // The sound device and the pads open once the first frame is on screen
+    // (see Pump); what the first frame plays waits in the mixer.
+    engine.SetAudio(&out_);
+    mixer_.SetWaitForClips(false);  // the callback never waits for a clip still being made
     engine.SetHaptics(&haptics_);
     engine.App().SetLinkOpener(OpenWithDesktop);
     SDL_StartTextInput();
@@ -222,6 +224,11 @@ class DesktopFrontEnd final : public FrontEnd {
   }
 
   bool Pump(Engine& engine) override {
+    if (shown_ && !settled_) {
+      settled_ = true;
+      OpenAudio(engine);
+      if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) pads_ = true;  // pads arrive as events
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       switch (ev.type) {
@@ -300,6 +307,7 @@ class DesktopFrontEnd final : public FrontEnd {
     } else {
       SDL_RenderPresent(renderer_);
     }
+    shown_ = true;
     Pace(engine.App().InBackground());
   }
 
@@ -384,6 +392,7 @@ class DesktopFrontEnd final : public FrontEnd {
 
   void OpenAudio(Engine& engine) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      engine.SetAudio(nullptr);
       engine.Logger().Warning(std::string("no sound device (") + SDL_GetError() + "); the game plays silently");
       return;
     }
@@ -398,11 +407,10 @@ class DesktopFrontEnd final : public FrontEnd {
     // No changes allowed: SDL converts if the hardware wants something else.
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!audio_) {
+      engine.SetAudio(nullptr);
       engine.Logger().Warning(std::string("no sound device (") + SDL_GetError() + "); the game plays silently");
       return;
     }
-    engine.SetAudio(&out_);
-    mixer_.SetWaitForClips(false);  // the callback never waits for a clip still being made
     SDL_PauseAudioDevice(audio_, 0);
   }
 
@@ -425,7 +433,7 @@ class DesktopFrontEnd final : public FrontEnd {
     // Then the rest of SDL (its D-Bus connection, udev), so that none of it outlives the window.
     if (sdl_) SDL_Quit();
     UnquietAlsa();
-    pads_ = audioUp_ = video_ = sdl_ = false;
+    pads_ = audioUp_ = video_ = sdl_ = shown_ = settled_ = false;
     engine_ = nullptr;
   }
 
@@ -548,6 +556,8 @@ class DesktopFrontEnd final : public FrontEnd {
   int refreshHz_ = kUnknownRefreshHz;
   void* alsa_ = nullptr;  // libasound, while its messages are dropped
   bool sdl_ = false, video_ = false, audioUp_ = false, pads_ = false;
+  bool shown_ = false;    // a frame has been presented
+  bool settled_ = false;  // the sound device and the pads are open (after the first frame)
   bool vsync_ = false, drawn_ = false, quit_ = false;
   bool exposed_ = true;     // software path: the window must be shown the frame again
   uint64_t shownHash_ = 0;  // software path: PictureHash of the frame on screen
