@@ -185,10 +185,7 @@ void Renderer::Impl::Blit(SpriteTexture& st, const Image& img, const SDL_FRect& 
     if (!turned) {
       if (copy->pixels.empty()) {
         FreeStretched(st);  // drawn from the copy from now on
-        Image sized = Resample(img, w, h, mirror);
-        copy->pixels.resize(static_cast<size_t>(w) * h);
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, sized.rgba.data(), w * 4,
-                          SDL_PIXELFORMAT_ARGB8888, copy->pixels.data(), w * 4);
+        ResampleArgb(img, w, h, mirror, copy->pixels);
         sdl::LayOut({copy->pixels.data(), w, h, false, nullptr}, copy->layout);
         copy->layout.spans.shrink_to_fit();
       }
