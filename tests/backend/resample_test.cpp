@@ -79,10 +79,10 @@ TEST(Resample, ArgbWordsAreTheImagesPixels) {
     for (int y = 0; y < c.h; ++y)
       for (int x = 0; x < c.w; ++x) {
         const uint32_t v = got[static_cast<size_t>(y) * c.w + x];
-        ASSERT_EQ(At(want, x, y), (std::array<int, 4>{static_cast<int>(v >> 16 & 0xFF),
-                                                       static_cast<int>(v >> 8 & 0xFF),
-                                                       static_cast<int>(v & 0xFF),
-                                                       static_cast<int>(v >> 24)}))
+        ASSERT_EQ(
+            At(want, x, y),
+            (std::array<int, 4>{static_cast<int>(v >> 16 & 0xFF), static_cast<int>(v >> 8 & 0xFF),
+                                static_cast<int>(v & 0xFF), static_cast<int>(v >> 24)}))
             << "at " << x << "," << y;
       }
   }

@@ -95,8 +95,8 @@ std::unique_ptr<Renderer> MakeOffscreenOn(SDL_Surface* surface, std::string* err
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::MakeOffscreen(std::string* error) {
-  return MakeOffscreenOn(
-      SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888), error);
+  return MakeOffscreenOn(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888),
+                         error);
 }
 
 std::unique_ptr<Renderer> MakeRendererInto(void* pixels, int pitch, std::string* error) {

@@ -87,9 +87,9 @@ void ResampleArgb(const Image& image, int width, int height, bool mirror,
   out.assign(static_cast<size_t>(width) * height, 0);
   if (image.width <= 0 || image.height <= 0) return;
   ResampleInto(image, width, height, mirror, [&out, width](int x, int y, const uint8_t* q) {
-    out[static_cast<size_t>(y) * width + x] =
-        static_cast<uint32_t>(q[3]) << 24 | static_cast<uint32_t>(q[0]) << 16 |
-        static_cast<uint32_t>(q[1]) << 8 | q[2];
+    out[static_cast<size_t>(y) * width + x] = static_cast<uint32_t>(q[3]) << 24 |
+                                              static_cast<uint32_t>(q[0]) << 16 |
+                                              static_cast<uint32_t>(q[1]) << 8 | q[2];
   });
 }
 
