@@ -53,5 +53,40 @@ TEST(Resample, GrowingBlendsBetweenNeighbours) {
   EXPECT_EQ(At(four, 3, 0)[0], 200);
 }
 
+// The compositor's copies come from ResampleArgb: they must be Resample's
+// pixels to the unit, growing, shrinking and mirrored, with soft edges.
+TEST(Resample, ArgbWordsAreTheImagesPixels) {
+  Image img(7, 5);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      uint8_t* p = img.At(x, y);
+      p[0] = static_cast<uint8_t>(x * 37);
+      p[1] = static_cast<uint8_t>(y * 51);
+      p[2] = static_cast<uint8_t>(x * y * 13);
+      p[3] = static_cast<uint8_t>(x == 0 ? 0 : (x + y) % 3 == 0 ? 90 : 255);
+    }
+  struct Case {
+    int w, h;
+    bool mirror;
+  };
+  for (const Case& c : {Case{7, 5, true}, Case{23, 31, false}, Case{3, 2, false}, Case{19, 4, true},
+                        Case{1, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.mirror ? " mirrored" : ""));
+    Image want = Resample(img, c.w, c.h, c.mirror);
+    std::vector<uint32_t> got;
+    ResampleArgb(img, c.w, c.h, c.mirror, got);
+    ASSERT_EQ(got.size(), static_cast<size_t>(c.w) * c.h);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const uint32_t v = got[static_cast<size_t>(y) * c.w + x];
+        ASSERT_EQ(
+            At(want, x, y),
+            (std::array<int, 4>{static_cast<int>(v >> 16 & 0xFF), static_cast<int>(v >> 8 & 0xFF),
+                                static_cast<int>(v & 0xFF), static_cast<int>(v >> 24)}))
+            << "at " << x << "," << y;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace tw

@@ -184,13 +184,20 @@ class DesktopFrontEnd final : public FrontEnd {
     SDL_RenderSetLogicalSize(renderer_, kCanvasW, kCanvasH);
     ReadRefreshRate();
     if (info.flags & SDL_RENDERER_SOFTWARE) {
-      // The game's software path draws the canvas; the window only shows it, scaled.
-      view_ = Renderer::MakeOffscreen(error);
-      frame_ = view_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, kCanvasW, kCanvasH)
-                     : nullptr;
-      if (!frame_) return view_ ? Fail(error) : FailWith(error);
+      // The game's software path draws the canvas straight into the pixels of
+      // the texture the window shows, scaled.
+      frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kCanvasW, kCanvasH);
+      if (!frame_) return Fail(error);
       SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
+      // A software texture's pixels stay where they are for its life; locking
+      // only tells where.
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) return Fail(error);
+      SDL_UnlockTexture(frame_);
+      view_ = MakeRendererInto(pixels, pitch, error);
+      if (!view_) return FailWith(error);
     } else {
       view_ = MakeRendererOn(renderer_);
     }
@@ -200,8 +207,10 @@ class DesktopFrontEnd final : public FrontEnd {
       view_->Draw(*engine_);
       drawn_ = true;
     });
-    OpenAudio(engine);
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) pads_ = true;  // pads arrive as events
+    // The sound device and the pads open once the first frame is on screen
+    // (see Pump); what the first frame plays waits in the mixer.
+    engine.SetAudio(&out_);
+    mixer_.SetWaitForClips(false);  // the callback never waits for a clip still being made
     engine.SetHaptics(&haptics_);
     engine.App().SetLinkOpener(OpenWithDesktop);
     SDL_StartTextInput();
@@ -215,6 +224,11 @@ class DesktopFrontEnd final : public FrontEnd {
   }
 
   bool Pump(Engine& engine) override {
+    if (shown_ && !settled_) {
+      settled_ = true;
+      OpenAudio(engine);
+      if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) pads_ = true;  // pads arrive as events
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       switch (ev.type) {
@@ -285,7 +299,6 @@ class DesktopFrontEnd final : public FrontEnd {
       if (hash != shownHash_ || exposed_) {
         shownHash_ = hash;
         exposed_ = false;
-        SDL_UpdateTexture(frame_, nullptr, picture->pixels, picture->pitch);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
@@ -294,6 +307,7 @@ class DesktopFrontEnd final : public FrontEnd {
     } else {
       SDL_RenderPresent(renderer_);
     }
+    shown_ = true;
     Pace(engine.App().InBackground());
   }
 
@@ -378,6 +392,7 @@ class DesktopFrontEnd final : public FrontEnd {
 
   void OpenAudio(Engine& engine) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      engine.SetAudio(nullptr);
       engine.Logger().Warning(std::string("no sound device (") + SDL_GetError() + "); the game plays silently");
       return;
     }
@@ -392,11 +407,10 @@ class DesktopFrontEnd final : public FrontEnd {
     // No changes allowed: SDL converts if the hardware wants something else.
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!audio_) {
+      engine.SetAudio(nullptr);
       engine.Logger().Warning(std::string("no sound device (") + SDL_GetError() + "); the game plays silently");
       return;
     }
-    engine.SetAudio(&out_);
-    mixer_.SetWaitForClips(false);  // the callback never waits for a clip still being made
     SDL_PauseAudioDevice(audio_, 0);
   }
 
@@ -419,7 +433,7 @@ class DesktopFrontEnd final : public FrontEnd {
     // Then the rest of SDL (its D-Bus connection, udev), so that none of it outlives the window.
     if (sdl_) SDL_Quit();
     UnquietAlsa();
-    pads_ = audioUp_ = video_ = sdl_ = false;
+    pads_ = audioUp_ = video_ = sdl_ = shown_ = settled_ = false;
     engine_ = nullptr;
   }
 
@@ -542,6 +556,8 @@ class DesktopFrontEnd final : public FrontEnd {
   int refreshHz_ = kUnknownRefreshHz;
   void* alsa_ = nullptr;  // libasound, while its messages are dropped
   bool sdl_ = false, video_ = false, audioUp_ = false, pads_ = false;
+  bool shown_ = false;    // a frame has been presented
+  bool settled_ = false;  // the sound device and the pads are open (after the first frame)
   bool vsync_ = false, drawn_ = false, quit_ = false;
   bool exposed_ = true;     // software path: the window must be shown the frame again
   uint64_t shownHash_ = 0;  // software path: PictureHash of the frame on screen

@@ -70,22 +70,39 @@ void Renderer::Impl::Draw(Engine& e) {
   SweepLabels();
   if (frame % kSpriteSweepFrames == 0) SweepSprites();
   if (frame % kCopySweepFrames == 0) SweepCopies();
-  if (sizedCopies) CountCopyBytes();
+  if (sizedCopies) {
+    FreeIdleStretches();
+    CountCopyBytes();
+  }
   engine = nullptr;
 }
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
-std::unique_ptr<Renderer> Renderer::MakeOffscreen(std::string* error) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+namespace {
+
+std::unique_ptr<Renderer> MakeOffscreenOn(SDL_Surface* surface, std::string* error) {
   SDL_Renderer* r = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (!r) {
     if (error) *error = std::string("cannot make an off-screen renderer: ") + SDL_GetError();
     if (surface) SDL_FreeSurface(surface);
     return nullptr;
   }
-  return std::make_unique<Renderer>(std::make_unique<Impl>(r, surface));
+  return std::make_unique<Renderer>(std::make_unique<Renderer::Impl>(r, surface));
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::MakeOffscreen(std::string* error) {
+  return MakeOffscreenOn(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888),
+                         error);
+}
+
+std::unique_ptr<Renderer> MakeRendererInto(void* pixels, int pitch, std::string* error) {
+  return MakeOffscreenOn(
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels, kW, kH, 32, pitch, SDL_PIXELFORMAT_ARGB8888),
+      error);
 }
 
 std::unique_ptr<Renderer> MakeRendererOn(SDL_Renderer* target) {

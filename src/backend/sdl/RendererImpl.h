@@ -240,6 +240,8 @@ struct Renderer::Impl {
   bool ComposeStretched(SpriteTexture& st, const Image& img, const SDL_FRect& dst, Color tint);
   void Blit(SpriteTexture& st, const Image& img, const SDL_FRect& dst, Color tint, bool mirror,
             float degrees, SDL_FPoint pivot);
+  void FreeStretched(SpriteTexture& st);
+  void FreeIdleStretches();
   void SweepCopies();
   void CountCopyBytes();
   void SweepSprites();

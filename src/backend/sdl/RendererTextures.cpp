@@ -184,10 +184,8 @@ void Renderer::Impl::Blit(SpriteTexture& st, const Image& img, const SDL_FRect& 
     SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
     if (!turned) {
       if (copy->pixels.empty()) {
-        Image sized = Resample(img, w, h, mirror);
-        copy->pixels.resize(static_cast<size_t>(w) * h);
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, sized.rgba.data(), w * 4,
-                          SDL_PIXELFORMAT_ARGB8888, copy->pixels.data(), w * 4);
+        FreeStretched(st);  // drawn from the copy from now on
+        ResampleArgb(img, w, h, mirror, copy->pixels);
         sdl::LayOut({copy->pixels.data(), w, h, false, nullptr}, copy->layout);
         copy->layout.spans.shrink_to_fit();
       }
@@ -265,6 +263,22 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const Image& img, const
   return true;
 }
 
+void Renderer::Impl::FreeStretched(SpriteTexture& st) {
+  if (!st.stretched) return;
+  SDL_FreeSurface(st.stretched);
+  st.stretched = nullptr;
+  st.stretchedW = st.stretchedH = 0;
+  st.stretchedLayout = {};
+}
+
+// A stretched picture pays only while its sprite keeps being drawn stretched
+// (a size that changes from frame to frame); one that has moved on to its
+// pre-sized copy, or out of sight, gives its pixels back at once.
+void Renderer::Impl::FreeIdleStretches() {
+  for (auto& [key, st] : sprites)
+    if (st.stretched && st.stretchedUsed < frame - 1) FreeStretched(st);
+}
+
 void Renderer::Impl::CountCopyBytes() {
   auto bytes = [](const auto& v) { return static_cast<long>(v.capacity() * sizeof(v[0])); };
   auto laid = [&](const Layout& l) { return bytes(l.spans) + bytes(l.rows); };
@@ -302,11 +316,6 @@ void Renderer::Impl::SweepSprites() {
       if (surface && st.tex && st.used < frame - kCopyKeepFrames) {
         SDL_DestroyTexture(st.tex);
         st.tex = nullptr;
-      }
-      if (st.stretched && st.stretchedUsed < frame - kCopyKeepFrames) {
-        SDL_FreeSurface(st.stretched);
-        st.stretched = nullptr;
-        st.stretchedLayout = {};
       }
       ++it;
     }

@@ -37,39 +37,60 @@ std::vector<std::vector<Tap>> AxisTaps(int src, int dst) {
   return taps;
 }
 
-}  // namespace
-
-Image Resample(const Image& image, int width, int height, bool mirror) {
-  Image out(std::max(1, width), std::max(1, height));
-  if (image.width <= 0 || image.height <= 0) return out;
-  const auto xs = AxisTaps(image.width, out.width), ys = AxisTaps(image.height, out.height);
+// The resampling itself; `store(x, y, rgba)` takes each pixel made.
+template <class Store>
+void ResampleInto(const Image& image, int width, int height, bool mirror, Store store) {
+  const auto xs = AxisTaps(image.width, width), ys = AxisTaps(image.height, height);
 
   // Across first, into premultiplied floats, one row per source row.
-  std::vector<float> rows(static_cast<size_t>(image.height) * out.width * 4);
+  std::vector<float> rows(static_cast<size_t>(image.height) * width * 4);
   for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < out.width; ++x) {
+    for (int x = 0; x < width; ++x) {
       float acc[4] = {0, 0, 0, 0};
       for (const Tap& t : xs[static_cast<size_t>(x)]) {
         const uint8_t* p = image.At(mirror ? image.width - 1 - t.index : t.index, y);
         float a = p[3] * t.weight;
         acc[0] += p[0] * a, acc[1] += p[1] * a, acc[2] += p[2] * a, acc[3] += a;
       }
-      std::copy(acc, acc + 4, &rows[(static_cast<size_t>(y) * out.width + x) * 4]);
+      std::copy(acc, acc + 4, &rows[(static_cast<size_t>(y) * width + x) * 4]);
     }
   // Then down, back to straight alpha.
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       float acc[4] = {0, 0, 0, 0};
       for (const Tap& t : ys[static_cast<size_t>(y)]) {
-        const float* p = &rows[(static_cast<size_t>(t.index) * out.width + x) * 4];
+        const float* p = &rows[(static_cast<size_t>(t.index) * width + x) * 4];
         for (int c = 0; c < 4; ++c) acc[c] += p[c] * t.weight;
       }
-      uint8_t* q = out.At(x, y);
+      uint8_t q[4];
       for (int c = 0; c < 3; ++c)
         q[c] = acc[3] > 0 ? static_cast<uint8_t>(std::clamp(std::lround(acc[c] / acc[3]), 0L, 255L)) : 0;
       q[3] = static_cast<uint8_t>(std::clamp(std::lround(acc[3]), 0L, 255L));
+      store(x, y, q);
     }
+}
+
+}  // namespace
+
+Image Resample(const Image& image, int width, int height, bool mirror) {
+  Image out(std::max(1, width), std::max(1, height));
+  if (image.width <= 0 || image.height <= 0) return out;
+  ResampleInto(image, out.width, out.height, mirror,
+               [&out](int x, int y, const uint8_t* q) { std::copy(q, q + 4, out.At(x, y)); });
   return out;
+}
+
+void ResampleArgb(const Image& image, int width, int height, bool mirror,
+                  std::vector<uint32_t>& out) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  out.assign(static_cast<size_t>(width) * height, 0);
+  if (image.width <= 0 || image.height <= 0) return;
+  ResampleInto(image, width, height, mirror, [&out, width](int x, int y, const uint8_t* q) {
+    out[static_cast<size_t>(y) * width + x] = static_cast<uint32_t>(q[3]) << 24 |
+                                              static_cast<uint32_t>(q[0]) << 16 |
+                                              static_cast<uint32_t>(q[1]) << 8 | q[2];
+  });
 }
 
 }  // namespace tw
