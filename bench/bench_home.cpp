@@ -9,8 +9,8 @@
 #include "content/Scenes.h"
 #include "content/art/ArtKit.h"
 #include "content/sound/SoundKit.h"
-#include "platform/engine.h"
 #include "game/run/FirstRunDefaults.h"
+#include "platform/engine.h"
 
 namespace tw {
 namespace {

@@ -2,24 +2,24 @@
 // while it rises and the switches are read every frame, so these must stay
 // far below a microsecond.
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "alloc_counter.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
 #include "game/run/FirstRunDefaults.h"
 #include "game/run/PrefKeys.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
 
 namespace {
 
 // A store holding about as many keys as a player's real one.
 void Fill(tw::Prefs& p) {
   tw::ApplyFirstRunDefaults(p);
-  for (const char* bar : {tw::keys::SquirrelLevel, tw::keys::BirdLevel, tw::keys::SpikeLevel, tw::keys::BombLevel}) {
+  for (const char* bar :
+       {tw::keys::SquirrelLevel, tw::keys::BirdLevel, tw::keys::SpikeLevel, tw::keys::BombLevel}) {
     p.SetInt(bar, 2);
     p.SetInt(tw::keys::LevelKey(bar), 3);
     p.SetFloat(tw::keys::FillKey(bar), 0.4f);
@@ -73,7 +73,8 @@ BENCHMARK(BM_SetIntSameValue);
 void BM_SetFloatExistingKeyChangingValue(benchmark::State& state) {
   tw::Prefs p;
   Fill(p);
-  const std::string key = tw::keys::FillKey(tw::keys::SquirrelLevel);  // composed once, as the bars do
+  const std::string key =
+      tw::keys::FillKey(tw::keys::SquirrelLevel);  // composed once, as the bars do
   float fill = 0;
   for (auto _ : state) {
     fill += 0.2f;

@@ -76,9 +76,7 @@ class SceneDumps {
 
 }  // namespace
 
-App::App(Options options) : options_(std::move(options)) {
-  content_.autoplay = options_.autoplay;
-}
+App::App(Options options) : options_(std::move(options)) { content_.autoplay = options_.autoplay; }
 
 App::~App() = default;
 
@@ -188,7 +186,8 @@ int App::RunHeadless(ScriptRunner* runner) {
     art_->ReleaseCanvases();
   };
   if (runner) {
-    runner->SetScreenshotRequest([&loop](const std::string& file) { loop->RequestScreenshot(file); });
+    runner->SetScreenshotRequest(
+        [&loop](const std::string& file) { loop->RequestScreenshot(file); });
     runner->SetDumpRequest([&dumps](const std::string& file) { dumps.Request(file); });
   }
   if (!options_.screenshots.empty() || (runner && runner->WantsScreenshots()))
@@ -253,8 +252,9 @@ int App::RunWindow(ScriptRunner* runner) {
     runner->SetDumpRequest([&dumps](const std::string& f) { dumps.Request(f); });
   }
   std::vector<ScreenshotRequest> timed = options_.screenshots;
-  std::stable_sort(timed.begin(), timed.end(),
-                   [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.at < b.at; });
+  std::stable_sort(
+      timed.begin(), timed.end(),
+      [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.at < b.at; });
   size_t nextTimed = 0;
   bool shotFailed = false;
   auto shoot = [&] {
@@ -299,7 +299,8 @@ int App::RunWindow(ScriptRunner* runner) {
   shoot();
   dumps.Write();
   for (; nextTimed < timed.size(); ++nextTimed)
-    e.Logger().Warning("the screenshot " + timed[nextTimed].file + " was not taken: the run ended first");
+    e.Logger().Warning("the screenshot " + timed[nextTimed].file +
+                       " was not taken: the run ended first");
   code = dumps.Finish(lastFrame < 0 ? 0 : lastFrame, code);
   fe->Stop(e);
   return code == 0 && shotFailed ? 1 : code;

@@ -166,10 +166,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return fail("--seed needs a whole number from 0 to 18446744073709551615" + got(value));
       o.seed = seed;
     } else if (name == "--renderer") {
-      if (value == "auto") o.renderer = RendererChoice::Auto;
-      else if (value == "gpu") o.renderer = RendererChoice::Gpu;
-      else if (value == "software") o.renderer = RendererChoice::Software;
-      else return fail("--renderer needs auto, gpu or software" + got(value));
+      if (value == "auto")
+        o.renderer = RendererChoice::Auto;
+      else if (value == "gpu")
+        o.renderer = RendererChoice::Gpu;
+      else if (value == "software")
+        o.renderer = RendererChoice::Software;
+      else
+        return fail("--renderer needs auto, gpu or software" + got(value));
     } else if (name == "--screenshot" || name == "--dump") {
       size_t colon = value.find(':');
       double at = 0;
@@ -187,13 +191,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       // The options naming a file, a URL or a scene.
       if (value.empty()) return fail(std::string(name) + " needs a value");
       std::string v(value);
-      if (name == "--prefs") o.prefs = v;
-      else if (name == "--remote-config") o.remoteConfig = v;
-      else if (name == "--sandbox") o.sandbox = v;
-      else if (name == "--scene") o.scene = v;
-      else if (name == "--script") o.script = v;
-      else if (name == "--log") o.log = v;
-      else if (name == "--record-audio") o.recordAudio = v;
+      if (name == "--prefs")
+        o.prefs = v;
+      else if (name == "--remote-config")
+        o.remoteConfig = v;
+      else if (name == "--sandbox")
+        o.sandbox = v;
+      else if (name == "--scene")
+        o.scene = v;
+      else if (name == "--script")
+        o.script = v;
+      else if (name == "--log")
+        o.log = v;
+      else if (name == "--record-audio")
+        o.recordAudio = v;
     }
   }
 

@@ -23,20 +23,20 @@ struct DumpRequest {
 
 struct Options {
   bool headless = false;
-  int fps = 60;                      // simulated (headless) or paced (window) frame rate, 1..1000
-  double seconds = 0;                // stop after this much real time; 0: run until quit
-  std::optional<uint64_t> seed;      // none: 1 headless, a fresh one in a window
-  std::string prefs;                 // empty: Prefs::DefaultPath()
-  bool offline = false;              // the device reports no internet
-  std::string remoteConfig;          // URL or file; empty: the bundled document
-  std::string sandbox;               // how the stand-in services behave (JSON file)
-  std::string scene;                 // empty: the boot scene
-  std::string script;                // timed input script file
-  bool autoplay = false;             // a built-in player taps
-  std::vector<ScreenshotRequest> screenshots;  // in command-line order
-  std::vector<DumpRequest> dumps;              // in command-line order
-  std::string log;                   // also write the log here
-  std::string recordAudio;           // headless only: WAV of the mixed sound
+  int fps = 60;                  // simulated (headless) or paced (window) frame rate, 1..1000
+  double seconds = 0;            // stop after this much real time; 0: run until quit
+  std::optional<uint64_t> seed;  // none: 1 headless, a fresh one in a window
+  std::string prefs;             // empty: Prefs::DefaultPath()
+  bool offline = false;          // the device reports no internet
+  std::string remoteConfig;      // URL or file; empty: the bundled document
+  std::string sandbox;           // how the stand-in services behave (JSON file)
+  std::string scene;             // empty: the boot scene
+  std::string script;            // timed input script file
+  bool autoplay = false;         // a built-in player taps
+  std::vector<ScreenshotRequest> screenshots;      // in command-line order
+  std::vector<DumpRequest> dumps;                  // in command-line order
+  std::string log;                                 // also write the log here
+  std::string recordAudio;                         // headless only: WAV of the mixed sound
   RendererChoice renderer = RendererChoice::Auto;  // what a window draws with
 
   uint64_t Seed() const { return seed ? *seed : 1; }

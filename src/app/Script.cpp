@@ -22,8 +22,14 @@ struct KeyName {
   Key key;
 };
 constexpr KeyName kKeys[] = {
-    {"back", Key::Back},   {"space", Key::Space}, {"up", Key::Up},       {"enter", Key::Enter},
-    {"backspace", Key::Backspace}, {"left", Key::Left}, {"right", Key::Right}, {"f11", Key::F11},
+    {"back", Key::Back},
+    {"space", Key::Space},
+    {"up", Key::Up},
+    {"enter", Key::Enter},
+    {"backspace", Key::Backspace},
+    {"left", Key::Left},
+    {"right", Key::Right},
+    {"f11", Key::F11},
 };
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -124,7 +130,8 @@ std::string FormatSeconds(double s) {
 bool Position(std::string_view& rest, float& x, float& y, std::string& error) {
   std::string_view wx = NextWord(rest), wy = NextWord(rest);
   if (!Number(wx, x) || !Number(wy, y)) {
-    error = "expected X Y canvas pixels, got " + Quote(Trim(std::string(wx) + " " + std::string(wy)));
+    error =
+        "expected X Y canvas pixels, got " + Quote(Trim(std::string(wx) + " " + std::string(wy)));
     return false;
   }
   if (x < 0 || x > kCanvasWidth || y < 0 || y > kCanvasHeight) {
@@ -214,7 +221,8 @@ bool ParseCommand(std::string_view rest, ScriptCommand& c, std::string& error) {
     for (const KeyName& k : kKeys)
       if (k.name == name) c.key = k.key;
     if (c.key == Key::None) {
-      error = "unknown key " + Quote(name) + " (keys: back, space, up, enter, backspace, left, right, f11)";
+      error = "unknown key " + Quote(name) +
+              " (keys: back, space, up, enter, backspace, left, right, f11)";
       return false;
     }
     return noMore("key NAME");
@@ -234,7 +242,8 @@ bool ParseCommand(std::string_view rest, ScriptCommand& c, std::string& error) {
     c.op = Op::Drag;
     std::string_view saved = rest;
     if (!Position(rest, c.x1, c.y1, error) || !Position(rest, c.x2, c.y2, error)) {
-      if (error.rfind("expected", 0) == 0) error = "drag needs X1 Y1 X2 Y2 SECONDS, got " + Quote(Trim(saved));
+      if (error.rfind("expected", 0) == 0)
+        error = "drag needs X1 Y1 X2 Y2 SECONDS, got " + Quote(Trim(saved));
       return false;
     }
     std::string_view ws = NextWord(rest);
@@ -258,8 +267,10 @@ bool ParseCommand(std::string_view rest, ScriptCommand& c, std::string& error) {
     std::string_view name;
     Op op;
   };
-  static constexpr Plain kPlain[] = {{"background", Op::Background}, {"foreground", Op::Foreground},
-                                     {"offline", Op::Offline},       {"online", Op::Online},
+  static constexpr Plain kPlain[] = {{"background", Op::Background},
+                                     {"foreground", Op::Foreground},
+                                     {"offline", Op::Offline},
+                                     {"online", Op::Online},
                                      {"quit", Op::Quit}};
   for (const Plain& p : kPlain)
     if (p.name == word) {
@@ -426,7 +437,9 @@ void ScriptRunner::Run(const ScriptCommand& c, double now) {
       gesture_ = {true, a.x, a.y, b.x, b.y, now, c.seconds, false};
       break;
     }
-    case Op::Press: Press(c); break;
+    case Op::Press:
+      Press(c);
+      break;
     case Op::KeyDown: {
       InputEvent e{};
       e.kind = InputEvent::Kind::KeyDown;
@@ -441,10 +454,18 @@ void ScriptRunner::Run(const ScriptCommand& c, double now) {
       engine_.Input().Push(std::move(e));
       break;
     }
-    case Op::Background: engine_.SetBackground(true); break;
-    case Op::Foreground: engine_.SetBackground(false); break;
-    case Op::Offline: engine_.App().SetReachability(Reachability::NotReachable); break;
-    case Op::Online: engine_.App().SetReachability(Reachability::LocalNetwork); break;
+    case Op::Background:
+      engine_.SetBackground(true);
+      break;
+    case Op::Foreground:
+      engine_.SetBackground(false);
+      break;
+    case Op::Offline:
+      engine_.App().SetReachability(Reachability::NotReachable);
+      break;
+    case Op::Online:
+      engine_.App().SetReachability(Reachability::LocalNetwork);
+      break;
     case Op::Screenshot:
       if (screenshot_) screenshot_(c.arg);
       break;
@@ -453,7 +474,9 @@ void ScriptRunner::Run(const ScriptCommand& c, double now) {
       break;
     case Op::Wait:
       break;  // held in Perform
-    case Op::Quit: quit_ = true; break;
+    case Op::Quit:
+      quit_ = true;
+      break;
   }
 }
 

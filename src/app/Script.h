@@ -50,7 +50,7 @@ struct ScriptCommand {
 };
 
 struct Script {
-  std::string file;  // as named on the command line, for messages
+  std::string file;                     // as named on the command line, for messages
   std::vector<ScriptCommand> commands;  // in file order; `at` times never decrease
 };
 

@@ -15,12 +15,17 @@ int Main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   tw::ParseResult r = tw::ParseOptions(args);
   switch (r.action) {
-    case tw::ParseResult::Action::Help: std::fputs(tw::HelpText(), stdout); return 0;
-    case tw::ParseResult::Action::Version: std::printf("twinwalls %s\n", tw::kAppVersion); return 0;
+    case tw::ParseResult::Action::Help:
+      std::fputs(tw::HelpText(), stdout);
+      return 0;
+    case tw::ParseResult::Action::Version:
+      std::printf("twinwalls %s\n", tw::kAppVersion);
+      return 0;
     case tw::ParseResult::Action::Fail:
       std::fprintf(stderr, "%s\n%s\n", r.error.c_str(), tw::kUsageHint);
       return 2;
-    case tw::ParseResult::Action::Run: break;
+    case tw::ParseResult::Action::Run:
+      break;
   }
   return tw::App(std::move(r.options)).Run();
 }

@@ -4,7 +4,6 @@
 #include "content/Languages.h"
 #include "content/SharedTexts.h"
 #include "content/art/ArtKit.h"
-#include "platform/engine.h"
 #include "game/screens/AListener.h"
 #include "game/screens/AndroidReviewer.h"
 #include "game/screens/Loader.h"
@@ -16,6 +15,7 @@
 #include "game/services/PushNotif.h"
 #include "game/services/RemoteData.h"
 #include "game/services/UnityAds.h"
+#include "platform/engine.h"
 
 namespace tw {
 
@@ -128,8 +128,8 @@ void BuildLoading(Engine& e, const Content& content) {
   GameObject& bar = Obj(e, "LoadingBar", &canvas, {0, -420});
   if (art) AddImage(Obj(e, "Frame", &bar), art->progressFrame, {520, 56});
   GameObject& fill = Obj(e, "Fill", &bar);
-  UiImage& img = AddImage(fill, art ? art->progressFill : SpriteRef{}, {496, 34},
-                          Color::Hex(0xFFB23E));
+  UiImage& img =
+      AddImage(fill, art ? art->progressFill : SpriteRef{}, {496, 34}, Color::Hex(0xFFB23E));
   img.fill = UiImage::Fill::Horizontal;
   img.SetFillAmount(0);
   auto& loader = fill.AddComponent<Loader>();

@@ -2,19 +2,18 @@
 
 #include <string>
 
-#include "game/audio/GamePlaySoundManager.h"
-#include "game/audio/VibrationController.h"
 #include "content/Builders.h"
 #include "content/GamePlayTemplates.h"
 #include "content/Kits.h"
 #include "content/Languages.h"
 #include "content/Particles.h"
+#include "game/audio/GamePlaySoundManager.h"
+#include "game/audio/VibrationController.h"
 #include "game/hazards/BoostController.h"
 #include "game/hazards/BoostKinds.h"
 #include "game/hazards/BoostLevels.h"
 #include "game/hazards/FirstRewardOption.h"
 #include "game/hazards/HighScoreManage.h"
-#include "platform/engine.h"
 #include "game/run/AutoPlayer.h"
 #include "game/run/CameraFollower.h"
 #include "game/run/CountDownAnim.h"
@@ -28,6 +27,7 @@
 #include "game/screens/AListener.h"
 #include "game/screens/PauseKey.h"
 #include "game/screens/UIManager.h"
+#include "platform/engine.h"
 
 // How the run is tuned, and why.
 //
@@ -115,7 +115,8 @@ ClipPtr Flash(float from, float to, float seconds, float alpha) {
 void AdTag(Engine& e, GameObject& parent, Vec3 pos, Color color, const art::ArtKit& art) {
   GameObject& tag = Obj(e, "AdTag", &parent, pos);
   AddImage(tag, art.white, {72, 26}, color);
-  LocalLabel(Obj(e, "AdText", &tag), {"AD", "AD", "PUB", "AD", "AD", "РЕКЛ."}, 20, kWhite, {72, 26});
+  LocalLabel(Obj(e, "AdText", &tag), {"AD", "AD", "PUB", "AD", "AD", "РЕКЛ."}, 20, kWhite,
+             {72, 26});
 }
 
 // ---- the world
@@ -283,21 +284,21 @@ void BuildCountdown(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud& 
   label.AddComponent<CountDownAnim>();
   GameObject& start = Obj(e, "StartText", &label);
   LocalLabel(start, {"CLIMB!", "¡SUBE!", "GRIMPE !", "KLETTERN!", "SUBA!", "ВВЕРХ!"}, 112,
-        Color::Hex(0xFFD54A), {640, 140})
+             Color::Hex(0xFFD54A), {640, 140})
       .SetEnabled(false);
 
   // Above the ninja, who waits at the foot of the left wall.
   AddImage(Obj(e, "HintPlate", &panel, {0, 55}), art.buttonAlt, {640, 150}, kPlate);
   LocalLabel(Obj(e, "Hint", &panel, {0, 80}),
-        {"Tap to leap to the other wall", "Toca para saltar a la otra pared",
-         "Touchez pour sauter sur l'autre mur", "Tippe, um zur anderen Wand zu springen",
-         "Toque para saltar para a outra parede", "Коснись, чтобы прыгнуть к другой стене"},
-        34, kWhite, {620, 50});
+             {"Tap to leap to the other wall", "Toca para saltar a la otra pared",
+              "Touchez pour sauter sur l'autre mur", "Tippe, um zur anderen Wand zu springen",
+              "Toque para saltar para a outra parede", "Коснись, чтобы прыгнуть к другой стене"},
+             34, kWhite, {620, 50});
   LocalLabel(Obj(e, "Hint2", &panel, {0, 28}),
-        {"Hit critters and spikes in mid-leap", "Golpea bichos y púas en pleno salto",
-         "Frappez bestioles et pointes en plein saut", "Triff Tiere und Stacheln im Sprung",
-         "Acerte bichos e espinhos em pleno salto", "Сбивай зверьков и шипы в прыжке"},
-        28, Color{1, 1, 1, 0.8f}, {620, 40});
+             {"Hit critters and spikes in mid-leap", "Golpea bichos y púas en pleno salto",
+              "Frappez bestioles et pointes en plein saut", "Triff Tiere und Stacheln im Sprung",
+              "Acerte bichos e espinhos em pleno salto", "Сбивай зверьков и шипы в прыжке"},
+             28, Color{1, 1, 1, 0.8f}, {620, 40});
 }
 
 void BuildScore(Engine& e, GameObject& canvas, const art::ArtKit& art, Prefs& prefs, Hud& hud) {
@@ -349,12 +350,12 @@ void BuildPausePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIMa
   GameObject& card = Obj(e, "Card", &panel, {0, 30});
   AddImage(card, art.panel, {560, 760});
   Animate(card, {PopIn()});
-  LocalLabel(Obj(e, "Title", &card, {0, 300}), {"PAUSED", "PAUSA", "PAUSE", "PAUSE", "PAUSA", "ПАУЗА"},
-        64, kInk, {500, 80});
+  LocalLabel(Obj(e, "Title", &card, {0, 300}),
+             {"PAUSED", "PAUSA", "PAUSE", "PAUSE", "PAUSA", "ПАУЗА"}, 64, kInk, {500, 80});
   LocalLabel(Obj(e, "LevelsTitle", &card, {0, 222}),
-        {"BOOST LEVELS", "NIVELES DE PODER", "NIVEAUX DES BONUS", "BOOST-STUFEN", "NÍVEIS DE PODER",
-         "УРОВНИ УСИЛЕНИЙ"},
-        28, Color{kInk.r, kInk.g, kInk.b, 0.7f}, {500, 36});
+             {"BOOST LEVELS", "NIVELES DE PODER", "NIVEAUX DES BONUS", "BOOST-STUFEN",
+              "NÍVEIS DE PODER", "УРОВНИ УСИЛЕНИЙ"},
+             28, Color{kInk.r, kInk.g, kInk.b, 0.7f}, {500, 36});
   for (int k = 0; k < art::kBoostKinds; ++k) {
     GameObject& bar = Obj(e, Slot(kBoostKinds[static_cast<size_t>(k)]).levelKey, &card,
                           {0, 150 - 80.0f * static_cast<float>(k)});
@@ -367,13 +368,13 @@ void BuildPausePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIMa
     fill.SetFillAmount(0);
     levels.FillImg = &fill;
     LocalLabel(Obj(e, "LvTag", &bar, {180, 0}), {"LV", "NV", "NIV", "ST", "NV", "УР"}, 20, kInk,
-          {44, 30});
+               {44, 30});
     levels.lvText = &Label(Obj(e, "Lv", &bar, {216, 0}), "1", 36, kInk, {50, 44});
   }
   hud.resume = &ActionButton(e, "Continue", card, {0, -185}, art.button, {300, 113}, ui);
   LocalLabel(Obj(e, "ContinueText", &card, {0, -180}),
-        {"CONTINUE", "CONTINUAR", "CONTINUER", "WEITER", "CONTINUAR", "ДАЛЬШЕ"}, 40, kWhite,
-        {280, 60});
+             {"CONTINUE", "CONTINUAR", "CONTINUER", "WEITER", "CONTINUAR", "ДАЛЬШЕ"}, 40, kWhite,
+             {280, 60});
   ActionButton(e, "OnHome", card, {-70, -292}, art.iconHome, {92, 95}, ui);
   ActionButton(e, "Restart", card, {70, -292}, art.iconRetry, {92, 95}, ui);
   panel.SetActive(false);
@@ -389,8 +390,8 @@ void BuildSaveMePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIM
   AddImage(card, art.panel, {560, 700});
   Animate(card, {PopIn()});
   LocalLabel(Obj(e, "Title", &card, {0, 255}),
-        {"SAVE ME?", "¿SALVARME?", "ME SAUVER ?", "RETTEN?", "ME SALVAR?", "СПАСТИСЬ?"}, 64, kInk,
-        {500, 80});
+             {"SAVE ME?", "¿SALVARME?", "ME SAUVER ?", "RETTEN?", "ME SALVAR?", "СПАСТИСЬ?"}, 64,
+             kInk, {500, 80});
   AddImage(Obj(e, "Ring", &card, {0, 40}), art.shieldBubble, {250, 250},
            Color{kInk.r, kInk.g, kInk.b, 0.25f});
   UiImage& fill =
@@ -416,20 +417,21 @@ void BuildFailedPanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIM
   AddImage(card, art.panel, {560, 700});
   Animate(card, {PopIn()});
   const Color soft{kInk.r, kInk.g, kInk.b, 0.7f};
-  LocalLabel(Obj(e, "Title", &card, {0, 255}),
-        {"GAME OVER", "FIN DEL JUEGO", "PARTIE FINIE", "SPIEL VORBEI", "FIM DE JOGO", "КОНЕЦ ИГРЫ"},
-        64, kInk, {500, 80});
+  LocalLabel(
+      Obj(e, "Title", &card, {0, 255}),
+      {"GAME OVER", "FIN DEL JUEGO", "PARTIE FINIE", "SPIEL VORBEI", "FIM DE JOGO", "КОНЕЦ ИГРЫ"},
+      64, kInk, {500, 80});
   LocalLabel(Obj(e, "ScoreTitle", &card, {0, 170}),
-        {"SCORE", "PUNTOS", "SCORE", "PUNKTE", "PONTOS", "СЧЁТ"}, 30, soft, {400, 40});
+             {"SCORE", "PUNTOS", "SCORE", "PUNKTE", "PONTOS", "СЧЁТ"}, 30, soft, {400, 40});
   ui.CurrentScore = &Label(Obj(e, "CurrentScore", &card, {0, 100}), "0", 110, kInk, {460, 120});
   LocalLabel(Obj(e, "BestTitle", &card, {0, 10}), kBestWords, 30, soft, {400, 40});
   ui.HighScore = &Label(Obj(e, "HighScore", &card, {0, -40}), "0", 56, kInk, {400, 70});
   GameObject& best = Obj(e, "NewHighScoreText", &card, {0, -105});
   AddImage(best, art.white, {340, 46}, Color::Hex(0xF2771E));
   LocalLabel(Obj(e, "Text", &best),
-        {"NEW BEST!", "¡NUEVO RÉCORD!", "NOUVEAU RECORD !", "NEUER REKORD!", "NOVO RECORDE!",
-         "НОВЫЙ РЕКОРД!"},
-        30, kWhite, {340, 46});
+             {"NEW BEST!", "¡NUEVO RÉCORD!", "NOUVEAU RECORD !", "NEUER REKORD!", "NOVO RECORDE!",
+              "НОВЫЙ РЕКОРД!"},
+             30, kWhite, {340, 46});
   Animate(best, {PopIn()});
   best.SetActive(false);
   ui.NewHighScoreText = &best;
@@ -470,9 +472,9 @@ void BuildFirstRewardOption(Engine& e, GameObject& canvas, const art::ArtKit& ar
   GameObject& card = Obj(e, "Card", &root);
   AddImage(card, art.panel, {470, 470});
   LocalLabel(Obj(e, "Title", &card, {0, 165}),
-        {"START WITH A BOOST?", "¿EMPEZAR CON PODER?", "DÉPART AVEC BONUS ?", "MIT BOOST STARTEN?",
-         "COMEÇAR COM PODER?", "СТАРТ С УСИЛЕНИЕМ?"},
-        34, kInk, {430, 90});
+             {"START WITH A BOOST?", "¿EMPEZAR CON PODER?", "DÉPART AVEC BONUS ?",
+              "MIT BOOST STARTEN?", "COMEÇAR COM PODER?", "СТАРТ С УСИЛЕНИЕМ?"},
+             34, kInk, {430, 90});
   AddImage(Obj(e, "Halo", &card, {0, 30}), art.footDust, {220, 220}, Color::Hex(0xFFD54A));
   GameObject& icon = Obj(e, "BoostIcon", &card, {0, 30});
   icon.GetTransform().SetLocalScale(

@@ -27,9 +27,9 @@ constexpr Color kBeamColor = Color::Hex(0x3B2A22);
 
 // Where hazards meet the ninja. The ninja's volume on a wall spans x 1.8..2.4
 // (mirrored on the left), so everything that should reach a wall comes that far.
-constexpr float kRunnerTurn = 1.75f;    // the running ninja's turning points
-constexpr float kStuck = 2.3f;          // a spike or bomb stuck in a wall's inner face
-constexpr Vec3 kHand{3.0f, 1.5f};       // where the throwers release, over the right wall
+constexpr float kRunnerTurn = 1.75f;  // the running ninja's turning points
+constexpr float kStuck = 2.3f;        // a spike or bomb stuck in a wall's inner face
+constexpr Vec3 kHand{3.0f, 1.5f};     // where the throwers release, over the right wall
 
 // ---- clips shared by every instance of a template
 

@@ -2,14 +2,13 @@
 
 #include <string>
 
-#include "game/audio/VibrationController.h"
 #include "content/Builders.h"
 #include "content/Kits.h"
 #include "content/Languages.h"
 #include "content/SharedTexts.h"
+#include "game/audio/VibrationController.h"
 #include "game/hazards/BoostKinds.h"
 #include "game/hazards/BoostLevels.h"
-#include "platform/engine.h"
 #include "game/run/PrefKeys.h"
 #include "game/screens/AListener.h"
 #include "game/screens/AndroidReviewer.h"
@@ -21,6 +20,7 @@
 #include "game/screens/TypeWriter.h"
 #include "game/services/AdsManager.h"
 #include "game/services/RemoteData.h"
+#include "platform/engine.h"
 
 // Layout: a 720 x 1280 canvas, y up. The home menu keeps clear of the bottom
 // 100 units, where the banner advert sits. The shop pages its six backgrounds

@@ -1,13 +1,14 @@
 // The languages of the game, in the order of the home screen's language
 // buttons (a button's position is its language index), and the one way a
 // scene builder makes a label follow the chosen language:
-//   Localise(Label(go, "PAUSED", 64, ink, size), {"PAUSED", "PAUSA", "PAUSE", "PAUSE", "PAUSA", "ПАУЗА"});
+//   Localise(Label(go, "PAUSED", 64, ink, size), {"PAUSED", "PAUSA", "PAUSE", "PAUSE", "PAUSA",
+//   "ПАУЗА"});
 // Every list has one entry per language, which the array type enforces.
 #pragma once
 #include <array>
 
-#include "platform/ui.h"
 #include "game/screens/LanguageController.h"
+#include "platform/ui.h"
 
 namespace tw {
 

@@ -19,11 +19,11 @@ struct SoundKit;
 
 // What the scene builders are made from, and the run's settings they need.
 struct Content {
-  const art::ArtKit* art = nullptr;      // painted as first needed; none: scenes without pictures
+  const art::ArtKit* art = nullptr;  // painted as first needed; none: scenes without pictures
   // Read through SoundOf (content/Kits.h); each clip is made when first
   // played or by the app's worker ahead of need. None: silent scenes.
   const sound::SoundKit* sound = nullptr;
-  bool autoplay = false;                 // a built-in player taps (--autoplay)
+  bool autoplay = false;  // a built-in player taps (--autoplay)
 };
 
 // The boot scene, where every run starts unless told otherwise.

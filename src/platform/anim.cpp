@@ -112,16 +112,36 @@ void Animator::Apply() {
     Transform& t = go->GetTransform();
     Vec3 p = t.LocalPosition(), e = t.LocalEulerAngles(), s = t.LocalScale();
     switch (tr.prop) {
-      case AnimProp::PosX: t.SetLocalPosition({v, p.y, p.z}); break;
-      case AnimProp::PosY: t.SetLocalPosition({p.x, v, p.z}); break;
-      case AnimProp::PosZ: t.SetLocalPosition({p.x, p.y, v}); break;
-      case AnimProp::RotZ: t.SetLocalEulerAngles({e.x, e.y, v}); break;
-      case AnimProp::RotY: t.SetLocalEulerAngles({e.x, v, e.z}); break;
-      case AnimProp::ScaleX: t.SetLocalScale({v, s.y, s.z}); break;
-      case AnimProp::ScaleY: t.SetLocalScale({s.x, v, s.z}); break;
-      case AnimProp::ScaleUniform: t.SetLocalScale({v, v, v}); break;
-      case AnimProp::Active: go->SetActive(v > 0.5f); break;
-      case AnimProp::Alpha: SetAlpha(*go, v); break;
+      case AnimProp::PosX:
+        t.SetLocalPosition({v, p.y, p.z});
+        break;
+      case AnimProp::PosY:
+        t.SetLocalPosition({p.x, v, p.z});
+        break;
+      case AnimProp::PosZ:
+        t.SetLocalPosition({p.x, p.y, v});
+        break;
+      case AnimProp::RotZ:
+        t.SetLocalEulerAngles({e.x, e.y, v});
+        break;
+      case AnimProp::RotY:
+        t.SetLocalEulerAngles({e.x, v, e.z});
+        break;
+      case AnimProp::ScaleX:
+        t.SetLocalScale({v, s.y, s.z});
+        break;
+      case AnimProp::ScaleY:
+        t.SetLocalScale({s.x, v, s.z});
+        break;
+      case AnimProp::ScaleUniform:
+        t.SetLocalScale({v, v, v});
+        break;
+      case AnimProp::Active:
+        go->SetActive(v > 0.5f);
+        break;
+      case AnimProp::Alpha:
+        SetAlpha(*go, v);
+        break;
       case AnimProp::SpriteEnabled:
         if (auto* sr = go->GetComponent<SpriteRenderer>()) sr->SetEnabled(v > 0.5f);
         break;

@@ -17,13 +17,19 @@
 namespace tw {
 
 enum class AnimProp {
-  PosX, PosY, PosZ,        // local position
-  RotZ, RotY,              // local Euler degrees
-  ScaleX, ScaleY, ScaleUniform,
-  Active,                  // object active when the value is above 0.5
-  Alpha,                   // sprite, image or text colour alpha
-  SpriteEnabled, ColliderEnabled,
-  GraphicEnabled,          // UI text or image drawn when the value is above 0.5
+  PosX,
+  PosY,
+  PosZ,  // local position
+  RotZ,
+  RotY,  // local Euler degrees
+  ScaleX,
+  ScaleY,
+  ScaleUniform,
+  Active,  // object active when the value is above 0.5
+  Alpha,   // sprite, image or text colour alpha
+  SpriteEnabled,
+  ColliderEnabled,
+  GraphicEnabled,  // UI text or image drawn when the value is above 0.5
 };
 
 struct AnimKey {
@@ -93,9 +99,7 @@ class Animator : public Component {
   float speed = 1;
 
   Animator() = default;
-  explicit Animator(ClipList s, bool enabled = true) : states(std::move(s)) {
-    SetEnabled(enabled);
-  }
+  explicit Animator(ClipList s, bool enabled = true) : states(std::move(s)) { SetEnabled(enabled); }
 
   // A trigger stays set until a transition takes it.
   void SetTrigger(const std::string& name);

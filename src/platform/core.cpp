@@ -127,9 +127,7 @@ void Transform::SetLocalEulerAngles(Vec3 degrees) {
   rot_ = Mat3::FromEuler(degrees);
 }
 
-Mat3 Transform::Rotation() const {
-  return parent_ ? parent_->Rotation() * rot_ : rot_;
-}
+Mat3 Transform::Rotation() const { return parent_ ? parent_->Rotation() * rot_ : rot_; }
 
 Mat3 Transform::WorldLinear() const {
   Mat3 local = rot_ * Mat3::Scale(scale_);
@@ -231,9 +229,7 @@ bool Transform::IsChildOf(const Transform& other) const {
 
 // ---------------------------------------------------------------- Component
 
-bool Component::IsActiveAndEnabled() const {
-  return enabled_ && owner_->ActiveInHierarchy();
-}
+bool Component::IsActiveAndEnabled() const { return enabled_ && owner_->ActiveInHierarchy(); }
 
 void Component::SetEnabled(bool on) {
   if (on == enabled_) return;

@@ -49,8 +49,8 @@ inline constexpr char kPoolKey = 0;  // its address names T's storage pool
 // A programming error: says what went wrong and stops. Runtime problems log
 // and return instead.
 [[noreturn]] void Fatal(const char* what);
-#define TW_CHECK(cond, msg) \
-  do {                      \
+#define TW_CHECK(cond, msg)        \
+  do {                             \
     if (!(cond)) ::tw::Fatal(msg); \
   } while (0)
 
@@ -149,8 +149,8 @@ class Transform {
 
   Vec3 Position() const;
   void SetPosition(Vec3 world);
-  Mat3 Rotation() const;      // world rotation, no scale
-  Mat3 WorldLinear() const;   // world rotation and scale: what the parents do to a local offset
+  Mat3 Rotation() const;     // world rotation, no scale
+  Mat3 WorldLinear() const;  // world rotation and scale: what the parents do to a local offset
   Vec3 LossyScale() const;
   Vec3 Right() const { return Rotation() * Vec3{1, 0, 0}; }
   Vec3 Up() const { return Rotation() * Vec3{0, 1, 0}; }

@@ -74,8 +74,8 @@ struct Sprite {
 using SpriteRef = std::shared_ptr<const Sprite>;
 
 // Makes a sprite with a fresh id.
-SpriteRef MakeSprite(std::string name, Image image, float pixelsPerUnit = 100,
-                     float pivotX = 0.5f, float pivotY = 0.5f);
+SpriteRef MakeSprite(std::string name, Image image, float pixelsPerUnit = 100, float pivotX = 0.5f,
+                     float pivotY = 0.5f);
 SpriteRef MakeSprite(std::string name, Picture picture, float pixelsPerUnit = 100,
                      float pivotX = 0.5f, float pivotY = 0.5f);
 

@@ -27,7 +27,8 @@ void Log::Write(LogLevel level, std::string_view text) {
   std::lock_guard lock(mu_);
   std::string failure = WriteLocked(level, text);
   // Said once, where it can still be read; the file gets no more lines.
-  if (!failure.empty()) WriteLocked(LogLevel::Error, CannotWrite("the log file", filePath_, failure));
+  if (!failure.empty())
+    WriteLocked(LogLevel::Error, CannotWrite("the log file", filePath_, failure));
 }
 
 std::string Log::WriteLocked(LogLevel level, std::string_view text) {

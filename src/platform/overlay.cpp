@@ -8,10 +8,14 @@ namespace tw {
 
 const char* OverlayCard::KindName(Kind k) {
   switch (k) {
-    case Kind::Advert: return "advert";
-    case Kind::Banner: return "banner";
-    case Kind::Consent: return "consent";
-    case Kind::Review: return "review";
+    case Kind::Advert:
+      return "advert";
+    case Kind::Banner:
+      return "banner";
+    case Kind::Consent:
+      return "consent";
+    case Kind::Review:
+      return "review";
   }
   return "advert";
 }

@@ -61,16 +61,23 @@ static bool Meet(const Collider2D::Bounds& a, const Collider2D::Bounds& b) {
   return true;
 }
 
-bool Collider2D::Overlaps(const Collider2D& o) const { return Meet(WorldBounds(), o.WorldBounds()); }
+bool Collider2D::Overlaps(const Collider2D& o) const {
+  return Meet(WorldBounds(), o.WorldBounds());
+}
 
 bool Collider2D::ContainsCircle(Vec3 centre, float radius) const {
-  Bounds q{centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius,
-           centre.x,          centre.y,          radius,            true};
+  Bounds q{centre.x - radius,
+           centre.y - radius,
+           centre.x + radius,
+           centre.y + radius,
+           centre.x,
+           centre.y,
+           radius,
+           true};
   return Meet(WorldBounds(), q);
 }
 
-int PhysicsWorld::OverlapCircleAll(Vec3 centre, float radius,
-                                   std::vector<Collider2D*>& out) const {
+int PhysicsWorld::OverlapCircleAll(Vec3 centre, float radius, std::vector<Collider2D*>& out) const {
   out.clear();
   for (Collider2D* c : colliders_)
     if (c && c->IsActiveAndEnabled() && c->ContainsCircle(centre, radius)) out.push_back(c);

@@ -15,9 +15,9 @@ class Collider2D : public Component {
   enum class Shape { Box, Circle };
   struct Def {
     Shape shape = Shape::Box;
-    Vec3 size{1, 1, 0};  // box width and height, local units
-    float radius = 0.5f; // circle, local units
-    Vec3 offset{};       // centre relative to the object
+    Vec3 size{1, 1, 0};   // box width and height, local units
+    float radius = 0.5f;  // circle, local units
+    Vec3 offset{};        // centre relative to the object
     bool isTrigger = true;
   };
   Collider2D() = default;
@@ -60,8 +60,8 @@ class PhysicsWorld {
 
   Engine& engine_;
   uint64_t nextId_ = 1;
-  std::vector<Collider2D*> colliders_;            // every awoken collider
-  mutable std::vector<Collider2D*> live_;         // scratch: taking part this step
+  std::vector<Collider2D*> colliders_;     // every awoken collider
+  mutable std::vector<Collider2D*> live_;  // scratch: taking part this step
   std::vector<std::pair<uint64_t, uint64_t>> touching_, now_;
   struct Pending {
     Ref<Collider2D> a, b;

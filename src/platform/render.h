@@ -40,20 +40,20 @@ class Camera : public Component {
 class ParticleSystem : public Component {
  public:
   struct Def {
-    float duration = 1;        // seconds of emission per cycle
+    float duration = 1;  // seconds of emission per cycle
     bool loop = true;
     bool playOnAwake = true;
-    float rate = 20;           // particles per second while emitting
-    int burst = 0;             // particles at the start of each cycle
+    float rate = 20;  // particles per second while emitting
+    int burst = 0;    // particles at the start of each cycle
     float lifetimeMin = 0.4f, lifetimeMax = 0.8f;
     float speedMin = 0.5f, speedMax = 1.5f;
     float sizeMin = 0.1f, sizeMax = 0.2f;  // world units
-    float spreadDegrees = 360; // cone around `direction`
+    float spreadDegrees = 360;             // cone around `direction`
     Vec3 direction{0, 1, 0};
-    Vec3 gravity{};            // world units per second squared
+    Vec3 gravity{};  // world units per second squared
     float endSizeFactor = 0.2f;
-    bool fade = true;          // alpha goes to 0 over a particle's life
-    bool worldSpace = true;    // particles stay where they were emitted
+    bool fade = true;        // alpha goes to 0 over a particle's life
+    bool worldSpace = true;  // particles stay where they were emitted
     int maxParticles = 64;
     int sortingOrder = 5;
   };

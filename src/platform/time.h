@@ -18,7 +18,7 @@ class Clock {
   float MaximumDeltaTime() const { return maxDelta_; }
   void SetMaximumDeltaTime(float s) { maxDelta_ = s; }
 
-  double Time() const { return time_; }              // game seconds since start
+  double Time() const { return time_; }  // game seconds since start
   double UnscaledTime() const { return unscaledTime_; }
   double FixedTime() const { return fixedTime_; }
   long FrameCount() const { return frames_; }

@@ -1,9 +1,9 @@
 #include "sim/SimConsent.h"
 
-#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -70,8 +70,8 @@ void SimConsent::Update(const ConsentRequestParameters& request,
   testDevices_ = request.DebugSettings.TestDeviceHashedIds;
   // As on a phone, the debug geography is for the test devices the request
   // names; any other device keeps its own (the sandbox's) status.
-  bool testDevice = std::find(testDevices_.begin(), testDevices_.end(), sb_.device) !=
-                    testDevices_.end();
+  bool testDevice =
+      std::find(testDevices_.begin(), testDevices_.end(), sb_.device) != testDevices_.end();
   DebugGeography geo = testDevice ? request.DebugSettings.Geography : DebugGeography::Disabled;
   timeline_.At(engine_.Time().UnscaledTime() + kLatency, [this, geo, done = std::move(done)] {
     if (sb_.error == "update") {

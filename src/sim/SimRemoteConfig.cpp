@@ -1,4 +1,3 @@
-#include "platform/files.h"
 #include "sim/SimRemoteConfig.h"
 
 #include <httplib.h>
@@ -10,6 +9,7 @@
 #include <sstream>
 
 #include "platform/engine.h"
+#include "platform/files.h"
 
 namespace tw {
 

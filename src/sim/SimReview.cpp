@@ -44,37 +44,39 @@ std::unique_ptr<ReviewClient> SimReview::NewReviewManager() {
 Task<ReviewFlowResult> SimReview::Request() {
   auto [task, promise] = Task<ReviewFlowResult>::Make();
   int id = nextInfo_++;
-  timeline_.At(engine_.Time().UnscaledTime() + kRequestLatency, [this, promise = promise, id]() mutable {
-    if (sb_.error == "request")
-      promise.Complete({ReviewErrorCode::PlayStoreNotFound, {}});
-    else
-      promise.Complete({ReviewErrorCode::NoError, ReviewInfo{id}});
-  });
+  timeline_.At(engine_.Time().UnscaledTime() + kRequestLatency,
+               [this, promise = promise, id]() mutable {
+                 if (sb_.error == "request")
+                   promise.Complete({ReviewErrorCode::PlayStoreNotFound, {}});
+                 else
+                   promise.Complete({ReviewErrorCode::NoError, ReviewInfo{id}});
+               });
   return task;
 }
 
 Task<ReviewErrorCode> SimReview::Launch(const ReviewInfo& info) {
   auto [task, promise] = Task<ReviewErrorCode>::Make();
-  timeline_.At(engine_.Time().UnscaledTime() + kLaunchLatency, [this, promise = promise, info]() mutable {
-    // Only what a request handed out can be launched, and one flow at a time.
-    if (sb_.error == "launch" || info.id <= 0 || info.id >= nextInfo_ || card_)
-      return promise.Complete(ReviewErrorCode::ErrorUnknown);
-    OverlayCard card;
-    card.kind = OverlayCard::Kind::Review;
-    card.title = "Enjoying Twin Walls?";
-    card.body = "\u2605 \u2605 \u2605 \u2605 \u2605\nTap a star to rate it on the store.";
-    card.accent = {0.95f, 0.7f, 0.15f, 1};
-    OverlayButton close;
-    close.name = "ReviewClose";
-    close.label = "Not now";
-    close.centre = {0, -220, 0};
-    close.size = {260, 80, 0};
-    close.onPress = [this] { Close(); };
-    card.buttons.push_back(std::move(close));
-    card_ = engine_.Overlays().Show(std::move(card));
-    cardOpened_ = engine_.Time().UnscaledTime();
-    launched_ = promise;
-  });
+  timeline_.At(
+      engine_.Time().UnscaledTime() + kLaunchLatency, [this, promise = promise, info]() mutable {
+        // Only what a request handed out can be launched, and one flow at a time.
+        if (sb_.error == "launch" || info.id <= 0 || info.id >= nextInfo_ || card_)
+          return promise.Complete(ReviewErrorCode::ErrorUnknown);
+        OverlayCard card;
+        card.kind = OverlayCard::Kind::Review;
+        card.title = "Enjoying Twin Walls?";
+        card.body = "\u2605 \u2605 \u2605 \u2605 \u2605\nTap a star to rate it on the store.";
+        card.accent = {0.95f, 0.7f, 0.15f, 1};
+        OverlayButton close;
+        close.name = "ReviewClose";
+        close.label = "Not now";
+        close.centre = {0, -220, 0};
+        close.size = {260, 80, 0};
+        close.onPress = [this] { Close(); };
+        card.buttons.push_back(std::move(close));
+        card_ = engine_.Overlays().Show(std::move(card));
+        cardOpened_ = engine_.Time().UnscaledTime();
+        launched_ = promise;
+      });
   return task;
 }
 

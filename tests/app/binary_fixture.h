@@ -26,7 +26,6 @@ extern char** environ;
 
 namespace tw {
 
-
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -202,8 +201,8 @@ struct Binary : ::testing::Test {
 
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::path(::testing::TempDir()) / (std::string("twinwalls_") + info->name() + "_" +
-                                            std::to_string(::getpid()));
+    dir = fs::path(::testing::TempDir()) /
+          (std::string("twinwalls_") + info->name() + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

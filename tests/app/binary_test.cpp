@@ -52,7 +52,8 @@ TEST_F(Binary, BadUsageExitsTwoWithOneLineAndTheHint) {
 TEST_F(Binary, AnUnknownSceneExitsTwoListingTheScenes) {
   Outcome o = Run({"--headless", "--seconds", "1", "--scene", "9.Moon"});
   EXPECT_EQ(o.code, 2);
-  EXPECT_NE(o.err.find("twinwalls: no scene named '9.Moon'; the scenes are: 0.Boot"), std::string::npos)
+  EXPECT_NE(o.err.find("twinwalls: no scene named '9.Moon'; the scenes are: 0.Boot"),
+            std::string::npos)
       << o.err;
   EXPECT_FALSE(fs::exists(dir / "twinwalls" / "prefs.json")) << "nothing ran";
 }
@@ -77,7 +78,8 @@ TEST_F(Binary, PressingAMissingButtonFailsTheRun) {
   WriteAll(File("script.txt"), "at 0.1 press NoSuchButton\n");
   Outcome o = Run({"--headless", "--seconds", "1", "--script", File("script.txt")});
   EXPECT_EQ(o.code, 1);
-  EXPECT_EQ(CountPrefix(o.out, "[error] script " + File("script.txt") + ":1: press NoSuchButton"), 1)
+  EXPECT_EQ(CountPrefix(o.out, "[error] script " + File("script.txt") + ":1: press NoSuchButton"),
+            1)
       << o.out;
 }
 
@@ -105,17 +107,20 @@ TEST_F(Binary, ADamagedPreferencesFileIsOneErrorAndIsKeptAside) {
 
 TEST_F(Binary, TheLogFileHoldsWhatStandardOutputShows) {
   WriteAll(File("prefs.json"), "garbage");
-  Outcome o = Run({"--headless", "--seconds", "0.5", "--prefs", File("prefs.json"), "--log", File("run.log")});
+  Outcome o = Run(
+      {"--headless", "--seconds", "0.5", "--prefs", File("prefs.json"), "--log", File("run.log")});
   EXPECT_EQ(o.code, 0);
   EXPECT_FALSE(o.out.empty());
   EXPECT_EQ(ReadAll(File("run.log")), o.out);
 }
 
 TEST_F(Binary, TwoRunsWithTheSameFlagsPrintTheSameLog) {
-  WriteAll(File("script.txt"), "at 0.2 tap\nat 0.4 tap 360 640\nat 0.6 offline\nat 0.8 background\n"
-                               "at 1 foreground\nat 1.2 online\n");
-  std::vector<std::string> args = {"--headless", "--seconds", "2", "--seed", "7", "--fps", "30",
-                                   "--script", File("script.txt"), "--prefs", File("prefs.json")};
+  WriteAll(File("script.txt"),
+           "at 0.2 tap\nat 0.4 tap 360 640\nat 0.6 offline\nat 0.8 background\n"
+           "at 1 foreground\nat 1.2 online\n");
+  std::vector<std::string> args = {
+      "--headless", "--seconds",        "2",       "--seed",          "7", "--fps", "30",
+      "--script",   File("script.txt"), "--prefs", File("prefs.json")};
   Outcome first = Run(args);
   fs::remove(File("prefs.json"));
   Outcome second = Run(args);
@@ -125,7 +130,8 @@ TEST_F(Binary, TwoRunsWithTheSameFlagsPrintTheSameLog) {
 }
 
 TEST_F(Binary, AHeadlessRecordingIsAsLongAsTheRun) {
-  Outcome o = Run({"--headless", "--seconds", "1.5", "--fps", "7", "--record-audio", File("run.wav")});
+  Outcome o =
+      Run({"--headless", "--seconds", "1.5", "--fps", "7", "--record-audio", File("run.wav")});
   EXPECT_EQ(o.code, 0) << o.err;
   ASSERT_TRUE(fs::exists(File("run.wav"))) << o.out;
   // 44-byte header, then 16-bit stereo: 1.5 s at 48 kHz, rounded down to whole
@@ -135,7 +141,8 @@ TEST_F(Binary, AHeadlessRecordingIsAsLongAsTheRun) {
 }
 
 TEST_F(Binary, ARecordingThatCannotBeWrittenIsAnErrorAndAFailedRun) {
-  Outcome o = Run({"--headless", "--seconds", "0.5", "--record-audio", File("no/such/folder/run.wav")});
+  Outcome o =
+      Run({"--headless", "--seconds", "0.5", "--record-audio", File("no/such/folder/run.wav")});
   EXPECT_EQ(o.code, 1);
   EXPECT_TRUE(HasLine(o.out, "[error] cannot write the sound recording '" +
                                  File("no/such/folder/run.wav") + "': No such file or directory"))
@@ -202,8 +209,8 @@ int StoredHighScore(const std::string& file) {
 }
 
 TEST_F(Binary, ASecondInstanceOnAStoreInUseIsRefusedInOneLineAndTheFirstsBestScoreIsStored) {
-  const std::vector<std::string> climb = {"--headless", "--scene", "3.GamePlay", "--seconds",
-                                          "120", "--autoplay", "--prefs"};
+  const std::vector<std::string> climb = {"--headless", "--scene",    "3.GamePlay", "--seconds",
+                                          "120",        "--autoplay", "--prefs"};
   auto with = [&](std::vector<std::string> args, const std::string& prefs) {
     args.push_back(prefs);
     return args;

@@ -41,8 +41,8 @@ TEST_F(Binary, AFirstStartLoadsTheConfigurationAsksForConsentAndReachesHome) {
 
 TEST_F(Binary, AConsentAnswerIsKeptSoTheNextStartDoesNotAskAgain) {
   WriteAll(File("s.txt"), "at 0 wait ConsentYes 10\nafter 0.5 press ConsentYes\n");
-  Outcome first = Run({"--headless", "--seconds", "4", "--prefs", File("prefs.json"), "--script",
-                       File("s.txt")});
+  Outcome first = Run(
+      {"--headless", "--seconds", "4", "--prefs", File("prefs.json"), "--script", File("s.txt")});
   ASSERT_EQ(first.code, 0) << first.out << first.err;
   EXPECT_NE(ReadAll(File("prefs.json.consent.json")).find("consent"), std::string::npos);
 
@@ -58,8 +58,8 @@ TEST_F(Binary, OfflineTheBootReachesHomeWithoutFetchConsentOrPush) {
   ASSERT_EQ(o.code, 0) << o.out << o.err;
   const std::vector<std::string> lines = Lines(o.out);
   EXPECT_NE(LineAt(lines, "[info] loaded scene \"2.Home\""), std::string::npos) << o.out;
-  for (const char* word : {"Fetch", "Remote data", "Registration Token", "message from", "Unity Ads",
-                           "interstitial ad", "App open"})
+  for (const char* word : {"Fetch", "Remote data", "Registration Token", "message from",
+                           "Unity Ads", "interstitial ad", "App open"})
     EXPECT_EQ(o.out.find(word), std::string::npos) << word << "\n" << o.out;
   const DumpFile d(File("d.json"));
   EXPECT_TRUE(d.doc["overlays"].empty()) << d.doc.dump();
@@ -97,12 +97,18 @@ TEST_F(Binary, AServedNewerVersionHoldsTheBootOnTheUpdatePromptUntilItIsClosed) 
   ConfigServer server(config.dump());
   WriteAll(File("s.txt"),
            "at 0 wait PopUpObj 10\n"
-           "after 3 dump " + File("waiting.json") + "\n"
-           "after 0 press UpdateApp\n"
-           "after 0 press CloseMenu\n"
-           "after 0.6 dump " + File("closing.json") + "\n"
-           "after 1 dump " + File("loading.json") + "\n"
-           "after 0 quit\n");
+           "after 3 dump " +
+               File("waiting.json") +
+               "\n"
+               "after 0 press UpdateApp\n"
+               "after 0 press CloseMenu\n"
+               "after 0.6 dump " +
+               File("closing.json") +
+               "\n"
+               "after 1 dump " +
+               File("loading.json") +
+               "\n"
+               "after 0 quit\n");
   Outcome o = Run({"--headless", "--seconds", "30", "--prefs", File("prefs.json"),
                    "--remote-config", server.Url(), "--script", File("s.txt")});
   ASSERT_EQ(o.code, 0) << o.out << o.err;

@@ -98,7 +98,8 @@ TEST(Options, HelpAndVersionWinOverRunning) {
   EXPECT_EQ(ParseOptions({"--version"}).action, ParseResult::Action::Version);
   EXPECT_EQ(ParseOptions({"--version", "--help"}).action, ParseResult::Action::Help);
   // --record-audio without --headless is only wrong when the game would run.
-  EXPECT_EQ(ParseOptions({"--record-audio", "a.wav", "--version"}).action, ParseResult::Action::Version);
+  EXPECT_EQ(ParseOptions({"--record-audio", "a.wav", "--version"}).action,
+            ParseResult::Action::Version);
 }
 
 TEST(Options, TheRendererIsChosenByNameAndTheLastOneCounts) {

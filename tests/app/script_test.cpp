@@ -40,9 +40,9 @@ TEST(ScriptParse, EveryCommandIsRead) {
       "at 5 screenshot shots/end.png\n"
       "\tat 6\tquit\r\n");
   ASSERT_EQ(s.commands.size(), 13u);
-  const std::vector<Op> ops = {Op::Tap,        Op::TapAt,      Op::Press,   Op::Press,  Op::KeyDown,
-                               Op::Text,       Op::Drag,       Op::Background, Op::Foreground,
-                               Op::Offline,    Op::Online,     Op::Screenshot, Op::Quit};
+  const std::vector<Op> ops = {
+      Op::Tap,        Op::TapAt,      Op::Press,   Op::Press,  Op::KeyDown,    Op::Text, Op::Drag,
+      Op::Background, Op::Foreground, Op::Offline, Op::Online, Op::Screenshot, Op::Quit};
   for (size_t i = 0; i < ops.size(); ++i) EXPECT_EQ(s.commands[i].op, ops[i]) << "command " << i;
   EXPECT_EQ(s.commands[0].line, 3);
   EXPECT_DOUBLE_EQ(s.commands[1].at, 0.5);
@@ -85,8 +85,10 @@ TEST(ScriptParse, WaitDumpAndAfterAreRead) {
 }
 
 TEST(ScriptParse, EveryKeyNameIsKnown) {
-  const std::pair<const char*, Key> keys[] = {{"back", Key::Back},   {"space", Key::Space},
-                                              {"up", Key::Up},       {"enter", Key::Enter},
+  const std::pair<const char*, Key> keys[] = {{"back", Key::Back},
+                                              {"space", Key::Space},
+                                              {"up", Key::Up},
+                                              {"enter", Key::Enter},
                                               {"backspace", Key::Backspace}};
   for (auto [name, key] : keys)
     EXPECT_EQ(Parse(std::string("at 0 key ") + name).commands.at(0).key, key) << name;
@@ -198,7 +200,8 @@ TEST(ScriptParse, TheTextMustBeUtf8WithoutNulBytesAndMayStartWithAByteOrderMark)
       {"at 0 text \x80", "twinwalls: play.txt:1: not UTF-8 text (byte 0x80 at column 11)"},
       {"\xEF\xBB\xBF\xEF\xBB\xBF"
        "at 0 tap",
-       "twinwalls: play.txt:1: expected 'at SECONDS command' or 'after SECONDS command', got '\xEF\xBB\xBF"
+       "twinwalls: play.txt:1: expected 'at SECONDS command' or 'after SECONDS command', got "
+       "'\xEF\xBB\xBF"
        "at 0 tap'"},
   };
   for (const Case& c : cases) {
@@ -214,8 +217,10 @@ TEST(ScriptParse, AnErrorQuotesALongLineOnlyInPart) {
   std::string error;
   const std::string line = "tap " + std::string(100000, 'x');
   EXPECT_FALSE(ParseScript(line, "play.txt", s, error));
-  EXPECT_EQ(error, "twinwalls: play.txt:1: expected 'at SECONDS command' or 'after SECONDS command', got '" +
-                       line.substr(0, 57) + "...'");
+  EXPECT_EQ(
+      error,
+      "twinwalls: play.txt:1: expected 'at SECONDS command' or 'after SECONDS command', got '" +
+          line.substr(0, 57) + "...'");
   // A cut never splits a character: the e-acute that would be cut in two goes.
   EXPECT_FALSE(ParseScript("at 0 " + std::string(56, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9", "play.txt",
                            s, error));
@@ -310,7 +315,8 @@ TEST_F(RunnerFixture, PressingAButtonByNameOrPathClicksIt) {
     EXPECT_FALSE(run.Failed()) << name;
     EXPECT_EQ(e.Logger().ErrorCount(), 0) << name;
   }
-  EXPECT_EQ(e.UI().Selected(), &retry->GetGameObject()) << "the press selects the button, as a finger's does";
+  EXPECT_EQ(e.UI().Selected(), &retry->GetGameObject())
+      << "the press selects the button, as a finger's does";
 }
 
 TEST_F(RunnerFixture, AButtonCoveredAtItsCentreIsStillPressed) {
@@ -345,7 +351,8 @@ TEST_F(RunnerFixture, PressingAButtonThatIsNotInteractableOnlyWarns) {
   Run(run, 3);
   EXPECT_EQ(lockedClicks, 0);
   EXPECT_FALSE(run.Failed());
-  EXPECT_TRUE(e.Logger().Contains("[warning] script play.txt:1: press Locked: the button is not interactable"));
+  EXPECT_TRUE(e.Logger().Contains(
+      "[warning] script play.txt:1: press Locked: the button is not interactable"));
   EXPECT_EQ(e.UI().Selected(), nullptr);
 }
 
@@ -383,8 +390,9 @@ TEST_F(RunnerFixture, KeysTextAndScreenshotsArePassedOn) {
     f.GetTransform().SetLocalPosition({0, 400, 0});
     f.AddComponent<InputField>().size = {400, 80, 0};
   });
-  ScriptRunner run = Runner("at 0 tap 360 240\nat 0.1 text Ada\nat 0.1 key backspace\nat 0.2 key back\n"
-                            "at 0.2 screenshot a.png");
+  ScriptRunner run = Runner(
+      "at 0 tap 360 240\nat 0.1 text Ada\nat 0.1 key backspace\nat 0.2 key back\n"
+      "at 0.2 screenshot a.png");
   Run(run, 7);
   auto* field = e.Find("Name")->GetComponent<InputField>();
   EXPECT_EQ(field->Value(), "Ad");
@@ -500,7 +508,8 @@ TEST_F(PointerLog, ADragMovesThePointerAcrossItsFramesThenReleases) {
     e.Frame(1.0 / 60);
     downs += e.Input().PointerDown();
     ups += e.Input().PointerUp();
-    if (e.Input().PointerHeld() || e.Input().PointerUp()) xs.push_back(e.Input().PointerPosition().x);
+    if (e.Input().PointerHeld() || e.Input().PointerUp())
+      xs.push_back(e.Input().PointerPosition().x);
   }
   EXPECT_EQ(downs, 1);
   EXPECT_EQ(ups, 1);

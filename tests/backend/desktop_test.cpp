@@ -29,8 +29,10 @@ class ScopedEnv {
     setenv(name, value, 1);
   }
   ~ScopedEnv() {
-    if (had_) setenv(name_, old_.c_str(), 1);
-    else unsetenv(name_);
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -85,7 +87,8 @@ TEST(DesktopFrontEnd, OnTheOffscreenDriverItRunsFramesSavesScreenshotsAndUnhooks
     e.Frame(1 / 60.0);
     fe->Present(e);
   }
-  const std::string file = (std::filesystem::temp_directory_path() / "tw_desktop_test.png").string();
+  const std::string file =
+      (std::filesystem::temp_directory_path() / "tw_desktop_test.png").string();
   ASSERT_TRUE(fe->Screenshot(file, &error)) << error;
   png_image png{};
   png.version = PNG_IMAGE_VERSION;

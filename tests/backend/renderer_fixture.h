@@ -15,7 +15,6 @@
 
 namespace tw::test {
 
-
 struct Rgb {
   int r, g, b;
 };
@@ -28,14 +27,15 @@ inline Rgb At(const Image& img, int x, int y) {
   return {p[0], p[1], p[2]};
 }
 
-inline ::testing::AssertionResult PixelIs(const Image& img, int x, int y, Rgb want, int tolerance = 6) {
+inline ::testing::AssertionResult PixelIs(const Image& img, int x, int y, Rgb want,
+                                          int tolerance = 6) {
   Rgb got = At(img, x, y);
   if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
       std::abs(got.b - want.b) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is rgb(" << got.r << ", "
-                                       << got.g << ", " << got.b << "), expected rgb(" << want.r
-                                       << ", " << want.g << ", " << want.b << ")";
+  return ::testing::AssertionFailure()
+         << "pixel (" << x << ", " << y << ") is rgb(" << got.r << ", " << got.g << ", " << got.b
+         << "), expected rgb(" << want.r << ", " << want.g << ", " << want.b << ")";
 }
 
 inline Color ToColor(Rgb c) { return {c.r / 255.f, c.g / 255.f, c.b / 255.f, 1}; }
@@ -45,7 +45,8 @@ inline SpriteRef Solid(int w, int h, Rgb c, float pivotX = 0.5f, float pivotY = 
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       uint8_t* p = img.At(x, y);
-      p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g), p[2] = static_cast<uint8_t>(c.b);
+      p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g),
+      p[2] = static_cast<uint8_t>(c.b);
       p[3] = 255;
     }
   return MakeSprite("solid", std::move(img), 100, pivotX, pivotY);
@@ -58,7 +59,8 @@ inline SpriteRef Halves(int w, int h, Rgb left, Rgb right, float pivotX = 0.5f) 
     for (int x = 0; x < w; ++x) {
       Rgb c = x < w / 2 ? left : right;
       uint8_t* p = img.At(x, y);
-      p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g), p[2] = static_cast<uint8_t>(c.b);
+      p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g),
+      p[2] = static_cast<uint8_t>(c.b);
       p[3] = 255;
     }
   return MakeSprite("halves", std::move(img), 100, pivotX, 0.5f);
@@ -124,6 +126,5 @@ class RendererTest : public ::testing::Test {
   Engine e;
   std::unique_ptr<Renderer> r;
 };
-
 
 }  // namespace tw::test

@@ -16,7 +16,6 @@
 
 #include "backend/Backend.h"
 #include "platform/engine.h"
-
 #include "renderer_fixture.h"
 
 namespace tw {
@@ -93,7 +92,7 @@ TEST_F(RendererTest, AStillSpriteGetsOnePreSizedCopyAndAGrowingOrBreathingOneNon
     breathing = &AddSprite(Solid(64, 64, kWhite), {0, 1, 0});
   });
   for (int i = 0; i < 20; ++i) {
-    growing->GetTransform().SetLocalScale({1 + 0.05f * i, 1, 1});  // a new size every frame
+    growing->GetTransform().SetLocalScale({1 + 0.05f * i, 1, 1});          // a new size every frame
     breathing->GetTransform().SetLocalScale({1 + 0.02f * (i / 4), 1, 1});  // every fourth
     r->Draw(e);
   }
@@ -156,13 +155,14 @@ TEST_P(RendererMirrorTest, TheSpriteShowsItsLeftHalfOnTheExpectedSide) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RendererMirrorTest,
-    ::testing::Values(MirrorCase{"Plain", {}, {1, 1, 1}, false, false, false},
-                      MirrorCase{"TurnedAboutY", {0, 180, 0}, {1, 1, 1}, false, false, true},
-                      MirrorCase{"FlipX", {}, {1, 1, 1}, true, false, true},
-                      MirrorCase{"NegativeXScale", {}, {-1, 1, 1}, false, false, true},
-                      MirrorCase{"TurnedAndFlippedCancel", {0, 180, 0}, {1, 1, 1}, true, false, false},
-                      MirrorCase{"UnderATurnedParent", {}, {1, 1, 1}, false, true, true},
-                      MirrorCase{"HalfTurnAboutZSwapsToo", {0, 0, 180}, {1, 1, 1}, false, false, true}),
+    ::testing::Values(
+        MirrorCase{"Plain", {}, {1, 1, 1}, false, false, false},
+        MirrorCase{"TurnedAboutY", {0, 180, 0}, {1, 1, 1}, false, false, true},
+        MirrorCase{"FlipX", {}, {1, 1, 1}, true, false, true},
+        MirrorCase{"NegativeXScale", {}, {-1, 1, 1}, false, false, true},
+        MirrorCase{"TurnedAndFlippedCancel", {0, 180, 0}, {1, 1, 1}, true, false, false},
+        MirrorCase{"UnderATurnedParent", {}, {1, 1, 1}, false, true, true},
+        MirrorCase{"HalfTurnAboutZSwapsToo", {0, 0, 180}, {1, 1, 1}, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RendererTest, AMirroredSpriteSwingsToTheOtherSideOfItsPivot) {
@@ -176,10 +176,10 @@ TEST_F(RendererTest, AMirroredSpriteSwingsToTheOtherSideOfItsPivot) {
   });
   for (const auto& [path, img] : Shots()) {
     SCOPED_TRACE(path);
-    EXPECT_TRUE(PixelIs(img, 375, 540, kGreen));   // plain: 360..460, green first
+    EXPECT_TRUE(PixelIs(img, 375, 540, kGreen));  // plain: 360..460, green first
     EXPECT_TRUE(PixelIs(img, 445, 540, kYellow));
     EXPECT_TRUE(PixelIs(img, 340, 540, kBlue));
-    EXPECT_TRUE(PixelIs(img, 345, 740, kGreen));   // mirrored: 260..360, green last
+    EXPECT_TRUE(PixelIs(img, 345, 740, kGreen));  // mirrored: 260..360, green last
     EXPECT_TRUE(PixelIs(img, 275, 740, kYellow));
     EXPECT_TRUE(PixelIs(img, 380, 740, kBlue));
   }

@@ -1,8 +1,6 @@
 // The off-screen renderer draws widgets, text, screenshots and the stand-in
 // services' cards; the tests read the picture back and look at pixels where
 // things must (and must not) be.
-#include "backend/sdl/Renderer.h"
-
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -14,8 +12,8 @@
 #include <ostream>
 
 #include "backend/Backend.h"
+#include "backend/sdl/Renderer.h"
 #include "platform/engine.h"
-
 #include "renderer_fixture.h"
 
 namespace tw {
@@ -47,24 +45,69 @@ TEST_P(RendererFillTest, AFilledImageCoversOnlyItsShare) {
   });
   for (const auto& [path, img] : Shots()) {
     SCOPED_TRACE(path);
-    for (auto [dx, dy] : c.filled) EXPECT_TRUE(PixelIs(img, 360 + dx, 640 + dy, kWhite)) << dx << "," << dy;
-    for (auto [dx, dy] : c.empty) EXPECT_TRUE(PixelIs(img, 360 + dx, 640 + dy, kBlack)) << dx << "," << dy;
+    for (auto [dx, dy] : c.filled)
+      EXPECT_TRUE(PixelIs(img, 360 + dx, 640 + dy, kWhite)) << dx << "," << dy;
+    for (auto [dx, dy] : c.empty)
+      EXPECT_TRUE(PixelIs(img, 360 + dx, 640 + dy, kBlack)) << dx << "," << dy;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RendererFillTest,
-    ::testing::Values(
-        FillCase{"HorizontalFromTheLeft", UiImage::Fill::Horizontal, 0, 0.5f, {{-90, 0}, {-10, 50}}, {{10, 0}, {90, -50}}},
-        FillCase{"HorizontalFromTheRight", UiImage::Fill::Horizontal, 1, 0.25f, {{60, 0}, {90, 80}}, {{40, 0}, {-60, 0}}},
-        FillCase{"VerticalFromTheBottom", UiImage::Fill::Vertical, 0, 0.5f, {{0, 10}, {-90, 90}}, {{0, -10}, {50, -90}}},
-        FillCase{"VerticalFromTheTop", UiImage::Fill::Vertical, 1, 0.3f, {{0, -90}, {50, -45}}, {{0, -20}, {0, 50}}},
-        FillCase{"RadialQuarterFromTheTop", UiImage::Fill::Radial360, 0, 0.25f, {{50, -50}, {90, -90}}, {{-50, -50}, {50, 50}, {-50, 50}}},
-        FillCase{"RadialThreeQuarters", UiImage::Fill::Radial360, 0, 0.75f, {{50, -50}, {50, 50}, {-50, 50}}, {{-50, -50}}},
-        FillCase{"RadialHalfFromTheRight", UiImage::Fill::Radial360, 1, 0.5f, {{-50, 50}, {50, 50}}, {{-50, -50}, {50, -50}}},
-        FillCase{"EmptyShowsNothing", UiImage::Fill::Horizontal, 0, 0.0f, {}, {{-90, 0}, {0, 0}, {90, 0}}},
-        FillCase{"FullIsTheWholeRect", UiImage::Fill::Radial360, 0, 1.0f, {{-95, -95}, {95, 95}, {0, 0}}, {{0, 105}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RendererFillTest,
+                         ::testing::Values(FillCase{"HorizontalFromTheLeft",
+                                                    UiImage::Fill::Horizontal,
+                                                    0,
+                                                    0.5f,
+                                                    {{-90, 0}, {-10, 50}},
+                                                    {{10, 0}, {90, -50}}},
+                                           FillCase{"HorizontalFromTheRight",
+                                                    UiImage::Fill::Horizontal,
+                                                    1,
+                                                    0.25f,
+                                                    {{60, 0}, {90, 80}},
+                                                    {{40, 0}, {-60, 0}}},
+                                           FillCase{"VerticalFromTheBottom",
+                                                    UiImage::Fill::Vertical,
+                                                    0,
+                                                    0.5f,
+                                                    {{0, 10}, {-90, 90}},
+                                                    {{0, -10}, {50, -90}}},
+                                           FillCase{"VerticalFromTheTop",
+                                                    UiImage::Fill::Vertical,
+                                                    1,
+                                                    0.3f,
+                                                    {{0, -90}, {50, -45}},
+                                                    {{0, -20}, {0, 50}}},
+                                           FillCase{"RadialQuarterFromTheTop",
+                                                    UiImage::Fill::Radial360,
+                                                    0,
+                                                    0.25f,
+                                                    {{50, -50}, {90, -90}},
+                                                    {{-50, -50}, {50, 50}, {-50, 50}}},
+                                           FillCase{"RadialThreeQuarters",
+                                                    UiImage::Fill::Radial360,
+                                                    0,
+                                                    0.75f,
+                                                    {{50, -50}, {50, 50}, {-50, 50}},
+                                                    {{-50, -50}}},
+                                           FillCase{"RadialHalfFromTheRight",
+                                                    UiImage::Fill::Radial360,
+                                                    1,
+                                                    0.5f,
+                                                    {{-50, 50}, {50, 50}},
+                                                    {{-50, -50}, {50, -50}}},
+                                           FillCase{"EmptyShowsNothing",
+                                                    UiImage::Fill::Horizontal,
+                                                    0,
+                                                    0.0f,
+                                                    {},
+                                                    {{-90, 0}, {0, 0}, {90, 0}}},
+                                           FillCase{"FullIsTheWholeRect",
+                                                    UiImage::Fill::Radial360,
+                                                    0,
+                                                    1.0f,
+                                                    {{-95, -95}, {95, 95}, {0, 0}},
+                                                    {{0, 105}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RendererTest, AHorizontalFillCutsTheSpriteInsteadOfSqueezingIt) {
   e.Build([&] {
@@ -118,7 +161,8 @@ TEST_F(RendererTest, AButtonsOwnImageDarkensWhilePressedAndGreysWhenNotInteracta
   e.Build([&] {
     AddCamera(ToColor(kBlack));
     GameObject& canvas = AddCanvas();
-    for (auto [x, slot] : {std::pair{-200.0f, &pressed}, std::pair{0.0f, &idle}, std::pair{200.0f, &off}}) {
+    for (auto [x, slot] :
+         {std::pair{-200.0f, &pressed}, std::pair{0.0f, &idle}, std::pair{200.0f, &off}}) {
       UiImage& im = AddWidget<UiImage>(canvas, {x, 0, 0}, {120, 120, 0});
       im.color = {1, 0.5f, 0, 1};
       im.GetGameObject().AddComponent<Button>().size = im.size;
@@ -139,7 +183,7 @@ TEST_F(RendererTest, AButtonsOwnImageDarkensWhilePressedAndGreysWhenNotInteracta
     EXPECT_LT(dark.r, normal.r - 40);
     EXPECT_GT(dark.r, 100);
     EXPECT_LT(grey.r - grey.b, (normal.r - normal.b) / 2);  // most of the colour is gone
-    EXPECT_LT(grey.r, normal.r / 2 + 20);                    // and it is dimmer
+    EXPECT_LT(grey.r, normal.r / 2 + 20);                   // and it is dimmer
   }
 }
 
@@ -235,7 +279,8 @@ struct OverflowCase {
 };
 void PrintTo(const OverflowCase& c, std::ostream* os) { *os << c.name; }
 
-class RendererOverflowTest : public RendererTest, public ::testing::WithParamInterface<OverflowCase> {};
+class RendererOverflowTest : public RendererTest,
+                             public ::testing::WithParamInterface<OverflowCase> {};
 
 TEST_P(RendererOverflowTest, ALabelTooWideForItsRectWrapsWhenTheLinesFitElseShrinks) {
   const OverflowCase& c = GetParam();
@@ -334,7 +379,8 @@ TEST_F(RendererTest, AnInputFieldShowsItsPlaceholderUntilTextIsTyped) {
 // ---------------------------------------------------------------- screenshots
 
 std::string TempPng(const char* name) {
-  return (std::filesystem::temp_directory_path() / (std::string("tw_renderer_") + name + ".png")).string();
+  return (std::filesystem::temp_directory_path() / (std::string("tw_renderer_") + name + ".png"))
+      .string();
 }
 
 TEST_F(RendererTest, AScreenshotIsAPngOfTheWholeCanvas) {

@@ -21,7 +21,8 @@ std::array<int, 4> At(const Image& img, int x, int y) {
 }
 
 TEST(Resample, ShrinkingAveragesTheCoveredPixels) {
-  Image img = Pixels(2, 2, {{255, 0, 0, 255}, {0, 0, 255, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}});
+  Image img =
+      Pixels(2, 2, {{255, 0, 0, 255}, {0, 0, 255, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}});
   Image one = Resample(img, 1, 1, false);
   EXPECT_EQ(At(one, 0, 0), (std::array<int, 4>{128, 0, 128, 255}));
 }
@@ -47,8 +48,8 @@ TEST(Resample, MirroringSwapsLeftAndRightAtAnySize) {
 TEST(Resample, GrowingBlendsBetweenNeighbours) {
   Image img = Pixels(2, 1, {{0, 0, 0, 255}, {200, 200, 200, 255}});
   Image four = Resample(img, 4, 1, false);
-  EXPECT_EQ(At(four, 0, 0)[0], 0);    // outer samples sit on the outer pixels
-  EXPECT_EQ(At(four, 1, 0)[0], 50);   // a quarter of the way
+  EXPECT_EQ(At(four, 0, 0)[0], 0);   // outer samples sit on the outer pixels
+  EXPECT_EQ(At(four, 1, 0)[0], 50);  // a quarter of the way
   EXPECT_EQ(At(four, 2, 0)[0], 150);
   EXPECT_EQ(At(four, 3, 0)[0], 200);
 }

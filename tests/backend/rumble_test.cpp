@@ -40,15 +40,18 @@ TEST(Rumble, OnlySuccessAndFailureComeAsTwoPulsesWithAGap) {
 }
 
 TEST(Rumble, ImpactsGrowStrongerAndLongerFromLightToHeavyAndSelectionIsTheLightest) {
-  RumblePattern sel = RumbleFor(HapticPreset::Selection), light = RumbleFor(HapticPreset::LightImpact),
-                medium = RumbleFor(HapticPreset::MediumImpact), heavy = RumbleFor(HapticPreset::HeavyImpact);
+  RumblePattern sel = RumbleFor(HapticPreset::Selection),
+                light = RumbleFor(HapticPreset::LightImpact),
+                medium = RumbleFor(HapticPreset::MediumImpact),
+                heavy = RumbleFor(HapticPreset::HeavyImpact);
   EXPECT_LT(Strength(sel.first), Strength(light.first));
   EXPECT_LT(Strength(light.first), Strength(medium.first));
   EXPECT_LT(Strength(medium.first), Strength(heavy.first));
   EXPECT_LT(sel.first.ms, light.first.ms);
   EXPECT_LT(light.first.ms, medium.first.ms);
   EXPECT_LT(medium.first.ms, heavy.first.ms);
-  for (HapticPreset p : kAll) EXPECT_LE(Strength(sel.first), Strength(RumbleFor(p).first)) << HapticPresetName(p);
+  for (HapticPreset p : kAll)
+    EXPECT_LE(Strength(sel.first), Strength(RumbleFor(p).first)) << HapticPresetName(p);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <png.h>
 
 #include <cmath>
@@ -40,7 +39,8 @@ TEST(PainterTest, AFilledCircleCoversPiRSquared) {
   struct Case {
     float cx, cy, r, tolerance;  // tolerance as a share of the area
   };
-  const Case cases[] = {{32, 32, 3.5f, 0.01f}, {32.3f, 31.7f, 10, 0.003f}, {64.5f, 64.25f, 40, 0.001f}};
+  const Case cases[] = {
+      {32, 32, 3.5f, 0.01f}, {32.3f, 31.7f, 10, 0.003f}, {64.5f, 64.25f, 40, 0.001f}};
   for (const Case& c : cases) {
     Painter p(130, 130);
     Path circle;
@@ -84,9 +84,15 @@ TEST(PainterTest, AlphaOverInStraightAlphaMatchesTheHandWorkedTable) {
   };
   const Case cases[] = {
       {"opaque over anything is the source", {0, 0, 1, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}},
-      {"clear over anything leaves it", {0.2f, 0.4f, 0.6f, 0.8f}, {1, 1, 1, 0}, {0.2f, 0.4f, 0.6f, 0.8f}},
+      {"clear over anything leaves it",
+       {0.2f, 0.4f, 0.6f, 0.8f},
+       {1, 1, 1, 0},
+       {0.2f, 0.4f, 0.6f, 0.8f}},
       {"half red over opaque blue is purple", {0, 0, 1, 1}, {1, 0, 0, 0.5f}, {0.5f, 0, 0.5f, 1}},
-      {"half white over nothing stays white, half seen", {0, 0, 0, 0}, {1, 1, 1, 0.5f}, {1, 1, 1, 0.5f}},
+      {"half white over nothing stays white, half seen",
+       {0, 0, 0, 0},
+       {1, 1, 1, 0.5f},
+       {1, 1, 1, 0.5f}},
       {"half red over half blue", {0, 0, 1, 0.5f}, {1, 0, 0, 0.5f}, {2.f / 3, 0, 1.f / 3, 0.75f}},
       {"quarter black over opaque white", {1, 1, 1, 1}, {0, 0, 0, 0.25f}, {0.75f, 0.75f, 0.75f, 1}},
   };
@@ -101,7 +107,8 @@ TEST(PainterTest, AlphaOverInStraightAlphaMatchesTheHandWorkedTable) {
     ExpectColorNear(p.Pixel(1, 1), c.want, 1e-5f);
     Image img = p.ToImage();
     const uint8_t* px = img.At(1, 1);
-    ExpectColorNear({px[0] / 255.f, px[1] / 255.f, px[2] / 255.f, px[3] / 255.f}, c.want, 1.f / 255);
+    ExpectColorNear({px[0] / 255.f, px[1] / 255.f, px[2] / 255.f, px[3] / 255.f}, c.want,
+                    1.f / 255);
   }
 }
 
@@ -192,7 +199,7 @@ TEST(PainterTest, ASoftShadowKeepsTheShapesWeightAndLiesWhereItWasMoved) {
   p.Shadow(square, Color::Black(), 4, 10, 6);
   EXPECT_NEAR(SumAlpha(p), 400, 8.f);
   EXPECT_NEAR(p.Pixel(50, 46).a, 1.f, 0.05f);  // the middle of the moved square
-  EXPECT_GT(p.Pixel(61, 46).a, 0.05f);          // soft beyond its edge
+  EXPECT_GT(p.Pixel(61, 46).a, 0.05f);         // soft beyond its edge
   EXPECT_LT(p.Pixel(61, 46).a, 0.5f);
   EXPECT_EQ(p.Pixel(5, 5).a, 0.f);
 }
@@ -205,7 +212,7 @@ TEST(PainterTest, AnOutlineRingsTheArtFromBehind) {
   p.AddOutline(3, Color::Black());
   ExpectColorNear(p.Pixel(20, 20), Color::White(), 1e-4f);
   ExpectColorNear(p.Pixel(20, 10), Color::Black(), 0.03f);  // centre 1.5 px outside the edge
-  EXPECT_NEAR(p.Pixel(20, 9).a, 0.5f, 0.05f);                // the rim's soft rim
+  EXPECT_NEAR(p.Pixel(20, 9).a, 0.5f, 0.05f);               // the rim's soft rim
   EXPECT_EQ(p.Pixel(20, 4).a, 0.f);
 }
 
@@ -297,8 +304,8 @@ TEST_F(ArtKitTest, SixThemesEachWithSkyGroundAndSixLayersAcrossTheView) {
 }
 
 TEST_F(ArtKitTest, TheNinjaPosesAreAboutOneUnitTall) {
-  for (const SpriteRef& s : {Kit().ninjaWall, Kit().ninjaLeap, Kit().ninjaFall, Kit().spikeNinja, Kit().bombNinja,
-                             Kit().runningNinja}) {
+  for (const SpriteRef& s : {Kit().ninjaWall, Kit().ninjaLeap, Kit().ninjaFall, Kit().spikeNinja,
+                             Kit().bombNinja, Kit().runningNinja}) {
     SCOPED_TRACE(s->name);
     EXPECT_EQ(s->pixelsPerUnit, 100);
     EXPECT_GE(PaintedHeight(s), s == Kit().ninjaLeap ? 0.75f : 0.9f);
@@ -309,15 +316,17 @@ TEST_F(ArtKitTest, TheNinjaPosesAreAboutOneUnitTall) {
 TEST_F(ArtKitTest, CharactersPropsAndEffectsAreNotCutOffAtTheirEdges) {
   // Pieces that meet something at their edge: the shaft pieces, the fill, and the
   // roofs, whose left end sits on the wall.
-  const std::set<std::string> fullBleed = {"wall",    "ground", "white",     "progressFill",
-                                           "vine",    "lantern", "banner",   "roofShort", "roofLong"};
+  const std::set<std::string> fullBleed = {"wall",    "ground", "white",     "progressFill", "vine",
+                                           "lantern", "banner", "roofShort", "roofLong"};
   for (const auto& [name, sprite] : Kit().All()) {
     if (fullBleed.count(name) || name.rfind("bg", 0) == 0) continue;
     SCOPED_TRACE(name);
     const Image& img = *sprite->image;
     int worst = 0;
-    for (int x = 0; x < img.width; ++x) worst = std::max({worst, +img.At(x, 0)[3], +img.At(x, img.height - 1)[3]});
-    for (int y = 0; y < img.height; ++y) worst = std::max({worst, +img.At(0, y)[3], +img.At(img.width - 1, y)[3]});
+    for (int x = 0; x < img.width; ++x)
+      worst = std::max({worst, +img.At(x, 0)[3], +img.At(x, img.height - 1)[3]});
+    for (int y = 0; y < img.height; ++y)
+      worst = std::max({worst, +img.At(0, y)[3], +img.At(img.width - 1, y)[3]});
     EXPECT_LT(worst, 40) << "the picture runs into its border";
   }
 }
@@ -354,8 +363,8 @@ TEST_F(ArtKitTest, FourBoostKindsHaveTheirOwnColourAuraAndPip) {
   std::set<uint32_t> colours;
   for (int k = 0; k < kBoostKinds; ++k) {
     Color c = Kit().boostColors[k];
-    colours.insert((static_cast<uint32_t>(c.r * 255) << 16) | (static_cast<uint32_t>(c.g * 255) << 8) |
-                   static_cast<uint32_t>(c.b * 255));
+    colours.insert((static_cast<uint32_t>(c.r * 255) << 16) |
+                   (static_cast<uint32_t>(c.g * 255) << 8) | static_cast<uint32_t>(c.b * 255));
     EXPECT_TRUE(Kit().boostAura[k]);
     EXPECT_TRUE(Kit().boostPip[k]);
   }
@@ -378,7 +387,6 @@ TEST_F(ArtKitTest, TheContactSheetHasACellForEverySprite) {
   EXPECT_GE(cells, Kit().All().size());
   EXPECT_EQ(sheet.At(0, 0)[3], 255);
 }
-
 
 // ---------------------------------------------------------------------------
 // The art as players know it: a few pictures against references recorded from
@@ -429,18 +437,12 @@ SpriteRef Named(const ArtKit& kit, const std::string& name) {
 
 TEST_F(ArtKitTest, PicturesPaintedAsBeforeAreTheSameBitForBit) {
   const std::map<std::string, uint64_t> want = {
-      {"avatar3", 0x16359d3edf846f78ull},
-      {"bg1.layer3", 0xc0591e23a40e6c3ull},
-      {"bg1.layer6", 0x7042ab5c5287cbb8ull},
-      {"bg4.layer2", 0x9ae3fb3612ed44ccull},
-      {"bg6.layer1", 0xf27bc6eb79375d22ull},
-      {"bombNinja", 0x8ed9eadc0a29ffabull},
-      {"ground", 0xcd4db2e03563455full},
-      {"iconSound", 0xefa2588d56580ff9ull},
-      {"ninjaWall", 0x6575e3026a3c9e7eull},
-      {"panel", 0xd7b6a819acc53090ull},
-      {"progressFill", 0xc8aa5935c9925363ull},
-      {"wall", 0x5263f94026bff058ull},
+      {"avatar3", 0x16359d3edf846f78ull},      {"bg1.layer3", 0xc0591e23a40e6c3ull},
+      {"bg1.layer6", 0x7042ab5c5287cbb8ull},   {"bg4.layer2", 0x9ae3fb3612ed44ccull},
+      {"bg6.layer1", 0xf27bc6eb79375d22ull},   {"bombNinja", 0x8ed9eadc0a29ffabull},
+      {"ground", 0xcd4db2e03563455full},       {"iconSound", 0xefa2588d56580ff9ull},
+      {"ninjaWall", 0x6575e3026a3c9e7eull},    {"panel", 0xd7b6a819acc53090ull},
+      {"progressFill", 0xc8aa5935c9925363ull}, {"wall", 0x5263f94026bff058ull},
   };
   for (const auto& [name, hash] : want) {
     SpriteRef s = Named(Kit(), name);
@@ -524,7 +526,6 @@ TEST(ArtOnDemandTest, AThemeNoLongerShownIsDroppedAndPaintedAgainTheSame) {
   EXPECT_TRUE(kit.backgrounds[0].thumbnail->image.Painted());
   EXPECT_FALSE(b->image.Painted());
 }
-
 
 TEST(ArtOnDemandTest, TheCanvasesOfAFramesPaintingAreKeptBoundedUntilReleased) {
   ArtKit kit = MakeArtKit();

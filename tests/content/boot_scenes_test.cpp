@@ -1,14 +1,13 @@
 // The boot scenes with the stand-in services: the build order the boot relies
 // on, and an advert request going down the waterfall to the network that fills.
-#include "content/BootScenes.h"
-
 #include <gtest/gtest.h>
 
+#include "content/BootScenes.h"
 #include "content/RemoteConfigDocument.h"
 #include "content/Scenes.h"
-#include "platform/engine.h"
 #include "game/screens/AListener.h"
 #include "game/services/AdsManager.h"
+#include "platform/engine.h"
 #include "sim/SimServices.h"
 
 namespace tw {

@@ -9,11 +9,11 @@
 #include "content/Kits.h"
 #include "content/Scenes.h"
 #include "content/art/ArtKit.h"
-#include "platform/engine.h"
 #include "game/run/FirstRunDefaults.h"
 #include "game/run/GameManager.h"
 #include "game/run/ObstacleGenerator.h"
 #include "game/run/PlayerController.h"
+#include "platform/engine.h"
 
 namespace tw::test {
 

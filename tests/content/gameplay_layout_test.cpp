@@ -15,11 +15,11 @@
 #include "game/hazards/ShildController.h"
 #include "game/hazards/SpikeNinja.h"
 #include "game/hazards/SquirrelController.h"
-#include "platform/engine.h"
 #include "game/run/ObstacleGenerator.h"
 #include "game/run/Rotator.h"
 #include "game/screens/LanguageController.h"
 #include "gameplay_fixture.h"
+#include "platform/engine.h"
 
 namespace tw {
 namespace {

@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "backend/MixerOut.h"
-#include "content/Kits.h"
 #include "content/GamePlayScene.h"
+#include "content/Kits.h"
 #include "content/Scenes.h"
 #include "content/art/ArtKit.h"
 #include "content/sound/SoundKit.h"
 #include "game/hazards/BoostController.h"
 #include "game/hazards/FirstRewardOption.h"
 #include "game/hazards/HighScoreManage.h"
-#include "platform/engine.h"
 #include "game/run/AutoPlayer.h"
 #include "game/run/GameManager.h"
 #include "game/run/ObstacleGenerator.h"
@@ -30,6 +29,7 @@
 #include "game/screens/UIManager.h"
 #include "game/services/AdsManager.h"
 #include "gameplay_fixture.h"
+#include "platform/engine.h"
 
 namespace tw {
 namespace {

@@ -11,15 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "backend/MixerOut.h"
 #include "content/Kits.h"
 #include "content/Languages.h"
 #include "content/RemoteConfigDocument.h"
 #include "content/Scenes.h"
 #include "content/art/ArtKit.h"
 #include "content/sound/SoundKit.h"
-#include "backend/MixerOut.h"
-#include "platform/mixer.h"
-#include "platform/engine.h"
 #include "game/run/GameManager.h"
 #include "game/run/PrefKeys.h"
 #include "game/screens/HomeController.h"
@@ -28,6 +26,8 @@
 #include "game/screens/ScrollSnapRect.h"
 #include "game/screens/ShopItem.h"
 #include "game/services/AdsManager.h"
+#include "platform/engine.h"
+#include "platform/mixer.h"
 #include "sim/SimServices.h"
 
 namespace tw {

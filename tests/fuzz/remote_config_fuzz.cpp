@@ -12,9 +12,21 @@
 namespace {
 
 const char* const kKeys[] = {
-    "Update_TitleText", "GDPR_Status", "GDPR_TestID", "_Ask_For_Update", "_Can_ShowAds",
-    "_Is_Alternate_Ads", "_TestMode", "Show_ShopButton", "Provider_AppOpen", "Live_Version",
-    "Show_Rating_After", "MyPlayStoreLink", "Unity_Game_ID", "AdMob_Test_Android_AppID", "",
+    "Update_TitleText",
+    "GDPR_Status",
+    "GDPR_TestID",
+    "_Ask_For_Update",
+    "_Can_ShowAds",
+    "_Is_Alternate_Ads",
+    "_TestMode",
+    "Show_ShopButton",
+    "Provider_AppOpen",
+    "Live_Version",
+    "Show_Rating_After",
+    "MyPlayStoreLink",
+    "Unity_Game_ID",
+    "AdMob_Test_Android_AppID",
+    "",
 };
 
 // Frames until the task is done; the fetch runs on a worker thread of its own.

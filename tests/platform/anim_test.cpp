@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "platform/engine.h"
 #include "engine_fixture.h"
+#include "platform/engine.h"
 
 namespace tw {
 namespace {
@@ -134,11 +134,11 @@ TEST_P(ClipPlayedOnce, FiresEveryEventOnceIncludingOneAtTheVeryEnd) {
   EXPECT_FLOAT_EQ(a.anim->StateTime(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FrameLengths, ClipPlayedOnce,
-    ::testing::Values(OnceCase{"LandingExactlyOnTheEnd", 0.25}, OnceCase{"OvershootingTheEnd", 0.3},
-                      OnceCase{"ShortFrames", 1 / 60.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FrameLengths, ClipPlayedOnce,
+                         ::testing::Values(OnceCase{"LandingExactlyOnTheEnd", 0.25},
+                                           OnceCase{"OvershootingTheEnd", 0.3},
+                                           OnceCase{"ShortFrames", 1 / 60.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Animator, ATriggerTakesItsTransitionAndAClipEndTakesTheEndTransition) {
   Animated a({Clip("Idle", 1, true), Clip("Jump", 0.5f, false)},
@@ -180,12 +180,13 @@ TEST_P(PlaybackRates, MultiplyGameTime) {
   EXPECT_FLOAT_EQ(a.anim->StateTime(), GetParam().stateTime);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rates, PlaybackRates,
-    ::testing::Values(SpeedCase{"Normal", 1, 1, 0.25f}, SpeedCase{"Fast", 1.75f, 1, 0.4375f},
-                      SpeedCase{"Boosted", 2, 1, 0.5f}, SpeedCase{"SlowMotion", 1, 0.5f, 0.125f},
-                      SpeedCase{"Frozen", 2, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rates, PlaybackRates,
+                         ::testing::Values(SpeedCase{"Normal", 1, 1, 0.25f},
+                                           SpeedCase{"Fast", 1.75f, 1, 0.4375f},
+                                           SpeedCase{"Boosted", 2, 1, 0.5f},
+                                           SpeedCase{"SlowMotion", 1, 0.5f, 0.125f},
+                                           SpeedCase{"Frozen", 2, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Animator, TracksDriveTheObjectAndItsChildrenByPath) {
   auto clip = std::make_shared<AnimClip>();

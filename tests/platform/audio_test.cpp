@@ -42,7 +42,9 @@ class PlayingUnderTimeScales : public ::testing::TestWithParam<float> {};
 TEST_P(PlayingUnderTimeScales, AOneSecondClipPlaysForOneSecondOfRealTime) {
   QuietEngine e;
   AudioSource* src = nullptr;
-  e.Build([&] { src = &e.Create("Sound").AddComponent<AudioSource>(ClipOfSeconds(1), 1, false, false); });
+  e.Build([&] {
+    src = &e.Create("Sound").AddComponent<AudioSource>(ClipOfSeconds(1), 1, false, false);
+  });
   e.Time().SetTimeScale(GetParam());
   src->Play();
   for (int i = 0; i < 9; ++i) e.Frame(0.1);
@@ -63,7 +65,9 @@ TEST(AudioSource, ALoopingPlayerPlaysUntilStoppedAndStoppingEndsAnyPlayer) {
   QuietEngine e;
   e.SetAudio(&out);
   AudioSource* src = nullptr;
-  e.Build([&] { src = &e.Create("Music").AddComponent<AudioSource>(ClipOfSeconds(0.5f), 0.4f, true, false); });
+  e.Build([&] {
+    src = &e.Create("Music").AddComponent<AudioSource>(ClipOfSeconds(0.5f), 0.4f, true, false);
+  });
   src->Play();
   EXPECT_EQ(out.starts, 1);
   EXPECT_TRUE(out.lastLoop);
@@ -93,7 +97,9 @@ TEST(AudioSource, AVolumeIsClampedToZeroToOneAndReachesTheVoice) {
   QuietEngine e;
   e.SetAudio(&out);
   AudioSource* src = nullptr;
-  e.Build([&] { src = &e.Create("Sound").AddComponent<AudioSource>(ClipOfSeconds(1), 1, false, false); });
+  e.Build([&] {
+    src = &e.Create("Sound").AddComponent<AudioSource>(ClipOfSeconds(1), 1, false, false);
+  });
   src->Play();
   src->SetVolume(1.5f);
   EXPECT_FLOAT_EQ(src->Volume(), 1);

@@ -29,8 +29,7 @@ class Recorder : public Behaviour {
   Recorder(Journal& j, std::string label, bool frames = false)
       : journal_(j), label_(std::move(label)), frames_(frames) {}
 
-  std::function<void()> onAwake, onEnable, onStart, onFixed, onUpdate, onLate, onDisable,
-      onDestroy;
+  std::function<void()> onAwake, onEnable, onStart, onFixed, onUpdate, onLate, onDisable, onDestroy;
   std::function<void(Collider2D&)> onTrigger;
   int fixedSteps = 0, updates = 0, triggers = 0;
   std::vector<Collider2D*> touched;

@@ -2,8 +2,8 @@
 // singletons across scene loads, and calls through absent handles.
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
 #include "engine_fixture.h"
+#include "platform/engine.h"
 
 namespace tw {
 namespace {

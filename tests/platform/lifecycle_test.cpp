@@ -2,8 +2,8 @@
 // frames, mid-frame instantiation and destruction, activation and teardown.
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
 #include "engine_fixture.h"
+#include "platform/engine.h"
 
 namespace tw {
 namespace {
@@ -335,57 +335,56 @@ TEST_P(ActivationFlips, FireOnlyWhereTheEffectiveStateChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ActivationFlips,
-    ::testing::Values(
-        FlipCase{"DeactivatingAParentDisablesItsChildFirst",
-                 [](GameObject& p, GameObject&, Recorder&) { p.SetActive(false); },
-                 {"P.OnDisable", "C.OnDisable"}},
-        FlipCase{"ReactivatingAParentEnablesItThenItsChild",
-                 [](GameObject& p, GameObject&, Recorder&) {
-                   p.SetActive(false);
-                   p.SetActive(true);
-                 },
-                 {"P.OnDisable", "C.OnDisable", "P.OnEnable", "C.OnEnable"}},
-        FlipCase{"ActivatingAnActiveObjectFiresNothing",
-                 [](GameObject& p, GameObject& c, Recorder&) {
-                   p.SetActive(true);
-                   c.SetActive(true);
-                 },
-                 {}},
-        FlipCase{"AChildAlreadyInactiveHearsNothingWhenItsParentFlips",
-                 [](GameObject& p, GameObject& c, Recorder&) {
-                   c.SetActive(false);
-                   p.SetActive(false);
-                   p.SetActive(true);
-                 },
-                 {"C.OnDisable", "P.OnDisable", "P.OnEnable"}},
-        FlipCase{"AChildSwitchedUnderAnInactiveParentHearsNothing",
-                 [](GameObject& p, GameObject& c, Recorder&) {
-                   p.SetActive(false);
-                   c.SetActive(false);
-                   c.SetActive(true);
-                 },
-                 {"P.OnDisable", "C.OnDisable"}},
-        FlipCase{"ADisabledBehaviourHearsNothingWhenItsObjectFlips",
-                 [](GameObject& p, GameObject&, Recorder& cb) {
-                   cb.SetEnabled(false);
-                   p.SetActive(false);
-                   p.SetActive(true);
-                 },
-                 {"C.OnDisable", "P.OnDisable", "P.OnEnable"}},
-        FlipCase{"EnablingABehaviourOnAnInactiveObjectFiresNothingUntilItIsActivated",
-                 [](GameObject&, GameObject& c, Recorder& cb) {
-                   cb.SetEnabled(false);
-                   c.SetActive(false);
-                   cb.SetEnabled(true);
-                   c.SetActive(true);
-                 },
-                 {"C.OnDisable", "C.OnEnable"}},
-        FlipCase{"DisablingTwiceFiresOnce",
-                 [](GameObject&, GameObject&, Recorder& cb) {
-                   cb.SetEnabled(false);
-                   cb.SetEnabled(false);
-                 },
-                 {"C.OnDisable"}}),
+    ::testing::Values(FlipCase{"DeactivatingAParentDisablesItsChildFirst",
+                               [](GameObject& p, GameObject&, Recorder&) { p.SetActive(false); },
+                               {"P.OnDisable", "C.OnDisable"}},
+                      FlipCase{"ReactivatingAParentEnablesItThenItsChild",
+                               [](GameObject& p, GameObject&, Recorder&) {
+                                 p.SetActive(false);
+                                 p.SetActive(true);
+                               },
+                               {"P.OnDisable", "C.OnDisable", "P.OnEnable", "C.OnEnable"}},
+                      FlipCase{"ActivatingAnActiveObjectFiresNothing",
+                               [](GameObject& p, GameObject& c, Recorder&) {
+                                 p.SetActive(true);
+                                 c.SetActive(true);
+                               },
+                               {}},
+                      FlipCase{"AChildAlreadyInactiveHearsNothingWhenItsParentFlips",
+                               [](GameObject& p, GameObject& c, Recorder&) {
+                                 c.SetActive(false);
+                                 p.SetActive(false);
+                                 p.SetActive(true);
+                               },
+                               {"C.OnDisable", "P.OnDisable", "P.OnEnable"}},
+                      FlipCase{"AChildSwitchedUnderAnInactiveParentHearsNothing",
+                               [](GameObject& p, GameObject& c, Recorder&) {
+                                 p.SetActive(false);
+                                 c.SetActive(false);
+                                 c.SetActive(true);
+                               },
+                               {"P.OnDisable", "C.OnDisable"}},
+                      FlipCase{"ADisabledBehaviourHearsNothingWhenItsObjectFlips",
+                               [](GameObject& p, GameObject&, Recorder& cb) {
+                                 cb.SetEnabled(false);
+                                 p.SetActive(false);
+                                 p.SetActive(true);
+                               },
+                               {"C.OnDisable", "P.OnDisable", "P.OnEnable"}},
+                      FlipCase{"EnablingABehaviourOnAnInactiveObjectFiresNothingUntilItIsActivated",
+                               [](GameObject&, GameObject& c, Recorder& cb) {
+                                 cb.SetEnabled(false);
+                                 c.SetActive(false);
+                                 cb.SetEnabled(true);
+                                 c.SetActive(true);
+                               },
+                               {"C.OnDisable", "C.OnEnable"}},
+                      FlipCase{"DisablingTwiceFiresOnce",
+                               [](GameObject&, GameObject&, Recorder& cb) {
+                                 cb.SetEnabled(false);
+                                 cb.SetEnabled(false);
+                               },
+                               {"C.OnDisable"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Lifecycle, AnInactiveObjectRunsNoFrameHooks) {

@@ -1,5 +1,7 @@
 // Maths the behaviours lean on: the two roundings, the "0" format, move
 // towards, approximate vector equality, interpolation and the random source.
+#include "platform/math.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <set>
 #include <string>
 
-#include "platform/math.h"
 #include "platform/random.h"
 
 namespace tw {
@@ -70,8 +71,8 @@ TEST(MoveTowards, OtherwiseMovesByTheStepAlongTheStraightLine) {
 
 TEST(Vec3Equality, IsEqualBelowASquaredDistanceOf1eMinus10) {
   Vec3 a{1, 2, 3};
-  EXPECT_TRUE(a == Vec3(1 + 9e-6f, 2, 3));          // 8.1e-11 squared
-  EXPECT_FALSE(a == Vec3(1, 2 + 1.2e-5f, 3));       // 1.44e-10 squared
+  EXPECT_TRUE(a == Vec3(1 + 9e-6f, 2, 3));               // 8.1e-11 squared
+  EXPECT_FALSE(a == Vec3(1, 2 + 1.2e-5f, 3));            // 1.44e-10 squared
   EXPECT_TRUE(Vec3(0, 0, 0) == Vec3(7e-6f, 7e-6f, 0));   // 9.8e-11
   EXPECT_FALSE(Vec3(0, 0, 0) == Vec3(8e-6f, 8e-6f, 0));  // 1.28e-10
   EXPECT_FALSE(a.Exact(Vec3(1 + 9e-6f, 2, 3)));

@@ -2,8 +2,8 @@
 // enabled volumes on active objects taking part, and the circle query.
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
 #include "engine_fixture.h"
+#include "platform/engine.h"
 
 namespace tw {
 namespace {
@@ -142,12 +142,12 @@ TEST(OverlapCircleAll, FindsEnabledVolumesOnActiveObjectsThatMeetTheCircle) {
       go.GetTransform().SetPosition(at);
       return &go.AddComponent<Collider2D>(d);
     };
-    nearBox = make("Near", {1.4f, 0, 0}, {});           // left edge at 0.9
-    farBox = make("Far", {1.6f, 0, 0}, {});             // left edge at 1.1
+    nearBox = make("Near", {1.4f, 0, 0}, {});  // left edge at 0.9
+    farBox = make("Far", {1.6f, 0, 0}, {});    // left edge at 1.1
     disabled = make("Disabled", {0, 0, 0}, {});
     inactive = make("Inactive", {0, 0, 0}, {});
     circle = make("Circle", {0, -1.5f, 0}, {.shape = Collider2D::Shape::Circle, .radius = 0.6f});
-    corner = make("Corner", {1.3f, 1.3f, 0}, {});       // nearest corner 0.8,0.8: 1.13 away
+    corner = make("Corner", {1.3f, 1.3f, 0}, {});  // nearest corner 0.8,0.8: 1.13 away
   });
   disabled->SetEnabled(false);
   inactive->GetGameObject().SetActive(false);

@@ -1,7 +1,5 @@
 // The file the preferences are kept in: damaged files, paths that are not a
 // plain file, permissions, one process per store, failed writes and crashes.
-#include "platform/prefs.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -24,6 +22,7 @@
 
 #include "platform/file_look.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "prefs_fixture.h"
 
 namespace tw {
@@ -81,7 +80,8 @@ TEST_F(PrefsFile, DamagedFilesAreReportedOnceKeptAsideUntouchedAndReplacedByAFre
 
     const auto aside = FilesStartingWith(folder, "prefs.json.damaged-");
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_NE(line.find(aside[0].string()), std::string::npos) << "the line says where the file went: " << line;
+    EXPECT_NE(line.find(aside[0].string()), std::string::npos)
+        << "the line says where the file went: " << line;
     EXPECT_EQ(ReadBytes(aside[0]), c.bytes);
     EXPECT_FALSE(fs::exists(file));
 
@@ -477,7 +477,9 @@ TEST_F(PrefsFile, TemporaryFilesBesideTheStoreAreNeverReadAndAreClearedOnOpen) {
 
 // What the writer stores with counter n, large enough that a torn write would
 // show: every value must agree with the counter.
-std::string Echo(int n) { return std::string(3000, static_cast<char>('a' + n % 26)) + std::to_string(n); }
+std::string Echo(int n) {
+  return std::string(3000, static_cast<char>('a' + n % 26)) + std::to_string(n);
+}
 
 TEST_F(PrefsFile, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFileNeverGarbage) {
   std::mt19937 rng(20240611);
@@ -527,7 +529,8 @@ TEST_F(PrefsFile, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFileNeverGarbage) 
     ASSERT_EQ(p.GetFloat("half"), n * 0.5f);
     ASSERT_EQ(p.GetString("echo"), Echo(n));
     ASSERT_EQ(p.GetString("echo2"), Echo(n + 1));
-    EXPECT_TRUE(FilesStartingWith(dir, "prefs.json.tmp-").empty()) << "left-over temporaries are cleared";
+    EXPECT_TRUE(FilesStartingWith(dir, "prefs.json.tmp-").empty())
+        << "left-over temporaries are cleared";
     lastSeen = n;
   }
   EXPECT_GT(lastSeen, 0) << "the writer never got a single write done";

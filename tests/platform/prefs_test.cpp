@@ -62,7 +62,8 @@ TEST(Prefs, AWrittenValueIsReadBackAndReplacesTheOldOne) {
   p.SetInt("HighScore", -7);
   p.SetString("CurrentSelectedBG", "");
   EXPECT_EQ(p.GetInt("HighScore"), -7);
-  EXPECT_EQ(p.GetString("CurrentSelectedBG", "x"), "") << "an empty string is a value, not an absent key";
+  EXPECT_EQ(p.GetString("CurrentSelectedBG", "x"), "")
+      << "an empty string is a value, not an absent key";
 }
 
 TEST(Prefs, AValueOfAnotherKindUnderTheSameKeyReadsAsAbsent) {
@@ -114,11 +115,20 @@ TEST_F(PrefsFile, AFreshInstallOpensEmptyQuietlyAndWritesNoFileUntilAValueIsSet)
 }
 
 TEST_F(PrefsFile, EveryValueSurvivesExactlyIntoTheNextStoreOnTheSameFile) {
-  const std::vector<float> floats = {0.2f, -0.0f, 1.0f, 1e-45f, std::numeric_limits<float>::max(),
-                                     -123.456f, std::numeric_limits<float>::infinity(),
+  const std::vector<float> floats = {0.2f,
+                                     -0.0f,
+                                     1.0f,
+                                     1e-45f,
+                                     std::numeric_limits<float>::max(),
+                                     -123.456f,
+                                     std::numeric_limits<float>::infinity(),
                                      -std::numeric_limits<float>::infinity()};
-  const std::vector<std::string> strings = {"", "1", "quote \" backslash \\ slash /", "line\nbreak\ttab",
-                                            "Ninja \xE5\xBF\x8D\xE8\x80\x85 \xF0\x9F\xA5\xB7", "true"};
+  const std::vector<std::string> strings = {"",
+                                            "1",
+                                            "quote \" backslash \\ slash /",
+                                            "line\nbreak\ttab",
+                                            "Ninja \xE5\xBF\x8D\xE8\x80\x85 \xF0\x9F\xA5\xB7",
+                                            "true"};
   {
     QuietLog log;
     Prefs p;
@@ -159,7 +169,8 @@ TEST_F(PrefsFile, TheFileIsPlainJsonWithOneObjectPerKind) {
   ASSERT_FALSE(doc.is_discarded()) << text;
   EXPECT_EQ(doc, nlohmann::json::parse(R"({"int":{"HighScore":12},"float":{"SpikeLevelFill":0.2},
                                             "string":{"CurrentSelectedBG":"2"}})"));
-  EXPECT_EQ(text.find("0.2000"), std::string::npos) << "floats are written in their short form: " << text;
+  EXPECT_EQ(text.find("0.2000"), std::string::npos)
+      << "floats are written in their short form: " << text;
 }
 
 TEST_F(PrefsFile, ParentFoldersAreCreatedOnTheFirstWrite) {
@@ -197,7 +208,8 @@ TEST_F(PrefsFile, WritingTheValueAKeyAlreadyHoldsLeavesTheStoreClean) {
   const Change changes[] = {
       {"a new int", [](Prefs& q) { q.SetInt("i", 5); }},
       {"a new float", [](Prefs& q) { q.SetFloat("f", 0.75f); }},
-      {"zero turned negative zero", [](Prefs& q) {
+      {"zero turned negative zero",
+       [](Prefs& q) {
          q.SetFloat("f", 0.0f);
          q.Flush();
          q.SetFloat("f", -0.0f);
@@ -380,12 +392,16 @@ class EnvOverride {
  public:
   EnvOverride(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
   ~EnvOverride() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:

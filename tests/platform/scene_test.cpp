@@ -2,8 +2,8 @@
 // children, everything else torn down, a reload building fresh objects.
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
 #include "engine_fixture.h"
+#include "platform/engine.h"
 
 namespace tw {
 namespace {

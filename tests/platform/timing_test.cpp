@@ -210,10 +210,10 @@ TEST(ScheduledCalls, RunAfterUpdateThenRoutinesResumeThenLateUpdate) {
 
 TEST(ScheduledCalls, ACallDueInTheSamePhaseAsARepeatingCallThatSchedulesMoreStillRuns) {
   TimedFixture f;
-  f.timer->Invoke("Ping", 0.05f);                     // due with the others, runs first
+  f.timer->Invoke("Ping", 0.05f);                       // due with the others, runs first
   f.timer->InvokeRepeating("ScheduleMore", 0.05f, 10);  // goes 10 s ahead, then schedules
-  f.timer->Invoke("Ping", 0.05f);                     // must still run in this phase
-  f.Frames(4);                                        // 0.0625 s
+  f.timer->Invoke("Ping", 0.05f);                       // must still run in this phase
+  f.Frames(4);                                          // 0.0625 s
   EXPECT_EQ(f.timer->pings, (std::vector<long>{4, 4}));
   f.e.Frame(kFrame);
   EXPECT_EQ(f.timer->pongs, std::vector<long>{5});

@@ -2,8 +2,8 @@
 // of a half turn about the vertical axis, re-parenting, children and finds.
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
 #include "engine_fixture.h"
+#include "platform/engine.h"
 
 namespace tw {
 namespace {

@@ -20,7 +20,8 @@ std::string Seconds(double s) {
 
 }  // namespace
 
-HeadlessLoop::HeadlessLoop(Engine& engine, Config config) : engine_(engine), config_(std::move(config)) {
+HeadlessLoop::HeadlessLoop(Engine& engine, Config config)
+    : engine_(engine), config_(std::move(config)) {
   TW_CHECK(config_.fps >= 1, "HeadlessLoop: fps must be at least 1");
   TW_CHECK(config_.seconds >= 0, "HeadlessLoop: seconds must not be negative");
   std::stable_sort(

@@ -21,13 +21,14 @@ class Engine;
 class HeadlessLoop {
  public:
   struct Config {
-    int fps = 60;                        // simulated frames per second
-    double seconds = 0;                  // stop after this much simulated time; 0: only Stop() ends it
+    int fps = 60;        // simulated frames per second
+    double seconds = 0;  // stop after this much simulated time; 0: only Stop() ends it
     // Each taken after the first frame starting at or after its time.
     std::vector<ScreenshotRequest> screenshots;
-    ScreenshotHook screenshot;           // empty: screenshots are skipped with one warning
-    std::function<void(int frames)> mixAudio;  // after every frame: that frame's share of sound frames
-    int audioRate = kAudioRate;          // sound frames per second of simulated time
+    ScreenshotHook screenshot;  // empty: screenshots are skipped with one warning
+    std::function<void(int frames)>
+        mixAudio;                // after every frame: that frame's share of sound frames
+    int audioRate = kAudioRate;  // sound frames per second of simulated time
     // Before every frame, with the simulated time at which it starts: queue
     // input, call Stop() or RequestScreenshot().
     std::function<void(HeadlessLoop&, double now)> beforeFrame;
@@ -67,8 +68,8 @@ class HeadlessLoop {
   std::vector<std::string> pending_;  // shots for after the coming frame
   size_t nextTimed_ = 0;              // into the sorted config_.screenshots
   long frames_ = 0;
-  long long audioFrames_ = 0;         // sound frames mixed so far
-  double paused_ = 0;                 // simulated time spent in the background since the last frame
+  long long audioFrames_ = 0;  // sound frames mixed so far
+  double paused_ = 0;          // simulated time spent in the background since the last frame
   bool stop_ = false, warnedNoShots_ = false, holdsTimedOut_ = false, outputFailed_ = false;
   int exitCode_ = 0;
 };

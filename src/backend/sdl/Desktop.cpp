@@ -59,7 +59,7 @@ namespace tw {
 
 namespace {
 
-constexpr int kWindowW = 540, kWindowH = 960;    // default, in screen points
+constexpr int kWindowW = 540, kWindowH = 960;  // default, in screen points
 constexpr int kMinWindowW = 270, kMinWindowH = 480;
 constexpr int kCanvasW = static_cast<int>(kCanvasWidth), kCanvasH = static_cast<int>(kCanvasHeight);
 // With vsync, frames come no faster than this share above the display's rate:
@@ -67,7 +67,7 @@ constexpr int kCanvasW = static_cast<int>(kCanvasWidth), kCanvasH = static_cast<
 // compositors, Xvfb) cannot spin.
 constexpr double kVsyncSlack = 1.25;
 constexpr int kUnknownRefreshHz = 60;
-constexpr double kBackgroundFps = 20;  // a hidden window needs few frames
+constexpr double kBackgroundFps = 20;    // a hidden window needs few frames
 constexpr int kAudioBufferFrames = 512;  // about 11 ms at 48 kHz
 
 Uint16 Motor(float strength) {
@@ -140,7 +140,8 @@ class PadHaptics final : public Haptics {
 
 class DesktopFrontEnd final : public FrontEnd {
  public:
-  explicit DesktopFrontEnd(DesktopOptions options) : options_(std::move(options)), haptics_(*this) {}
+  explicit DesktopFrontEnd(DesktopOptions options)
+      : options_(std::move(options)), haptics_(*this) {}
   ~DesktopFrontEnd() override { Close(); }
 
   bool Start(Engine& engine, std::string* error) override {
@@ -153,17 +154,19 @@ class DesktopFrontEnd final : public FrontEnd {
       SDL_SetError("No available video device");
       return Fail(error);
     }
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kWindowW, kWindowH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ =
+        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         kWindowW, kWindowH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return Fail(error);
     SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
     // A renderer asked for by name (SDL_RENDER_DRIVER) is kept whatever it costs.
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool automatic = options_.renderer == RendererChoice::Auto && !(asked && *asked);
-    const bool software = options_.renderer == RendererChoice::Software ||
-                          (automatic && OnlySoftwareGl(window_));
+    const bool software =
+        options_.renderer == RendererChoice::Software || (automatic && OnlySoftwareGl(window_));
     if (!software) {
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      renderer_ =
+          SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
       if (!renderer_ && options_.renderer == RendererChoice::Gpu)
         engine.Logger().Warning(std::string("no GPU renderer (") + SDL_GetError() +
                                 "); drawing in software");
@@ -232,19 +235,25 @@ class DesktopFrontEnd final : public FrontEnd {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       switch (ev.type) {
-        case SDL_QUIT: quit_ = true; break;
-        case SDL_WINDOWEVENT: OnWindow(engine, ev.window); break;
+        case SDL_QUIT:
+          quit_ = true;
+          break;
+        case SDL_WINDOWEVENT:
+          OnWindow(engine, ev.window);
+          break;
         // With a logical size set, SDL hands mouse positions over in canvas pixels.
         case SDL_MOUSEBUTTONDOWN:
           if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-            Press(engine, Source::Mouse, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+            Press(engine, Source::Mouse, static_cast<float>(ev.button.x),
+                  static_cast<float>(ev.button.y));
           break;
         case SDL_MOUSEMOTION:
           if (ev.motion.which != SDL_TOUCH_MOUSEID && held_ == Source::Mouse)
             Move(engine, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
           break;
         case SDL_MOUSEBUTTONUP:
-          if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT && held_ == Source::Mouse)
+          if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT &&
+              held_ == Source::Mouse)
             Release(engine, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
           break;
         // Fingers come normalised to the letterboxed view (0..1 across it).
@@ -262,7 +271,9 @@ class DesktopFrontEnd final : public FrontEnd {
           if (held_ == Source::Finger && ev.tfinger.fingerId == finger_)
             Release(engine, ev.tfinger.x * kCanvasW, ev.tfinger.y * kCanvasH);
           break;
-        case SDL_KEYDOWN: OnKey(engine, ev.key); break;
+        case SDL_KEYDOWN:
+          OnKey(engine, ev.key);
+          break;
         case SDL_TEXTINPUT: {
           InputEvent e{};
           e.kind = InputEvent::Kind::Text;
@@ -271,15 +282,19 @@ class DesktopFrontEnd final : public FrontEnd {
           break;
         }
         case SDL_CONTROLLERDEVICEADDED:
-          if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which)) controllers_.push_back(pad);
+          if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which))
+            controllers_.push_back(pad);
           break;
-        case SDL_CONTROLLERDEVICEREMOVED: ClosePad(ev.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+          ClosePad(ev.cdevice.which);
+          break;
         case SDL_CONTROLLERBUTTONDOWN:
           lastPad_ = ev.cbutton.which;
           if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A) Tap(engine);
           if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_B) KeyDown(engine, Key::Back);
           break;
-        default: break;
+        default:
+          break;
       }
     }
     haptics_.Tick();
@@ -393,7 +408,8 @@ class DesktopFrontEnd final : public FrontEnd {
   void OpenAudio(Engine& engine) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       engine.SetAudio(nullptr);
-      engine.Logger().Warning(std::string("no sound device (") + SDL_GetError() + "); the game plays silently");
+      engine.Logger().Warning(std::string("no sound device (") + SDL_GetError() +
+                              "); the game plays silently");
       return;
     }
     audioUp_ = true;
@@ -408,7 +424,8 @@ class DesktopFrontEnd final : public FrontEnd {
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!audio_) {
       engine.SetAudio(nullptr);
-      engine.Logger().Warning(std::string("no sound device (") + SDL_GetError() + "); the game plays silently");
+      engine.Logger().Warning(std::string("no sound device (") + SDL_GetError() +
+                              "); the game plays silently");
       return;
     }
     SDL_PauseAudioDevice(audio_, 0);
@@ -460,7 +477,9 @@ class DesktopFrontEnd final : public FrontEnd {
     held_ = s;
     Pointer(engine, InputEvent::Kind::PointerDown, px, py);
   }
-  void Move(Engine& engine, float px, float py) { Pointer(engine, InputEvent::Kind::PointerMove, px, py); }
+  void Move(Engine& engine, float px, float py) {
+    Pointer(engine, InputEvent::Kind::PointerMove, px, py);
+  }
   void Release(Engine& engine, float px, float py) {
     held_ = Source::None;
     Pointer(engine, InputEvent::Kind::PointerUp, px, py);
@@ -490,22 +509,31 @@ class DesktopFrontEnd final : public FrontEnd {
       case SDLK_UP:
         if (!k.repeat) Tap(engine);
         break;
-      case SDLK_ESCAPE: case SDLK_AC_BACK:
+      case SDLK_ESCAPE:
+      case SDLK_AC_BACK:
         if (!k.repeat) KeyDown(engine, Key::Back);
         break;
-      case SDLK_BACKSPACE: KeyDown(engine, Key::Backspace); break;
-      case SDLK_RETURN: case SDLK_KP_ENTER:
+      case SDLK_BACKSPACE:
+        KeyDown(engine, Key::Backspace);
+        break;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
         if (!k.repeat) KeyDown(engine, Key::Enter);
         break;
-      case SDLK_LEFT: KeyDown(engine, Key::Left); break;
-      case SDLK_RIGHT: KeyDown(engine, Key::Right); break;
+      case SDLK_LEFT:
+        KeyDown(engine, Key::Left);
+        break;
+      case SDLK_RIGHT:
+        KeyDown(engine, Key::Right);
+        break;
       case SDLK_F11:
         if (!k.repeat) {
           bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -518,7 +546,9 @@ class DesktopFrontEnd final : public FrontEnd {
         engine.SetBackground(true);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
-      case SDL_WINDOWEVENT_RESTORED: engine.SetBackground(false); break;
+      case SDL_WINDOWEVENT_RESTORED:
+        engine.SetBackground(false);
+        break;
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         ReadRefreshRate();
         break;
@@ -526,7 +556,8 @@ class DesktopFrontEnd final : public FrontEnd {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         exposed_ = true;  // the window's pixels are gone or stale: show the frame again
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -539,7 +570,8 @@ class DesktopFrontEnd final : public FrontEnd {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 interval = static_cast<Uint64>(static_cast<double>(freq) / fps);
     Uint64 now = SDL_GetPerformanceCounter();
-    if (next_ == 0 || now > next_ + interval) next_ = now;  // first frame, or fell behind: start afresh
+    if (next_ == 0 || now > next_ + interval)
+      next_ = now;  // first frame, or fell behind: start afresh
     next_ += interval;
     if (now < next_) {
       Uint32 ms = static_cast<Uint32>((next_ - now) * 1000 / freq);
@@ -561,7 +593,7 @@ class DesktopFrontEnd final : public FrontEnd {
   bool vsync_ = false, drawn_ = false, quit_ = false;
   bool exposed_ = true;     // software path: the window must be shown the frame again
   uint64_t shownHash_ = 0;  // software path: PictureHash of the frame on screen
-  Uint64 next_ = 0;  // performance counter at which the next frame's slot starts
+  Uint64 next_ = 0;         // performance counter at which the next frame's slot starts
 
   Source held_ = Source::None;
   SDL_FingerID finger_ = 0;
@@ -577,7 +609,8 @@ class DesktopFrontEnd final : public FrontEnd {
 };
 
 void Pulse(SDL_GameController* pad, const RumblePulse& p) {
-  if (p.ms > 0) SDL_GameControllerRumble(pad, Motor(p.low), Motor(p.high), static_cast<Uint32>(p.ms));
+  if (p.ms > 0)
+    SDL_GameControllerRumble(pad, Motor(p.low), Motor(p.high), static_cast<Uint32>(p.ms));
 }
 
 void PadHaptics::Play(HapticPreset preset) {

@@ -64,7 +64,8 @@ void ResampleInto(const Image& image, int width, int height, bool mirror, Store 
       }
       uint8_t q[4];
       for (int c = 0; c < 3; ++c)
-        q[c] = acc[3] > 0 ? static_cast<uint8_t>(std::clamp(std::lround(acc[c] / acc[3]), 0L, 255L)) : 0;
+        q[c] = acc[3] > 0 ? static_cast<uint8_t>(std::clamp(std::lround(acc[c] / acc[3]), 0L, 255L))
+                          : 0;
       q[3] = static_cast<uint8_t>(std::clamp(std::lround(acc[3]), 0L, 255L));
       store(x, y, q);
     }

@@ -52,8 +52,8 @@ using namespace parts;
 
 // A sprite whose picture is painted when first asked for; its size is known
 // before (the picture's painter checks it).
-SpriteRef Make(std::string name, int w, int h, Picture::Painting paint, float ppu = 100, float pivotX = 0.5f,
-               float pivotY = 0.5f) {
+SpriteRef Make(std::string name, int w, int h, Picture::Painting paint, float ppu = 100,
+               float pivotX = 0.5f, float pivotY = 0.5f) {
   return MakeSprite(std::move(name), Picture(w, h, std::move(paint)), ppu, pivotX, pivotY);
 }
 
@@ -89,18 +89,23 @@ ArtKit MakeArtKit() {
   kit.bomb = Make("bomb", 72, 72, PaintBomb);
   kit.bombHit = Make("bombHit", 170, 170, PaintBombHit);
   kit.runningNinja = Make("runningNinja", kFigure, kFigure, PaintRunningNinja);
-  kit.roofShort = Make("roofShort", 130 + 16, 88, [] { return PaintRoof(130); }, 100, 0, 0.5f);
-  kit.roofLong = Make("roofLong", 230 + 16, 88, [] { return PaintRoof(230); }, 100, 0, 0.5f);
+  kit.roofShort = Make(
+      "roofShort", 130 + 16, 88, [] { return PaintRoof(130); }, 100, 0, 0.5f);
+  kit.roofLong = Make(
+      "roofLong", 230 + 16, 88, [] { return PaintRoof(230); }, 100, 0, 0.5f);
   kit.roofHit = Make("roofHit", 176, 136, PaintRoofHit);
   kit.shieldPickup = Make("shieldPickup", 104, 104, PaintShieldPickup);
   kit.shieldBubble = Make("shieldBubble", 170, 170, PaintShieldBubble);
   kit.footDust = Make("footDust", 32, 32, PaintFootDust);
-  kit.boostColors = {Color::Hex(0xFF9A2E), Color::Hex(0x4CC3FF), Color::Hex(0xFF4048), Color::Hex(0xA65CFF)};
+  kit.boostColors = {Color::Hex(0xFF9A2E), Color::Hex(0x4CC3FF), Color::Hex(0xFF4048),
+                     Color::Hex(0xA65CFF)};
   const char* kinds[kBoostKinds] = {"Squirrel", "Bird", "Spike", "Bomb"};
   for (int k = 0; k < kBoostKinds; ++k) {
     Color c = kit.boostColors[k];
-    kit.boostAura[k] = Make(std::string("boostAura") + kinds[k], 168, 256, [c] { return PaintBoostAura(c); });
-    kit.boostPip[k] = Make(std::string("boostPip") + kinds[k], 56, 56, [k, c] { return PaintBoostPip(k, c); });
+    kit.boostAura[k] =
+        Make(std::string("boostAura") + kinds[k], 168, 256, [c] { return PaintBoostAura(c); });
+    kit.boostPip[k] =
+        Make(std::string("boostPip") + kinds[k], 56, 56, [k, c] { return PaintBoostPip(k, c); });
   }
   kit.shieldColor = Color::Hex(0x5FE3FF);
 
@@ -111,7 +116,8 @@ ArtKit MakeArtKit() {
   kit.button = button("button", Color::Hex(0xFFC64F), Color::Hex(0xF2771E));
   kit.buttonAlt = button("buttonAlt", Color::Hex(0x6FDDF2), Color::Hex(0x2F88D6));
   auto icon = [](const char* name, Glyph glyph, Color top, Color bottom) {
-    return Make(name, 136, 140, [glyph, top, bottom] { return PaintIconButton(glyph, top, bottom); });
+    return Make(name, 136, 140,
+                [glyph, top, bottom] { return PaintIconButton(glyph, top, bottom); });
   };
   const Color blueTop = Color::Hex(0x76CBFF), blueBottom = Color::Hex(0x3080DE);
   kit.iconPause = icon("iconPause", Glyph::Pause, blueTop, blueBottom);
@@ -127,9 +133,8 @@ ArtKit MakeArtKit() {
   kit.iconClose = icon("iconClose", Glyph::Close, Color::Hex(0xFF8A80), Color::Hex(0xD93A3F));
   kit.progressFrame = Make("progressFrame", 548, 72, PaintProgressFrame);
   kit.progressFill = Make("progressFill", 516, 42, PaintProgressFill);
-  for (int i = 0; i < kAvatarCount; ++i) kit.avatars[i] = Make("avatar" + std::to_string(i), 160, 160, [i] {
-      return PaintAvatar(i);
-    });
+  for (int i = 0; i < kAvatarCount; ++i)
+    kit.avatars[i] = Make("avatar" + std::to_string(i), 160, 160, [i] { return PaintAvatar(i); });
   kit.avatarMarker = Make("avatarMarker", 184, 184, PaintAvatarMarker);
   kit.pageDot = Make("pageDot", 28, 28, [] { return PaintPageDot(false); });
   kit.pageDotOn = Make("pageDotOn", 36, 36, [] { return PaintPageDot(true); });
@@ -148,9 +153,10 @@ ArtKit MakeArtKit() {
     std::string prefix = "bg" + std::to_string(i + 1);
     for (int k = 0; k < kLayerCount; ++k) {
       const LayerArt& layer = theme->layers[k];
-      bg.layers[k] = Make(prefix + ".layer" + std::to_string(k + 1), layer.Width(), layer.Height(),
-                          [theme, k, pool = kit.canvases] { return theme->layers[k].Paint(pool.get()); }, layer.ppu,
-                          0.5f, layer.PivotY());
+      bg.layers[k] = Make(
+          prefix + ".layer" + std::to_string(k + 1), layer.Width(), layer.Height(),
+          [theme, k, pool = kit.canvases] { return theme->layers[k].Paint(pool.get()); }, layer.ppu,
+          0.5f, layer.PivotY());
     }
     bg.backdrop = Make(prefix + ".backdrop", kBackdropW, kBackdropH, [theme, pool = kit.canvases] {
       return PaintThumbnail(*theme, kBackdropW, kBackdropH, pool.get());
@@ -194,21 +200,24 @@ std::vector<std::pair<std::string, SpriteRef>> ArtKit::All() const {
   auto add = [&](const SpriteRef& s) {
     if (s) all.emplace_back(s->name, s);
   };
-  for (const SpriteRef* s : {&ninjaWall, &ninjaLeap, &ninjaFall, &wall, &lantern, &vine, &banner, &ground}) add(*s);
+  for (const SpriteRef* s :
+       {&ninjaWall, &ninjaLeap, &ninjaFall, &wall, &lantern, &vine, &banner, &ground})
+    add(*s);
   for (const Background& bg : backgrounds) {
     add(bg.backdrop);
     add(bg.thumbnail);
     for (const SpriteRef& layer : bg.layers) add(layer);
   }
-  for (const SpriteRef* s : {&squirrel, &squirrelHit, &bird, &birdHit, &spikeNinja, &shuriken, &spikeHit, &bombNinja,
-                             &bomb, &bombHit, &runningNinja, &roofShort, &roofLong, &roofHit, &shieldPickup,
-                             &shieldBubble, &footDust})
+  for (const SpriteRef* s : {&squirrel, &squirrelHit, &bird, &birdHit, &spikeNinja, &shuriken,
+                             &spikeHit, &bombNinja, &bomb, &bombHit, &runningNinja, &roofShort,
+                             &roofLong, &roofHit, &shieldPickup, &shieldBubble, &footDust})
     add(*s);
   for (const SpriteRef& s : boostAura) add(s);
   for (const SpriteRef& s : boostPip) add(s);
-  for (const SpriteRef* s : {&panel, &button, &buttonAlt, &iconPause, &iconSound, &iconSoundOff, &iconMusic,
-                             &iconMusicOff, &iconHaptics, &iconHapticsOff, &iconHome, &iconRetry, &iconPlay,
-                             &iconClose, &progressFrame, &progressFill, &white})
+  for (const SpriteRef* s :
+       {&panel, &button, &buttonAlt, &iconPause, &iconSound, &iconSoundOff, &iconMusic,
+        &iconMusicOff, &iconHaptics, &iconHapticsOff, &iconHome, &iconRetry, &iconPlay, &iconClose,
+        &progressFrame, &progressFill, &white})
     add(*s);
   for (const SpriteRef& s : avatars) add(s);
   for (const SpriteRef* s : {&avatarMarker, &pageDot, &pageDotOn}) add(*s);
@@ -233,8 +242,8 @@ Image ContactSheet(const ArtKit& kit) {
   Path dark;
   for (int cy = 0; cy < rows; ++cy)
     for (int cx = 0; cx < kColumns; ++cx)
-      dark.AddRect(static_cast<float>(cx * kCell + kPad), static_cast<float>(cy * kCell + kPad), kCell - 2 * kPad,
-                   kCell - 2 * kPad);
+      dark.AddRect(static_cast<float>(cx * kCell + kPad), static_cast<float>(cy * kCell + kPad),
+                   kCell - 2 * kPad, kCell - 2 * kPad);
   p.Fill(dark, Color::Hex(0x9A9AA4));
   p.Fill(light, Color::Hex(0xC8C8D0));
   for (size_t i = 0; i < all.size(); ++i) {

@@ -35,8 +35,8 @@ struct Background {
   Color sky;                                  // camera clear colour
   Color ground;                               // tint of the ground strip
   std::array<SpriteRef, kLayerCount> layers;  // far to near
-  SpriteRef backdrop;                         // the whole view in miniature (180 x 320 px), behind the menus
-  SpriteRef thumbnail;                        // the same at the shop's size (150 x 266 px)
+  SpriteRef backdrop;   // the whole view in miniature (180 x 320 px), behind the menus
+  SpriteRef thumbnail;  // the same at the shop's size (150 x 266 px)
 };
 
 struct ArtKit {
@@ -49,8 +49,8 @@ struct ArtKit {
   // inner face on the right; it tiles upwards and mirrors into the right wall.
   SpriteRef wall;
   SpriteRef lantern, vine, banner;  // hang on the wall's inner face; pivot at the top
-  SpriteRef ground;                 // 12 x 3 units, near-white for tinting; pivot on the surface line
-  Color groundBase;                 // the ground's lower edge, in the middle
+  SpriteRef ground;  // 12 x 3 units, near-white for tinting; pivot on the surface line
+  Color groundBase;  // the ground's lower edge, in the middle
 
   std::array<Background, kBackgroundCount> backgrounds;
 
@@ -70,15 +70,15 @@ struct ArtKit {
 
   // Interface, at the pixel size of a 720 x 1280 canvas. Pressed and disabled
   // looks are tints of these.
-  SpriteRef panel;                    // rounded card with its shadow
-  SpriteRef button, buttonAlt;        // warm and cool pill buttons
+  SpriteRef panel;              // rounded card with its shadow
+  SpriteRef button, buttonAlt;  // warm and cool pill buttons
   SpriteRef iconPause, iconSound, iconSoundOff, iconMusic, iconMusicOff, iconHaptics,
       iconHapticsOff, iconHome, iconRetry, iconPlay, iconClose;  // round icon buttons
   SpriteRef progressFrame, progressFill;
   std::array<SpriteRef, kAvatarCount> avatars;  // round portraits, 160 x 160 px
   SpriteRef avatarMarker;                       // ring with a tick, over the chosen avatar
   SpriteRef pageDot, pageDotOn;                 // page indicators, 28 and 36 px
-  SpriteRef white;  // 4 x 4 white pixels for solid rectangles
+  SpriteRef white;                              // 4 x 4 white pixels for solid rectangles
 
   // Every sprite with its gallery name, in a stable order.
   std::vector<std::pair<std::string, SpriteRef>> All() const;

@@ -23,7 +23,8 @@ void AddPuff(Path& path, float cx, float cy, float w, float h, Random& rng, int 
 // Four-pointed sparkle.
 void AddSparkle(Path& path, float cx, float cy, float r, float waist = 0.22f);
 // Star polygon with `points` tips between radius `inner` and `outer`.
-void AddStar(Path& path, float cx, float cy, float outer, float inner, int points, float rotDeg = -90);
+void AddStar(Path& path, float cx, float cy, float outer, float inner, int points,
+             float rotDeg = -90);
 
 // Characters (Characters.cpp). All face right.
 Image PaintNinjaWall();
@@ -79,7 +80,19 @@ ThemeArt Theme(int index);  // 0..kBackgroundCount-1, its recipe
 Image PaintThumbnail(const ThemeArt& theme, int width, int height, CanvasPool* pool = nullptr);
 
 // Interface pieces (Ui.cpp).
-enum class Glyph { Pause, Sound, SoundOff, Music, MusicOff, Haptics, HapticsOff, Home, Retry, Play, Close };
+enum class Glyph {
+  Pause,
+  Sound,
+  SoundOff,
+  Music,
+  MusicOff,
+  Haptics,
+  HapticsOff,
+  Home,
+  Retry,
+  Play,
+  Close
+};
 Image PaintPanel();
 Image PaintButton(Color top, Color bottom);
 Image PaintIconButton(Glyph glyph, Color top, Color bottom);

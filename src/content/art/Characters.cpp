@@ -57,8 +57,9 @@ void PaintBombProp(Painter& p, Point at, float r) {
   body.AddCircle(at.x, at.y, r);
   p.Fill(body, Paint::Radial({at.x - r * 0.35f, at.y - r * 0.4f}, r * 1.3f, Color::Hex(0x7B58A8),
                              Color::Hex(0x1C1030)));
-  StrokeFill(p, QuadPoints({at.x + r * 0.7f, at.y - r * 1.1f}, {at.x + r * 1.1f, at.y - r * 1.8f},
-                           {at.x + r * 1.5f, at.y - r * 1.6f}, 8),
+  StrokeFill(p,
+             QuadPoints({at.x + r * 0.7f, at.y - r * 1.1f}, {at.x + r * 1.1f, at.y - r * 1.8f},
+                        {at.x + r * 1.5f, at.y - r * 1.6f}, 8),
              2.5f, Paint::Solid(Color::Hex(0x8A5A2B)));
   Path spark;
   AddSparkle(spark, at.x + r * 1.55f, at.y - r * 1.65f, r * 0.7f);
@@ -101,8 +102,8 @@ void PaintNinja(Painter& p, const NinjaLook& look, const NinjaPose& pose) {
     StrokeFill(p, {{c.x - n.x, c.y - n.y}, {c.x + n.x, c.y + n.y}}, 7, Paint::Solid(look.band));
     // A sash across the chest catches the light.
     Point s0 = Lerp(pose.neck, pose.hip, 0.1f), s1 = Lerp(pose.neck, pose.hip, 0.7f);
-    StrokeFill(p, {{s0.x + n.x * 0.8f, s0.y + n.y * 0.8f}, {s1.x - n.x * 0.8f, s1.y - n.y * 0.8f}}, 4,
-               Paint::Solid(WithAlpha(Shade(look.suit, 0.35f), 0.55f)));
+    StrokeFill(p, {{s0.x + n.x * 0.8f, s0.y + n.y * 0.8f}, {s1.x - n.x * 0.8f, s1.y - n.y * 0.8f}},
+               4, Paint::Solid(WithAlpha(Shade(look.suit, 0.35f), 0.55f)));
   }
   p.PopClip();
 
@@ -279,7 +280,8 @@ Image PaintSquirrel() {
   p.Translate(64, 52);
   p.Scale(0.9f);
   p.Translate(-56, -50);
-  const Color fur = Color::Hex(0xE58A32), furDark = Color::Hex(0xB45A1A), cream = Color::Hex(0xFCE3BE);
+  const Color fur = Color::Hex(0xE58A32), furDark = Color::Hex(0xB45A1A),
+              cream = Color::Hex(0xFCE3BE);
   // Bushy tail curling up behind: a chain of puffs along an S, widest in the middle.
   auto curve = QuadPoints({40, 70}, {0, 66}, {16, 34}, 14);
   auto curl = QuadPoints({16, 34}, {26, 12}, {46, 20}, 8);
@@ -342,7 +344,8 @@ Image PaintSquirrel() {
 
 Image PaintBird() {
   Painter p(128, 104);
-  const Color blue = Color::Hex(0x47B4F5), deep = Color::Hex(0x1F74C4), belly = Color::Hex(0xD7F1FF);
+  const Color blue = Color::Hex(0x47B4F5), deep = Color::Hex(0x1F74C4),
+              belly = Color::Hex(0xD7F1FF);
   // Far wing, raised.
   Path farWing;
   farWing.AddTaperedStroke(QuadPoints({60, 46}, {48, 22}, {66, 10}, 10), 20, 6);

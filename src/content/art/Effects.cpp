@@ -14,7 +14,8 @@ Point Polar(float cx, float cy, float r, float deg) {
   return {cx + r * std::cos(deg * kDeg), cy + r * std::sin(deg * kDeg)};
 }
 
-void PaintPuffCloud(Painter& p, float cx, float cy, float size, Color light, Color shade, uint64_t seed) {
+void PaintPuffCloud(Painter& p, float cx, float cy, float size, Color light, Color shade,
+                    uint64_t seed) {
   Random rng(seed);
   Path puff;
   AddPuff(puff, cx, cy, size, size * 0.8f, rng, 7);
@@ -26,10 +27,12 @@ void PaintFeather(Painter& p, Point at, float len, float deg, Color c) {
   p.Translate(at.x, at.y);
   p.Rotate(deg);
   Path vane;
-  vane.AddTaperedStroke(QuadPoints({-len / 2, 0}, {0, -len * 0.18f}, {len / 2, 0}, 10), len * 0.34f, len * 0.08f);
+  vane.AddTaperedStroke(QuadPoints({-len / 2, 0}, {0, -len * 0.18f}, {len / 2, 0}, 10), len * 0.34f,
+                        len * 0.08f);
   p.Fill(vane, Paint::Linear({0, -len * 0.2f}, {0, len * 0.2f}, Shade(c, 0.3f), c));
   Path vein;
-  vein.AddTaperedStroke(QuadPoints({-len * 0.6f, 0.5f}, {0, -len * 0.12f}, {len * 0.42f, 0}, 10), 2.2f, 0.8f);
+  vein.AddTaperedStroke(QuadPoints({-len * 0.6f, 0.5f}, {0, -len * 0.12f}, {len * 0.42f, 0}, 10),
+                        2.2f, 0.8f);
   p.Fill(vein, Paint::Solid(WithAlpha(Color::White(), 0.85f)));
   p.Restore();
 }
@@ -61,7 +64,8 @@ Image PaintBirdHit() {
   const float angles[6] = {-30, 35, 95, 150, 215, 275};
   for (int i = 0; i < 6; ++i) {
     Point at = Polar(70, 70, 44 + (i % 2) * 8, angles[i]);
-    PaintFeather(p, at, 30 + (i % 3) * 4, angles[i] + 70, i % 2 ? Color::Hex(0x47B4F5) : Color::Hex(0x1F74C4));
+    PaintFeather(p, at, 30 + (i % 3) * 4, angles[i] + 70,
+                 i % 2 ? Color::Hex(0x47B4F5) : Color::Hex(0x1F74C4));
   }
   Path sparks;
   AddSparkle(sparks, 70, 70, 16);
@@ -120,7 +124,8 @@ Image PaintBomb() {
   p.Restore();
   Path body;
   body.AddCircle(cx, cy, r);
-  p.Fill(body, Paint::Radial({cx - 9, cy - 10}, r * 1.45f, Color::Hex(0x8C63C2), Color::Hex(0x170B28)));
+  p.Fill(body,
+         Paint::Radial({cx - 9, cy - 10}, r * 1.45f, Color::Hex(0x8C63C2), Color::Hex(0x170B28)));
   Path gloss;
   gloss.AddEllipse(cx - 9, cy - 11, 7, 4.5f);
   p.Fill(gloss, Paint::Solid(WithAlpha(Color::White(), 0.55f)));
@@ -130,7 +135,8 @@ Image PaintBomb() {
   p.AddOutline(2, kInk);
   Path glow;
   glow.AddCircle(cx + 31, cy - 33, 10);
-  p.Fill(glow, Paint::Radial({cx + 31, cy - 33}, 10, Color::Hex(0xFFE066, 0.9f), Color::Hex(0xFF7A1A, 0)));
+  p.Fill(glow, Paint::Radial({cx + 31, cy - 33}, 10, Color::Hex(0xFFE066, 0.9f),
+                             Color::Hex(0xFF7A1A, 0)));
   Path spark;
   AddSparkle(spark, cx + 31, cy - 33, 8);
   p.Fill(spark, Color::Hex(0xFFF6C0));
@@ -172,7 +178,8 @@ Image PaintBombHit() {
 Image PaintRoof(int length) {
   const float L = static_cast<float>(length);
   Painter p(length + 16, 88);
-  const Color tile = Color::Hex(0x3F8C8A), tileDark = Color::Hex(0x22575A), beam = Color::Hex(0xC23A2C);
+  const Color tile = Color::Hex(0x3F8C8A), tileDark = Color::Hex(0x22575A),
+              beam = Color::Hex(0xC23A2C);
   // Beam and brackets under the eave.
   Path beamPath;
   beamPath.AddRect(0, 54, L - 34, 13);
@@ -230,10 +237,12 @@ Image PaintRoofHit() {
     p.Rotate(rng.Range(0.f, 360.f));
     Path shard;
     float w = rng.Range(12.f, 20.f), h = rng.Range(8.f, 12.f);
-    shard.AddPolygon({{-w / 2, -h / 2}, {w / 2, -h / 2 + 2}, {w / 2 - 3, h / 2}, {-w / 2 + 2, h / 2 - 1}});
+    shard.AddPolygon(
+        {{-w / 2, -h / 2}, {w / 2, -h / 2 + 2}, {w / 2 - 3, h / 2}, {-w / 2 + 2, h / 2 - 1}});
     bool beam = i % 4 == 3;
     p.Fill(shard, beam ? Paint::Solid(Color::Hex(0xC23A2C))
-                       : Paint::Linear({0, -h / 2}, {0, h / 2}, Color::Hex(0x5EAAA6), Color::Hex(0x22575A)));
+                       : Paint::Linear({0, -h / 2}, {0, h / 2}, Color::Hex(0x5EAAA6),
+                                       Color::Hex(0x22575A)));
     p.Restore();
   }
   p.AddOutline(2, kInk);
@@ -244,12 +253,16 @@ Image PaintShieldPickup() {
   Painter p(104, 104);
   Path glow;
   glow.AddCircle(52, 52, 51);
-  p.Fill(glow, Paint::Radial({52, 52}, 51, {{0, Color::Hex(0x7CF3FF, 0.75f)}, {0.55f, Color::Hex(0x3FD0F0, 0.35f)},
-                                            {1, Color::Hex(0x3FD0F0, 0)}}));
+  p.Fill(glow, Paint::Radial({52, 52}, 51,
+                             {{0, Color::Hex(0x7CF3FF, 0.75f)},
+                              {0.55f, Color::Hex(0x3FD0F0, 0.35f)},
+                              {1, Color::Hex(0x3FD0F0, 0)}}));
   Path orb;
   orb.AddCircle(52, 52, 28);
   p.Fill(orb, Paint::Radial({44, 42}, 36, 36,
-                            {{0, Color::Hex(0xE8FFFF)}, {0.45f, Color::Hex(0x4CD3EE)}, {1, Color::Hex(0x1670B0)}}));
+                            {{0, Color::Hex(0xE8FFFF)},
+                             {0.45f, Color::Hex(0x4CD3EE)},
+                             {1, Color::Hex(0x1670B0)}}));
   Path emblem;
   emblem.MoveTo({52, 34})
       .QuadTo({60, 38}, {66, 36})
@@ -274,8 +287,11 @@ Image PaintShieldBubble() {
   const Color cyan = Color::Hex(0x5FE3FF);
   Path ball;
   ball.AddCircle(85, 85, 82);
-  p.Fill(ball, Paint::Radial({85, 85}, 82, {{0, WithAlpha(cyan, 0.05f)}, {0.7f, WithAlpha(cyan, 0.12f)},
-                                           {0.93f, WithAlpha(cyan, 0.42f)}, {1, WithAlpha(cyan, 0.7f)}}));
+  p.Fill(ball, Paint::Radial({85, 85}, 82,
+                             {{0, WithAlpha(cyan, 0.05f)},
+                              {0.7f, WithAlpha(cyan, 0.12f)},
+                              {0.93f, WithAlpha(cyan, 0.42f)},
+                              {1, WithAlpha(cyan, 0.7f)}}));
   Path rim;
   rim.AddStroke(ArcPoints({85, 85}, 81, 0, 360), 2.5f);
   p.Fill(rim, Paint::Solid(WithAlpha(Color::Hex(0xD8FAFF), 0.9f)));
@@ -296,7 +312,8 @@ Image PaintFootDust() {
   Path dot;
   dot.AddCircle(16, 16, 15.5f);
   p.Fill(dot, Paint::Radial({16, 16}, 15.5f, 15.5f,
-                            {{0, Color::White()}, {0.45f, WithAlpha(Color::White(), 0.75f)},
+                            {{0, Color::White()},
+                             {0.45f, WithAlpha(Color::White(), 0.75f)},
                              {1, WithAlpha(Color::White(), 0)}}));
   return p.ToImage();
 }
@@ -309,16 +326,21 @@ Image PaintBoostAura(Color c) {
   p.Fill(trail, Paint::Linear({0, cy}, {0, 252}, WithAlpha(c, 0.8f), WithAlpha(c, 0)));
   Path streaks;
   for (float dx : {-26.f, 0.f, 24.f})
-    streaks.AddTaperedStroke({{cx + dx, cy + 40 - std::fabs(dx) * 0.5f}, {cx + dx * 0.4f, 236 - std::fabs(dx) * 2}}, 7, 1);
-  p.Fill(streaks, Paint::Linear({0, cy}, {0, 240}, WithAlpha(Color::White(), 0.75f), WithAlpha(Color::White(), 0)));
+    streaks.AddTaperedStroke(
+        {{cx + dx, cy + 40 - std::fabs(dx) * 0.5f}, {cx + dx * 0.4f, 236 - std::fabs(dx) * 2}}, 7,
+        1);
+  p.Fill(streaks, Paint::Linear({0, cy}, {0, 240}, WithAlpha(Color::White(), 0.75f),
+                                WithAlpha(Color::White(), 0)));
   Path glow;
   glow.AddCircle(cx, cy, 82);
   p.Fill(glow, Paint::Radial({cx, cy}, 82, WithAlpha(c, 0.6f), WithAlpha(c, 0)));
   Path ring;
   ring.AddCircle(cx, cy, 54);
   p.Fill(ring, Paint::Radial({cx, cy}, 54, 54,
-                             {{0, WithAlpha(c, 0.12f)}, {0.68f, WithAlpha(c, 0.3f)},
-                              {0.9f, WithAlpha(Shade(c, 0.45f), 0.9f)}, {1, WithAlpha(Color::White(), 0.95f)}}));
+                             {{0, WithAlpha(c, 0.12f)},
+                              {0.68f, WithAlpha(c, 0.3f)},
+                              {0.9f, WithAlpha(Shade(c, 0.45f), 0.9f)},
+                              {1, WithAlpha(Color::White(), 0.95f)}}));
   Path sparks;
   AddSparkle(sparks, cx - 58, cy - 34, 9);
   AddSparkle(sparks, cx + 60, cy - 20, 7);

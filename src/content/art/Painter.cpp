@@ -1,8 +1,8 @@
 #include "content/art/Painter.h"
 
-#include <algorithm>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <new>
@@ -11,8 +11,8 @@ namespace tw::art {
 
 namespace {
 constexpr size_t kCanvasMapBytes = 256 * 1024;  // from here on, pages of their own
-constexpr size_t kHead = 64;                      // a mapping's size, before the buffer
-}
+constexpr size_t kHead = 64;                    // a mapping's size, before the buffer
+}  // namespace
 
 void* CanvasPool::Take(size_t bytes, size_t* size) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -59,7 +59,8 @@ void* CanvasAllocator<T>::AllocateCanvas(size_t bytes, CanvasPool* pool, bool* z
   if (zero) *zero = mapping == nullptr;
   if (!mapping) {
     size = bytes + kHead;
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     mapping = static_cast<char*>(p);
   }
@@ -200,7 +201,8 @@ std::vector<Point> QuadPoints(Point a, Point c, Point b, int segments) {
   std::vector<Point> pts(segments + 1);
   for (int i = 0; i <= segments; ++i) {
     float t = static_cast<float>(i) / segments, u = 1 - t;
-    pts[i] = {u * u * a.x + 2 * u * t * c.x + t * t * b.x, u * u * a.y + 2 * u * t * c.y + t * t * b.y};
+    pts[i] = {u * u * a.x + 2 * u * t * c.x + t * t * b.x,
+              u * u * a.y + 2 * u * t * c.y + t * t * b.y};
   }
   return pts;
 }
@@ -264,7 +266,8 @@ Path& Path::AddRoundRect(float x, float y, float w, float h, float r) {
   r = Clamp(r, 0, std::min(w, h) * 0.5f);
   if (r <= 0.01f) return AddRect(x, y, w, h);
   std::vector<Point> pts;
-  const Point centres[4] = {{x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}, {x + r, y + r}};
+  const Point centres[4] = {
+      {x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}, {x + r, y + r}};
   for (int k = 0; k < 4; ++k) {
     auto arc = ArcPoints(centres[k], r, -90.f + 90.f * k, 0.f + 90.f * k);
     pts.insert(pts.end(), arc.begin(), arc.end());
@@ -341,7 +344,9 @@ Paint Paint::Solid(Color c) {
   return p;
 }
 
-Paint Paint::Linear(Point from, Point to, Color a, Color b) { return Linear(from, to, {{0, a}, {1, b}}); }
+Paint Paint::Linear(Point from, Point to, Color a, Color b) {
+  return Linear(from, to, {{0, a}, {1, b}});
+}
 
 Paint Paint::Linear(Point from, Point to, std::initializer_list<GradientStop> stops) {
   Paint p;
@@ -466,7 +471,8 @@ Painter::Coverage Painter::Accumulate(const Path& path, int pad) const {
   m.w = x1 - m.x0;
   m.h = y1 - m.y0;
   const int stride = m.w + 2;
-  if (acc_.size() < static_cast<size_t>(stride) * m.h) acc_.resize(static_cast<size_t>(stride) * m.h, 0.f);
+  if (acc_.size() < static_cast<size_t>(stride) * m.h)
+    acc_.resize(static_cast<size_t>(stride) * m.h, 0.f);
   Floats& acc = acc_;
   std::vector<int>& lo = m.lo;
   std::vector<int>& hi = m.hi;
@@ -602,7 +608,8 @@ struct Painter::Sampler {
       float t0 = st[k].t, t1 = st[k1].t;
       float u = t1 > t0 ? Clamp((t - t0) / (t1 - t0), 0, 1) : (t >= t1 ? 1.f : 0.f);
       if (t <= st.front().t) u = 0, b = a;
-      lut[i] = {a.r + (b.r - a.r) * u, a.g + (b.g - a.g) * u, a.b + (b.b - a.b) * u, a.a + (b.a - a.a) * u};
+      lut[i] = {a.r + (b.r - a.r) * u, a.g + (b.g - a.g) * u, a.b + (b.b - a.b) * u,
+                a.a + (b.a - a.a) * u};
     }
     ia = xf.d / det, ib = -xf.b / det, ic = -xf.c / det, id = xf.a / det;
     ie = -(ia * xf.e + ic * xf.f), iff = -(ib * xf.e + id * xf.f);
@@ -619,8 +626,8 @@ namespace {
 // One row of paint onto the canvas: `colour(i)` gives the premultiplied paint at
 // the row's i-th pixel. A template so that each kind of paint gets its own loop.
 template <class ColourAt>
-void CompositeLine(float* dst, const float* cov, const float* clip, int n, float opacity, Blend blend,
-                   ColourAt colour) {
+void CompositeLine(float* dst, const float* cov, const float* clip, int n, float opacity,
+                   Blend blend, ColourAt colour) {
   for (int i = 0; i < n; ++i, dst += 4) {
     float k = cov[i] * opacity;
     if (clip) k *= clip[i];
@@ -644,7 +651,8 @@ void CompositeLine(float* dst, const float* cov, const float* clip, int n, float
 
 }  // namespace
 
-void Painter::CompositeRow(const Sampler& s, int y, int x, int n, const float* cov, float opacity, Blend blend) {
+void Painter::CompositeRow(const Sampler& s, int y, int x, int n, const float* cov, float opacity,
+                           Blend blend) {
   float* dst = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
   const float* cl = clips_.empty() ? nullptr : &clips_.back()[static_cast<size_t>(y) * w_ + x];
   if (s.kind == Paint::Kind::Solid) {
@@ -655,7 +663,9 @@ void Painter::CompositeRow(const Sampler& s, int y, int x, int n, const float* c
   const float px = x + 0.5f, py = y + 0.5f;
   const float ux = s.ia * px + s.ic * py + s.ie, uy = s.ib * px + s.id * py + s.iff;
   const Premul* lut = s.lut.data();
-  auto look = [lut](float t) { return lut[static_cast<int>(Clamp(t, 0, 1) * (kLutSize - 1) + 0.5f)]; };
+  auto look = [lut](float t) {
+    return lut[static_cast<int>(Clamp(t, 0, 1) * (kLutSize - 1) + 0.5f)];
+  };
   if (s.kind == Paint::Kind::Linear) {
     const float t0 = (ux - s.fx) * s.gx + (uy - s.fy) * s.gy, dt = s.ia * s.gx + s.ib * s.gy;
     CompositeLine(dst, cov, cl, n, opacity, blend, [&](int i) { return look(t0 + dt * i); });
@@ -725,7 +735,8 @@ void Painter::AddOutline(float radius, Color c) {
   int r = static_cast<int>(std::ceil(radius + 0.5f));
   for (int dy = -r; dy <= r; ++dy)
     for (int dx = -r; dx <= r; ++dx) {
-      float w = Clamp(radius + 0.5f - std::hypot(static_cast<float>(dx), static_cast<float>(dy)), 0, 1);
+      float w =
+          Clamp(radius + 0.5f - std::hypot(static_cast<float>(dx), static_cast<float>(dy)), 0, 1);
       if (w > 0) taps.push_back({dx, dy, w});
     }
   Mask m;
@@ -781,7 +792,8 @@ void Painter::DrawImage(const Image& img, float x, float y, float scale, float o
     // Far down, every step-th texel each way stands in for its neighbours.
     const int step = std::max(1, static_cast<int>(0.5f / scale));
     std::vector<int> column(img.width);
-    for (int sx = 0; sx < img.width; ++sx) column[sx] = static_cast<int>(std::floor(x + (sx + 0.5f) * scale)) - x0;
+    for (int sx = 0; sx < img.width; ++sx)
+      column[sx] = static_cast<int>(std::floor(x + (sx + 0.5f) * scale)) - x0;
     Floats count(static_cast<size_t>(w) * h, 0.f, CanvasAllocator<float>(pool_));
     for (int sy = step / 2; sy < img.height; sy += step) {
       int dy = static_cast<int>(std::floor(y + (sy + 0.5f) * scale)) - y0;
@@ -803,7 +815,9 @@ void Painter::DrawImage(const Image& img, float x, float y, float scale, float o
       }
     }
     // Average, and fade the pixels that the picture's border only partly covers.
-    auto overlap = [](float p0, float lo, float hi) { return Clamp(std::min(p0 + 1, hi) - std::max(p0, lo), 0, 1); };
+    auto overlap = [](float p0, float lo, float hi) {
+      return Clamp(std::min(p0 + 1, hi) - std::max(p0, lo), 0, 1);
+    };
     for (int py = 0; py < h; ++py) {
       float fy = overlap(static_cast<float>(y0 + py), y, y + img.height * scale);
       for (int px = 0; px < w; ++px) {

@@ -138,8 +138,8 @@ class Path {
 };
 
 struct GradientStop {
-  float t = 0;   // 0..1 along the gradient
-  Color color;   // straight alpha; stops blend in premultiplied space (no dark fringes)
+  float t = 0;  // 0..1 along the gradient
+  Color color;  // straight alpha; stops blend in premultiplied space (no dark fringes)
 };
 
 // What fills a shape. Gradient geometry is given in the same coordinates as the
@@ -228,7 +228,8 @@ class Painter {
   // Coverage of one row into `out`, columns [from, return value); clears the row of acc_.
   int IntegrateRow(const Coverage& c, int row, float* out, int& from) const;
   Mask Rasterize(const Path& path, int pad) const;
-  void CompositeRow(const Sampler& s, int y, int x, int n, const float* cov, float opacity, Blend blend);
+  void CompositeRow(const Sampler& s, int y, int x, int n, const float* cov, float opacity,
+                    Blend blend);
   void BehindCanvas(const Mask& m, Color c);
 
   Floats NewFloats() const { return Floats(CanvasAllocator<float>(pool_)); }

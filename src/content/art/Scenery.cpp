@@ -28,20 +28,26 @@ LayerArt Band(float top, float bottom, std::function<void(Painter&)> paint, floa
 LayerArt SkyGlow(std::initializer_list<GradientStop> stops) {
   const float top = -40, bottom = kViewH + 40;
   Paint paint = Paint::Linear({0, 0}, {0, kViewH}, stops);
-  return Band(top, bottom, [top, bottom, paint](Painter& p) {
-    Path all;
-    all.AddRect(-kSide - 10, top - 10, kLayerPx + 20, bottom - top + 20);
-    p.Fill(all, paint);
-  }, 12);
+  return Band(
+      top, bottom,
+      [top, bottom, paint](Painter& p) {
+        Path all;
+        all.AddRect(-kSide - 10, top - 10, kLayerPx + 20, bottom - top + 20);
+        p.Fill(all, paint);
+      },
+      12);
 }
 
 // Jagged skyline from x0 to x1: `peaks` summits between minY and maxY (view pixels).
-std::vector<Point> Ridge(Random& rng, float x0, float x1, float minY, float maxY, int peaks, float rough) {
+std::vector<Point> Ridge(Random& rng, float x0, float x1, float minY, float maxY, int peaks,
+                         float rough) {
   std::vector<Point> pts;
   int n = peaks * 2;
   for (int i = 0; i <= n; ++i) {
-    float x = x0 + (x1 - x0) * i / n + (i > 0 && i < n ? rng.Range(-0.25f, 0.25f) * (x1 - x0) / n : 0);
-    float y = i % 2 ? rng.Range(minY, minY + (maxY - minY) * 0.45f) : rng.Range(minY + (maxY - minY) * 0.6f, maxY);
+    float x =
+        x0 + (x1 - x0) * i / n + (i > 0 && i < n ? rng.Range(-0.25f, 0.25f) * (x1 - x0) / n : 0);
+    float y = i % 2 ? rng.Range(minY, minY + (maxY - minY) * 0.45f)
+                    : rng.Range(minY + (maxY - minY) * 0.6f, maxY);
     pts.push_back({x, y});
   }
   // Two rounds of midpoint displacement for a rocky edge.
@@ -62,7 +68,8 @@ std::vector<Point> Ridge(Random& rng, float x0, float x1, float minY, float maxY
 // Smooth rolling skyline through `knots` evenly spread points.
 std::vector<Point> Hills(Random& rng, float x0, float x1, float minY, float maxY, int knots) {
   std::vector<Point> ctrl;
-  for (int i = 0; i <= knots; ++i) ctrl.push_back({x0 + (x1 - x0) * i / knots, rng.Range(minY, maxY)});
+  for (int i = 0; i <= knots; ++i)
+    ctrl.push_back({x0 + (x1 - x0) * i / knots, rng.Range(minY, maxY)});
   // Through the midpoints, with the knots as control points.
   std::vector<Point> pts{ctrl[0]};
   for (size_t i = 1; i + 1 < ctrl.size(); ++i) {
@@ -102,7 +109,10 @@ void AddPine(Path& path, float x, float base, float h) {
   float w = h * 0.44f;
   for (int t = 0; t < 3; ++t) {
     float top = base - h + t * h * 0.24f, bot = top + h * 0.42f, hw = w * (0.55f + 0.22f * t);
-    path.AddPolygon({{x, top}, {x + hw, bot}, {x + hw * 0.3f, bot - h * 0.04f}, {x - hw * 0.3f, bot - h * 0.04f},
+    path.AddPolygon({{x, top},
+                     {x + hw, bot},
+                     {x + hw * 0.3f, bot - h * 0.04f},
+                     {x - hw * 0.3f, bot - h * 0.04f},
                      {x - hw, bot}});
   }
   path.AddRect(x - h * 0.035f, base - h * 0.12f, h * 0.07f, h * 0.14f);
@@ -116,7 +126,8 @@ void AddCloud(Path& path, float cx, float cy, float w) {
   path.AddCircle(cx + w * 0.28f, cy - h * 0.35f, w * 0.13f);
 }
 
-void PaintCloud(Painter& p, float cx, float cy, float w, Color top, Color bottom, float opacity = 1) {
+void PaintCloud(Painter& p, float cx, float cy, float w, Color top, Color bottom,
+                float opacity = 1) {
   Path c;
   AddCloud(c, cx, cy, w);
   p.Fill(c, Paint::Linear({0, cy - w * 0.35f}, {0, cy + w * 0.13f}, top, bottom), opacity);
@@ -126,8 +137,10 @@ void Stars(Painter& p, Random& rng, float y0, float y1, int count, Color c) {
   Path small, big;
   for (int i = 0; i < count; ++i) {
     float x = rng.Range(-kSide, kViewW + kSide), y = rng.Range(y0, y1);
-    if (rng.Range(0, 9) == 0) AddSparkle(big, x, y, rng.Range(4.f, 7.f));
-    else small.AddCircle(x, y, rng.Range(0.9f, 2.1f));
+    if (rng.Range(0, 9) == 0)
+      AddSparkle(big, x, y, rng.Range(4.f, 7.f));
+    else
+      small.AddCircle(x, y, rng.Range(0.9f, 2.1f));
   }
   p.Fill(small, Paint::Solid(c), 0.8f);
   p.Fill(big, Paint::Solid(c));
@@ -142,7 +155,8 @@ void Sun(Painter& p, float cx, float cy, float r, Color core, Color rim, Color g
   p.Fill(disc, Paint::Radial({cx - r * 0.2f, cy - r * 0.25f}, r * 1.2f, core, rim));
 }
 
-void BambooStalk(Painter& p, Random& rng, float x, float w, float top, float bottom, Color c, int leafEvery) {
+void BambooStalk(Painter& p, Random& rng, float x, float w, float top, float bottom, Color c,
+                 int leafEvery) {
   Path stalk;
   stalk.AddRect(x - w / 2, top, w, bottom - top);
   p.Fill(stalk, Paint::Linear({x - w / 2, 0}, {x + w / 2, 0}, Shade(c, 0.2f), Shade(c, -0.15f)));
@@ -167,11 +181,13 @@ void BambooStalk(Painter& p, Random& rng, float x, float w, float top, float bot
   p.Fill(leaves, Paint::Solid(Shade(c, 0.05f)));
 }
 
-
-void AddBlock(Path& body, float x, float w, float top, float bottom) { body.AddRect(x, top, w, bottom - top); }
+void AddBlock(Path& body, float x, float w, float top, float bottom) {
+  body.AddRect(x, top, w, bottom - top);
+}
 
 // Lit windows on a block, a share of its cells.
-void Windows(Painter& p, Random& rng, float x, float w, float top, float bottom, float cell, float litShare, Color lit) {
+void Windows(Painter& p, Random& rng, float x, float w, float top, float bottom, float cell,
+             float litShare, Color lit) {
   Path on;
   for (float y = top + cell * 0.8f; y < bottom - cell; y += cell)
     for (float wx = x + cell * 0.5f; wx < x + w - cell * 0.7f; wx += cell * 0.9f)
@@ -214,20 +230,28 @@ void AddTorii(Path& path, float x, float base, float w) {
 
 void CherryTree(Painter& p, Random& rng, float x, float base, float h, Color trunk, Color bloom) {
   Path wood;
-  wood.AddTaperedStroke(QuadPoints({x, base}, {x - h * 0.05f, base - h * 0.4f}, {x + h * 0.08f, base - h * 0.62f}, 10),
+  wood.AddTaperedStroke(QuadPoints({x, base}, {x - h * 0.05f, base - h * 0.4f},
+                                   {x + h * 0.08f, base - h * 0.62f}, 10),
                         h * 0.1f, h * 0.05f);
-  wood.AddTaperedStroke(QuadPoints({x, base - h * 0.42f}, {x - h * 0.2f, base - h * 0.55f}, {x - h * 0.34f, base - h * 0.66f}, 8),
+  wood.AddTaperedStroke(QuadPoints({x, base - h * 0.42f}, {x - h * 0.2f, base - h * 0.55f},
+                                   {x - h * 0.34f, base - h * 0.66f}, 8),
                         h * 0.05f, h * 0.02f);
-  wood.AddTaperedStroke(QuadPoints({x + h * 0.03f, base - h * 0.5f}, {x + h * 0.25f, base - h * 0.56f}, {x + h * 0.36f, base - h * 0.7f}, 8),
-                        h * 0.045f, h * 0.02f);
+  wood.AddTaperedStroke(
+      QuadPoints({x + h * 0.03f, base - h * 0.5f}, {x + h * 0.25f, base - h * 0.56f},
+                 {x + h * 0.36f, base - h * 0.7f}, 8),
+      h * 0.045f, h * 0.02f);
   p.Fill(wood, trunk);
   Path canopy;
-  const Point lumps[7] = {{0, -0.78f}, {-0.3f, -0.7f}, {0.3f, -0.74f}, {-0.16f, -0.9f}, {0.16f, -0.93f}, {-0.4f, -0.62f}, {0.42f, -0.64f}};
-  for (const Point& l : lumps) canopy.AddCircle(x + l.x * h, base + l.y * h, h * rng.Range(0.14f, 0.19f));
-  p.Fill(canopy, Paint::Radial({x - h * 0.1f, base - h * 0.95f}, h * 0.6f, Shade(bloom, 0.35f), Shade(bloom, -0.1f)));
+  const Point lumps[7] = {{0, -0.78f},     {-0.3f, -0.7f},  {0.3f, -0.74f}, {-0.16f, -0.9f},
+                          {0.16f, -0.93f}, {-0.4f, -0.62f}, {0.42f, -0.64f}};
+  for (const Point& l : lumps)
+    canopy.AddCircle(x + l.x * h, base + l.y * h, h * rng.Range(0.14f, 0.19f));
+  p.Fill(canopy, Paint::Radial({x - h * 0.1f, base - h * 0.95f}, h * 0.6f, Shade(bloom, 0.35f),
+                               Shade(bloom, -0.1f)));
   Path petals;
   for (int i = 0; i < 14; ++i)
-    petals.AddCircle(x + rng.Range(-0.45f, 0.45f) * h, base - h * rng.Range(0.6f, 1.0f), h * rng.Range(0.012f, 0.022f));
+    petals.AddCircle(x + rng.Range(-0.45f, 0.45f) * h, base - h * rng.Range(0.6f, 1.0f),
+                     h * rng.Range(0.012f, 0.022f));
   p.Fill(petals, Paint::Solid(WithAlpha(Color::White(), 0.7f)));
 }
 
@@ -250,8 +274,14 @@ void Mesa(Path& path, float x, float w, float top, float bottom) {
 void Cactus(Path& path, float x, float base, float h) {
   float w = h * 0.16f;
   path.AddStroke({{x, base}, {x, base - h}}, w);
-  path.AddStroke({{x - w * 0.4f, base - h * 0.45f}, {x - w * 1.6f, base - h * 0.45f}, {x - w * 1.6f, base - h * 0.75f}}, w * 0.7f);
-  path.AddStroke({{x + w * 0.4f, base - h * 0.6f}, {x + w * 1.5f, base - h * 0.6f}, {x + w * 1.5f, base - h * 0.88f}}, w * 0.7f);
+  path.AddStroke({{x - w * 0.4f, base - h * 0.45f},
+                  {x - w * 1.6f, base - h * 0.45f},
+                  {x - w * 1.6f, base - h * 0.75f}},
+                 w * 0.7f);
+  path.AddStroke({{x + w * 0.4f, base - h * 0.6f},
+                  {x + w * 1.5f, base - h * 0.6f},
+                  {x + w * 1.5f, base - h * 0.88f}},
+                 w * 0.7f);
 }
 
 // ---------------------------------------------------------------------------
@@ -259,31 +289,43 @@ void Cactus(Path& path, float x, float base, float h) {
 
 ThemeArt DuskPeaks() {
   ThemeArt t{"Dusk Peaks", Hex(0x2B2757), Hex(0x4A3562), {}};
-  t.layers[0] = SkyGlow({{0, Hex(0x2B2757, 0)}, {0.3f, Hex(0x5B3F86, 0.6f)}, {0.55f, Hex(0xC0608A)},
-                         {0.72f, Hex(0xF49A6A)}, {1, Hex(0xFFC37A)}});
-  t.layers[1] = Band(-30, 960, [](Painter& p) {
-    Random rng(101);
-    Stars(p, rng, 0, 380, 70, Hex(0xFFF2E0));
-    Sun(p, 360, 760, 92, Hex(0xFFF3C4), Hex(0xFFA94D), Hex(0xFFC46B, 0.45f), 250);
-    for (int i = 0; i < 5; ++i) {
-      float y = 560 + i * 42.f, x = rng.Range(60.f, 660.f), w = rng.Range(180.f, 320.f);
-      Path streak;
-      streak.AddRoundRect(x - w / 2, y, w, rng.Range(7.f, 12.f), 6);
-      p.Fill(streak, Paint::Solid(Hex(0xF7A5A0, 0.55f)));
-    }
-  }, 54);
-  t.layers[2] = Band(600, kBottom, [](Painter& p) {
-    Random rng(102);
-    auto ridge = Ridge(rng, -kSide, kViewW + kSide, 650, 780, 5, 26);
-    p.Fill(Land(ridge), Paint::Linear({0, 650}, {0, 1000}, Hex(0xA8739F), Hex(0xE59A8A)));
-    RidgeShadows(p, ridge, Hex(0x6A3F78, 0.35f));
-  }, 48);
-  t.layers[3] = Band(760, kBottom, [](Painter& p) {
-    Random rng(103);
-    auto ridge = Ridge(rng, -kSide, kViewW + kSide, 800, 900, 4, 22);
-    p.Fill(Land(ridge), Paint::Linear({0, 800}, {0, 1100}, Hex(0x6E4780), Hex(0x9A5E86)));
-    RidgeShadows(p, ridge, Hex(0x3B2554, 0.35f));
-  }, 60);
+  t.layers[0] = SkyGlow({{0, Hex(0x2B2757, 0)},
+                         {0.3f, Hex(0x5B3F86, 0.6f)},
+                         {0.55f, Hex(0xC0608A)},
+                         {0.72f, Hex(0xF49A6A)},
+                         {1, Hex(0xFFC37A)}});
+  t.layers[1] = Band(
+      -30, 960,
+      [](Painter& p) {
+        Random rng(101);
+        Stars(p, rng, 0, 380, 70, Hex(0xFFF2E0));
+        Sun(p, 360, 760, 92, Hex(0xFFF3C4), Hex(0xFFA94D), Hex(0xFFC46B, 0.45f), 250);
+        for (int i = 0; i < 5; ++i) {
+          float y = 560 + i * 42.f, x = rng.Range(60.f, 660.f), w = rng.Range(180.f, 320.f);
+          Path streak;
+          streak.AddRoundRect(x - w / 2, y, w, rng.Range(7.f, 12.f), 6);
+          p.Fill(streak, Paint::Solid(Hex(0xF7A5A0, 0.55f)));
+        }
+      },
+      54);
+  t.layers[2] = Band(
+      600, kBottom,
+      [](Painter& p) {
+        Random rng(102);
+        auto ridge = Ridge(rng, -kSide, kViewW + kSide, 650, 780, 5, 26);
+        p.Fill(Land(ridge), Paint::Linear({0, 650}, {0, 1000}, Hex(0xA8739F), Hex(0xE59A8A)));
+        RidgeShadows(p, ridge, Hex(0x6A3F78, 0.35f));
+      },
+      48);
+  t.layers[3] = Band(
+      760, kBottom,
+      [](Painter& p) {
+        Random rng(103);
+        auto ridge = Ridge(rng, -kSide, kViewW + kSide, 800, 900, 4, 22);
+        p.Fill(Land(ridge), Paint::Linear({0, 800}, {0, 1100}, Hex(0x6E4780), Hex(0x9A5E86)));
+        RidgeShadows(p, ridge, Hex(0x3B2554, 0.35f));
+      },
+      60);
   t.layers[4] = Band(900, kBottom, [](Painter& p) {
     Random rng(104);
     auto hills = Hills(rng, -kSide, kViewW + kSide, 990, 1040, 6);
@@ -301,7 +343,8 @@ ThemeArt DuskPeaks() {
     auto hills = Hills(rng, -kSide, kViewW + kSide, 1170, 1210, 5);
     Path land = Land(hills);
     Path pines;
-    for (float x : {-6.f, 40.f, 96.f, 640.f, 690.f, 734.f}) AddPine(pines, x, 1220, rng.Range(150.f, 210.f));
+    for (float x : {-6.f, 40.f, 96.f, 640.f, 690.f, 734.f})
+      AddPine(pines, x, 1220, rng.Range(150.f, 210.f));
     p.Fill(land, Hex(0x251A38));
     p.Fill(pines, Hex(0x251A38));
   });
@@ -310,15 +353,19 @@ ThemeArt DuskPeaks() {
 
 ThemeArt BambooGrove() {
   ThemeArt t{"Bamboo Grove", Hex(0xBFE4C3), Hex(0x4F8C4C), {}};
-  t.layers[0] = SkyGlow({{0, Hex(0x9FD3A8, 0.5f)}, {0.45f, Hex(0xDDF2D2, 0.6f)}, {1, Hex(0xF3FBE6)}});
-  t.layers[1] = Band(-30, kBottom, [](Painter& p) {
-    Random rng(201);
-    Sun(p, 360, 300, 64, Hex(0xFFFDEB), Hex(0xFFF2B8), Hex(0xFFFBD8, 0.55f), 190);
-    auto hills = Hills(rng, -kSide, kViewW + kSide, 860, 940, 4);
-    p.Fill(Land(hills), Paint::Linear({0, 860}, {0, 1200}, Hex(0xA6D3A8), Hex(0xD9EFD2)));
-  }, 36);
-  auto grove = [](uint64_t seed, float wMin, float wMax, float gapMin, float gapMax, Color c, int leafEvery,
-                  float fade) {
+  t.layers[0] =
+      SkyGlow({{0, Hex(0x9FD3A8, 0.5f)}, {0.45f, Hex(0xDDF2D2, 0.6f)}, {1, Hex(0xF3FBE6)}});
+  t.layers[1] = Band(
+      -30, kBottom,
+      [](Painter& p) {
+        Random rng(201);
+        Sun(p, 360, 300, 64, Hex(0xFFFDEB), Hex(0xFFF2B8), Hex(0xFFFBD8, 0.55f), 190);
+        auto hills = Hills(rng, -kSide, kViewW + kSide, 860, 940, 4);
+        p.Fill(Land(hills), Paint::Linear({0, 860}, {0, 1200}, Hex(0xA6D3A8), Hex(0xD9EFD2)));
+      },
+      36);
+  auto grove = [](uint64_t seed, float wMin, float wMax, float gapMin, float gapMax, Color c,
+                  int leafEvery, float fade) {
     return [=](Painter& p) {
       Random rng(seed);
       for (float x = rng.Range(-10.f, 20.f); x < kViewW + kSide; x += rng.Range(gapMin, gapMax))
@@ -335,7 +382,8 @@ ThemeArt BambooGrove() {
   t.layers[4] = Band(-30, kBottom, [](Painter& p) {
     Random rng(204);
     for (float x : {-4.f, 52.f, 118.f, 610.f, 668.f, 726.f})
-      BambooStalk(p, rng, x + rng.Range(-8.f, 8.f), rng.Range(28.f, 36.f), -30, kBottom, Hex(0x3C8A48), 2);
+      BambooStalk(p, rng, x + rng.Range(-8.f, 8.f), rng.Range(28.f, 36.f), -30, kBottom,
+                  Hex(0x3C8A48), 2);
   });
   t.layers[5] = Band(1000, kBottom, [](Painter& p) {
     Random rng(205);
@@ -354,41 +402,52 @@ ThemeArt BambooGrove() {
 
 ThemeArt SnowPeaks() {
   ThemeArt t{"Snow Peaks", Hex(0x74BDEB), Hex(0xE8F3FA), {}};
-  t.layers[0] = SkyGlow({{0, Hex(0x4E9FE0, 0.6f)}, {0.5f, Hex(0x9ED6F5, 0.5f)}, {1, Hex(0xE4F5FF)}});
-  t.layers[1] = Band(-30, 980, [](Painter& p) {
-    Random rng(301);
-    Sun(p, 470, 230, 46, Hex(0xFFFFF4), Hex(0xFFF6C8), Hex(0xFFFFFF, 0.5f), 150);
-    const float clouds[6][3] = {{120, 150, 230}, {600, 340, 200}, {300, 470, 260},
-                                {60, 640, 180}, {560, 720, 240}, {340, 860, 200}};
-    for (const auto& c : clouds) PaintCloud(p, c[0], c[1], c[2], Hex(0xFFFFFF), Hex(0xD4E9F7), 0.95f);
-    Path flakes;
-    for (int i = 0; i < 90; ++i)
-      flakes.AddCircle(rng.Range(-kSide, kViewW + kSide), rng.Range(0.f, 960.f), rng.Range(1.5f, 3.5f));
-    p.Fill(flakes, Paint::Solid(Hex(0xFFFFFF, 0.8f)));
-  }, 54);
-  auto peaks = [](uint64_t seed, float top, float minY, float maxY, int n, Color rock0, Color rock1, Color shadow,
-                  float snowLine, float ppu) {
-    return Band(top, kBottom, [=](Painter& p) {
-      Random rng(seed);
-      auto ridge = Ridge(rng, -kSide, kViewW + kSide, minY, maxY, n, 24);
-      Path land = Land(ridge);
-      p.Fill(land, Paint::Linear({0, minY}, {0, minY + 420}, rock0, rock1));
-      RidgeShadows(p, ridge, shadow);
-      p.PushClip(land);
-      std::vector<Point> line;
-      for (float x = -kSide - 10; x <= kViewW + kSide + 10; x += 18)
-        line.push_back({x, snowLine + rng.Range(-14.f, 14.f) + 14 * std::sin(x * 0.02f)});
-      line.push_back({kViewW + kSide + 10, top - 10});
-      line.push_back({-kSide - 10, top - 10});
-      Path snow;
-      snow.AddPolygon(line);
-      p.Fill(snow, Paint::Linear({0, minY}, {0, snowLine}, Hex(0xFFFFFF), Hex(0xDCEBF7)));
-      RidgeShadows(p, ridge, Hex(0x6C8FB8, 0.22f));
-      p.PopClip();
-    }, ppu);
+  t.layers[0] =
+      SkyGlow({{0, Hex(0x4E9FE0, 0.6f)}, {0.5f, Hex(0x9ED6F5, 0.5f)}, {1, Hex(0xE4F5FF)}});
+  t.layers[1] = Band(
+      -30, 980,
+      [](Painter& p) {
+        Random rng(301);
+        Sun(p, 470, 230, 46, Hex(0xFFFFF4), Hex(0xFFF6C8), Hex(0xFFFFFF, 0.5f), 150);
+        const float clouds[6][3] = {{120, 150, 230}, {600, 340, 200}, {300, 470, 260},
+                                    {60, 640, 180},  {560, 720, 240}, {340, 860, 200}};
+        for (const auto& c : clouds)
+          PaintCloud(p, c[0], c[1], c[2], Hex(0xFFFFFF), Hex(0xD4E9F7), 0.95f);
+        Path flakes;
+        for (int i = 0; i < 90; ++i)
+          flakes.AddCircle(rng.Range(-kSide, kViewW + kSide), rng.Range(0.f, 960.f),
+                           rng.Range(1.5f, 3.5f));
+        p.Fill(flakes, Paint::Solid(Hex(0xFFFFFF, 0.8f)));
+      },
+      54);
+  auto peaks = [](uint64_t seed, float top, float minY, float maxY, int n, Color rock0, Color rock1,
+                  Color shadow, float snowLine, float ppu) {
+    return Band(
+        top, kBottom,
+        [=](Painter& p) {
+          Random rng(seed);
+          auto ridge = Ridge(rng, -kSide, kViewW + kSide, minY, maxY, n, 24);
+          Path land = Land(ridge);
+          p.Fill(land, Paint::Linear({0, minY}, {0, minY + 420}, rock0, rock1));
+          RidgeShadows(p, ridge, shadow);
+          p.PushClip(land);
+          std::vector<Point> line;
+          for (float x = -kSide - 10; x <= kViewW + kSide + 10; x += 18)
+            line.push_back({x, snowLine + rng.Range(-14.f, 14.f) + 14 * std::sin(x * 0.02f)});
+          line.push_back({kViewW + kSide + 10, top - 10});
+          line.push_back({-kSide - 10, top - 10});
+          Path snow;
+          snow.AddPolygon(line);
+          p.Fill(snow, Paint::Linear({0, minY}, {0, snowLine}, Hex(0xFFFFFF), Hex(0xDCEBF7)));
+          RidgeShadows(p, ridge, Hex(0x6C8FB8, 0.22f));
+          p.PopClip();
+        },
+        ppu);
   };
-  t.layers[2] = peaks(302, 560, 610, 740, 5, Hex(0xA5C2DE), Hex(0xCFE2F2), Hex(0x7E9DC4, 0.35f), 700, 48);
-  t.layers[3] = peaks(303, 720, 770, 880, 4, Hex(0x6F93BA), Hex(0x9CBCD8), Hex(0x4C6E98, 0.4f), 850, 60);
+  t.layers[2] =
+      peaks(302, 560, 610, 740, 5, Hex(0xA5C2DE), Hex(0xCFE2F2), Hex(0x7E9DC4, 0.35f), 700, 48);
+  t.layers[3] =
+      peaks(303, 720, 770, 880, 4, Hex(0x6F93BA), Hex(0x9CBCD8), Hex(0x4C6E98, 0.4f), 850, 60);
   t.layers[4] = Band(920, kBottom, [](Painter& p) {
     Random rng(304);
     Path pines, snow;
@@ -396,9 +455,15 @@ ThemeArt SnowPeaks() {
       float base = 1040 + rng.Range(0.f, 40.f), h = rng.Range(70.f, 120.f);
       AddPine(pines, x, base, h);
       for (int tier = 0; tier < 3; ++tier) {
-        float top = base - h + tier * h * 0.24f, bot = top + h * 0.42f, hw = h * 0.44f * (0.55f + 0.22f * tier);
-        snow.AddTaperedStroke({{x - hw * 0.7f, bot - h * 0.05f}, {x, bot - h * 0.1f}, {x + hw * 0.6f, bot - h * 0.06f}}, 5, 3);
-        if (tier == 0) snow.AddPolygon({{x, top}, {x + hw * 0.35f, top + h * 0.12f}, {x - hw * 0.35f, top + h * 0.12f}});
+        float top = base - h + tier * h * 0.24f, bot = top + h * 0.42f,
+              hw = h * 0.44f * (0.55f + 0.22f * tier);
+        snow.AddTaperedStroke({{x - hw * 0.7f, bot - h * 0.05f},
+                               {x, bot - h * 0.1f},
+                               {x + hw * 0.6f, bot - h * 0.06f}},
+                              5, 3);
+        if (tier == 0)
+          snow.AddPolygon(
+              {{x, top}, {x + hw * 0.35f, top + h * 0.12f}, {x - hw * 0.35f, top + h * 0.12f}});
       }
     }
     auto hills = Hills(rng, -kSide, kViewW + kSide, 1050, 1090, 6);
@@ -411,7 +476,8 @@ ThemeArt SnowPeaks() {
     auto drift = Hills(rng, -kSide, kViewW + kSide, 1180, 1240, 4);
     p.Fill(Land(drift), Paint::Linear({0, 1180}, {0, kBottom}, Hex(0xFFFFFF), Hex(0xC9DFF0)));
     Path sparkle;
-    for (int i = 0; i < 10; ++i) AddSparkle(sparkle, rng.Range(0.f, kViewW), rng.Range(1230.f, 1290.f), rng.Range(3.f, 6.f));
+    for (int i = 0; i < 10; ++i)
+      AddSparkle(sparkle, rng.Range(0.f, kViewW), rng.Range(1230.f, 1290.f), rng.Range(3.f, 6.f));
     p.Fill(sparkle, Paint::Solid(Hex(0xFFFFFF, 0.9f)));
   });
   return t;
@@ -419,40 +485,52 @@ ThemeArt SnowPeaks() {
 
 ThemeArt NeonNight() {
   ThemeArt t{"Neon Night", Hex(0x0D1330), Hex(0x2C3156), {}};
-  t.layers[0] = SkyGlow({{0, Hex(0x0D1330, 0)}, {0.45f, Hex(0x1D2356, 0.7f)}, {0.72f, Hex(0x4A2F7E)}, {1, Hex(0x7A3E8E)}});
-  t.layers[1] = Band(-30, 900, [](Painter& p) {
-    Random rng(401);
-    Stars(p, rng, -20, 880, 160, Hex(0xE8ECFF));
-    Sun(p, 360, 290, 78, Hex(0xFFF8DE), Hex(0xE9DDB4), Hex(0xC8D4FF, 0.35f), 220);
-    Path craters;
-    craters.AddCircle(336, 268, 14);
-    craters.AddCircle(382, 312, 10);
-    craters.AddCircle(360, 252, 6);
-    craters.AddCircle(322, 318, 7);
-    p.Fill(craters, Paint::Solid(Hex(0xCFC39A, 0.45f)));
-  }, 60);
-  auto skyline = [](uint64_t seed, float top, float minTop, float maxTop, float wMin, float wMax, Color body,
-                    Color lit, float litShare, float cell, float ppu) {
-    return Band(top, kBottom, [=](Painter& p) {
-      Random rng(seed);
-      Path blocks;
-      struct B {
-        float x, w, top;
-      };
-      std::vector<B> list;
-      for (float x = -kSide - 10; x < kViewW + kSide; ) {
-        float w = rng.Range(wMin, wMax), y = rng.Range(minTop, maxTop);
-        list.push_back({x, w, y});
-        AddBlock(blocks, x, w, y, kBottom);
-        if (rng.Range(0, 3) == 0) blocks.AddRect(x + w * 0.5f - 1.5f, y - 34, 3, 34);  // antenna
-        x += w + rng.Range(-6.f, 4.f);
-      }
-      p.Fill(blocks, body);
-      for (const B& b : list) Windows(p, rng, b.x, b.w, b.top, kBottom, cell, litShare, lit);
-    }, ppu);
+  t.layers[0] = SkyGlow({{0, Hex(0x0D1330, 0)},
+                         {0.45f, Hex(0x1D2356, 0.7f)},
+                         {0.72f, Hex(0x4A2F7E)},
+                         {1, Hex(0x7A3E8E)}});
+  t.layers[1] = Band(
+      -30, 900,
+      [](Painter& p) {
+        Random rng(401);
+        Stars(p, rng, -20, 880, 160, Hex(0xE8ECFF));
+        Sun(p, 360, 290, 78, Hex(0xFFF8DE), Hex(0xE9DDB4), Hex(0xC8D4FF, 0.35f), 220);
+        Path craters;
+        craters.AddCircle(336, 268, 14);
+        craters.AddCircle(382, 312, 10);
+        craters.AddCircle(360, 252, 6);
+        craters.AddCircle(322, 318, 7);
+        p.Fill(craters, Paint::Solid(Hex(0xCFC39A, 0.45f)));
+      },
+      60);
+  auto skyline = [](uint64_t seed, float top, float minTop, float maxTop, float wMin, float wMax,
+                    Color body, Color lit, float litShare, float cell, float ppu) {
+    return Band(
+        top, kBottom,
+        [=](Painter& p) {
+          Random rng(seed);
+          Path blocks;
+          struct B {
+            float x, w, top;
+          };
+          std::vector<B> list;
+          for (float x = -kSide - 10; x < kViewW + kSide;) {
+            float w = rng.Range(wMin, wMax), y = rng.Range(minTop, maxTop);
+            list.push_back({x, w, y});
+            AddBlock(blocks, x, w, y, kBottom);
+            if (rng.Range(0, 3) == 0)
+              blocks.AddRect(x + w * 0.5f - 1.5f, y - 34, 3, 34);  // antenna
+            x += w + rng.Range(-6.f, 4.f);
+          }
+          p.Fill(blocks, body);
+          for (const B& b : list) Windows(p, rng, b.x, b.w, b.top, kBottom, cell, litShare, lit);
+        },
+        ppu);
   };
-  t.layers[2] = skyline(402, 720, 760, 880, 40, 80, Hex(0x252C5C), Hex(0xFFD98A, 0.45f), 0.25f, 12, 48);
-  t.layers[3] = skyline(403, 790, 840, 960, 60, 110, Hex(0x1A1F47), Hex(0xFFD36B, 0.75f), 0.35f, 16, 60);
+  t.layers[2] =
+      skyline(402, 720, 760, 880, 40, 80, Hex(0x252C5C), Hex(0xFFD98A, 0.45f), 0.25f, 12, 48);
+  t.layers[3] =
+      skyline(403, 790, 840, 960, 60, 110, Hex(0x1A1F47), Hex(0xFFD36B, 0.75f), 0.35f, 16, 60);
   t.layers[4] = Band(900, kBottom, [](Painter& p) {
     Random rng(404);
     Path blocks;
@@ -470,20 +548,24 @@ ThemeArt NeonNight() {
       float x, y, w, h;
       Color c;
     };
-    const Sign signs[3] = {{20, 1030, 70, 26, Hex(0xFF4FA3)}, {630, 1010, 26, 90, Hex(0x46E6FF)}, {150, 1090, 60, 22, Hex(0xB06BFF)}};
+    const Sign signs[3] = {{20, 1030, 70, 26, Hex(0xFF4FA3)},
+                           {630, 1010, 26, 90, Hex(0x46E6FF)},
+                           {150, 1090, 60, 22, Hex(0xB06BFF)}};
     for (const Sign& s : signs) {
       Path glow;
       glow.AddRoundRect(s.x, s.y, s.w, s.h, 8);
       p.Shadow(glow, WithAlpha(s.c, 0.9f), 9);
       Path tube;
-      tube.AddStroke({{s.x, s.y}, {s.x + s.w, s.y}, {s.x + s.w, s.y + s.h}, {s.x, s.y + s.h}, {s.x, s.y}}, 3.5f);
+      tube.AddStroke(
+          {{s.x, s.y}, {s.x + s.w, s.y}, {s.x + s.w, s.y + s.h}, {s.x, s.y + s.h}, {s.x, s.y}},
+          3.5f);
       p.Fill(tube, Shade(s.c, 0.4f));
     }
   });
   t.layers[5] = Band(1130, kBottom, [](Painter& p) {
     Path roofs;
     roofs.AddRect(-kSide, 1230, kLayerPx, 80);
-    roofs.AddRect(30, 1180, 60, 50);       // water tank
+    roofs.AddRect(30, 1180, 60, 50);  // water tank
     roofs.AddEllipse(60, 1180, 30, 8);
     roofs.AddStroke({{40, 1230}, {40, 1200}}, 4);
     roofs.AddStroke({{80, 1230}, {80, 1200}}, 4);
@@ -501,48 +583,69 @@ ThemeArt NeonNight() {
 
 ThemeArt DesertCanyon() {
   ThemeArt t{"Desert Canyon", Hex(0xF2B66E), Hex(0xD8A067), {}};
-  t.layers[0] = SkyGlow({{0, Hex(0xE8905A, 0.5f)}, {0.45f, Hex(0xF8CB86, 0.7f)}, {1, Hex(0xFFE9BE)}});
-  t.layers[1] = Band(-30, 900, [](Painter& p) {
-    Random rng(501);
-    Sun(p, 360, 520, 104, Hex(0xFFFBE8), Hex(0xFFE39A), Hex(0xFFF0C0, 0.5f), 280);
-    for (int i = 0; i < 4; ++i) {
-      Path haze;
-      float y = 640 + i * 38.f, w = rng.Range(260.f, 420.f), x = rng.Range(120.f, 600.f);
-      haze.AddRoundRect(x - w / 2, y, w, 8, 4);
-      p.Fill(haze, Paint::Solid(Hex(0xFFF3D6, 0.5f)));
-    }
-    Path birds;
-    for (int i = 0; i < 3; ++i) {
-      float x = 200 + i * 46.f, y = 360 + (i % 2) * 18.f;
-      birds.AddStroke({{x - 9, y - 4}, {x, y}, {x + 9, y - 4}}, 2.4f);
-    }
-    p.Fill(birds, Hex(0x8A4A2E, 0.7f));
-  }, 48);
-  auto mesas = [](uint64_t seed, float top, float tMin, float tMax, Color c0, Color c1, Color strata, int count,
-                  float ppu) {
-    return Band(top, kBottom, [=](Painter& p) {
-      Random rng(seed);
-      Path land;
-      for (int i = 0; i < count; ++i) {
-        float x = -kSide + (kLayerPx) * (i + rng.Range(0.1f, 0.9f)) / count, w = rng.Range(140.f, 260.f);
-        Mesa(land, x, w, rng.Range(tMin, tMax), kBottom);
-      }
-      land.AddRect(-kSide, tMax + 90, kLayerPx, kBottom);
-      p.Fill(land, Paint::Linear({0, tMin}, {0, tMax + 300}, c0, c1));
-      p.PushClip(land);
-      Path bands;
-      for (float y = tMin + 18; y < kBottom; y += rng.Range(22.f, 40.f)) bands.AddRect(-kSide, y, kLayerPx, rng.Range(4.f, 9.f));
-      p.Fill(bands, strata);
-      p.PopClip();
-    }, ppu);
+  t.layers[0] =
+      SkyGlow({{0, Hex(0xE8905A, 0.5f)}, {0.45f, Hex(0xF8CB86, 0.7f)}, {1, Hex(0xFFE9BE)}});
+  t.layers[1] = Band(
+      -30, 900,
+      [](Painter& p) {
+        Random rng(501);
+        Sun(p, 360, 520, 104, Hex(0xFFFBE8), Hex(0xFFE39A), Hex(0xFFF0C0, 0.5f), 280);
+        for (int i = 0; i < 4; ++i) {
+          Path haze;
+          float y = 640 + i * 38.f, w = rng.Range(260.f, 420.f), x = rng.Range(120.f, 600.f);
+          haze.AddRoundRect(x - w / 2, y, w, 8, 4);
+          p.Fill(haze, Paint::Solid(Hex(0xFFF3D6, 0.5f)));
+        }
+        Path birds;
+        for (int i = 0; i < 3; ++i) {
+          float x = 200 + i * 46.f, y = 360 + (i % 2) * 18.f;
+          birds.AddStroke({{x - 9, y - 4}, {x, y}, {x + 9, y - 4}}, 2.4f);
+        }
+        p.Fill(birds, Hex(0x8A4A2E, 0.7f));
+      },
+      48);
+  auto mesas = [](uint64_t seed, float top, float tMin, float tMax, Color c0, Color c1,
+                  Color strata, int count, float ppu) {
+    return Band(
+        top, kBottom,
+        [=](Painter& p) {
+          Random rng(seed);
+          Path land;
+          for (int i = 0; i < count; ++i) {
+            float x = -kSide + (kLayerPx) * (i + rng.Range(0.1f, 0.9f)) / count,
+                  w = rng.Range(140.f, 260.f);
+            Mesa(land, x, w, rng.Range(tMin, tMax), kBottom);
+          }
+          land.AddRect(-kSide, tMax + 90, kLayerPx, kBottom);
+          p.Fill(land, Paint::Linear({0, tMin}, {0, tMax + 300}, c0, c1));
+          p.PushClip(land);
+          Path bands;
+          for (float y = tMin + 18; y < kBottom; y += rng.Range(22.f, 40.f))
+            bands.AddRect(-kSide, y, kLayerPx, rng.Range(4.f, 9.f));
+          p.Fill(bands, strata);
+          p.PopClip();
+        },
+        ppu);
   };
-  t.layers[2] = mesas(502, 680, 720, 800, Hex(0xE8A877), Hex(0xF3C296), Hex(0xFFE0B8, 0.35f), 4, 48);
+  t.layers[2] =
+      mesas(502, 680, 720, 800, Hex(0xE8A877), Hex(0xF3C296), Hex(0xFFE0B8, 0.35f), 4, 48);
   t.layers[3] = mesas(503, 800, 850, 940, Hex(0xC8693D), Hex(0xD9855A), Hex(0x9A4424, 0.3f), 3, 60);
   t.layers[4] = Band(950, kBottom, [](Painter& p) {
     Random rng(504);
     Path rocks;
-    rocks.AddPolygon({{-kSide, 1010}, {60, 1000}, {90, 1040}, {140, 1060}, {170, 1120}, {170, kBottom}, {-kSide, kBottom}});
-    rocks.AddPolygon({{560, kBottom}, {580, 1080}, {630, 1030}, {700, 1020}, {kViewW + kSide, 990}, {kViewW + kSide, kBottom}});
+    rocks.AddPolygon({{-kSide, 1010},
+                      {60, 1000},
+                      {90, 1040},
+                      {140, 1060},
+                      {170, 1120},
+                      {170, kBottom},
+                      {-kSide, kBottom}});
+    rocks.AddPolygon({{560, kBottom},
+                      {580, 1080},
+                      {630, 1030},
+                      {700, 1020},
+                      {kViewW + kSide, 990},
+                      {kViewW + kSide, kBottom}});
     auto hills = Hills(rng, -kSide, kViewW + kSide, 1120, 1160, 5);
     p.Fill(rocks, Paint::Linear({0, 990}, {0, 1200}, Hex(0x9A4A2A), Hex(0x7A3320)));
     p.Fill(Land(hills), Hex(0xB86A3C));
@@ -565,46 +668,70 @@ ThemeArt DesertCanyon() {
 
 ThemeArt SakuraTemple() {
   ThemeArt t{"Sakura Temple", Hex(0xF6D3E0), Hex(0xB86E80), {}};
-  t.layers[0] = SkyGlow({{0, Hex(0xE9B2D0, 0.5f)}, {0.5f, Hex(0xFBE3EA, 0.6f)}, {1, Hex(0xFFF3E8)}});
-  t.layers[1] = Band(-30, kBottom, [](Painter& p) {
-    Random rng(601);
-    Sun(p, 360, 400, 70, Hex(0xFFFFFF), Hex(0xFFE6EE), Hex(0xFFFFFF, 0.5f), 200);
-    Path petals;
-    for (int i = 0; i < 60; ++i) {
-      float x = rng.Range(-kSide, kViewW + kSide), y = rng.Range(0.f, kBottom - 200);
-      p.Save();
-      p.Translate(x, y);
-      p.Rotate(rng.Range(0.f, 180.f));
-      Path petal;
-      petal.AddEllipse(0, 0, rng.Range(4.f, 7.f), rng.Range(2.5f, 3.5f));
-      p.Fill(petal, Paint::Solid(Hex(0xF7A8C4, 0.85f)));
-      p.Restore();
-    }
-  }, 48);
-  t.layers[2] = Band(560, kBottom, [](Painter& p) {
-    Path mountain;
-    mountain.MoveTo({-kSide, 980}).QuadTo({200, 900}, {300, 690}).LineTo({420, 690}).QuadTo({520, 900}, {kViewW + kSide, 960})
-        .LineTo({kViewW + kSide, kBottom}).LineTo({-kSide, kBottom}).Close();
-    p.Fill(mountain, Paint::Linear({0, 690}, {0, 1000}, Hex(0xB897C4), Hex(0xE8C6DA)));
-    p.PushClip(mountain);
-    Path snow;
-    snow.MoveTo({250, 740}).LineTo({300, 690}).LineTo({420, 690}).LineTo({470, 745}).LineTo({440, 760}).LineTo({410, 738})
-        .LineTo({380, 770}).LineTo({350, 742}).LineTo({318, 772}).LineTo({290, 748}).Close();
-    p.Fill(snow, Paint::Linear({0, 690}, {0, 770}, Hex(0xFFFFFF), Hex(0xF2E4F2)));
-    p.PopClip();
-    Path mist;
-    mist.AddRect(-kSide, 880, kLayerPx, kBottom - 880);
-    p.Fill(mist, Paint::Linear({0, 880}, {0, 1100}, Hex(0xFFF3E8, 0), Hex(0xFFF3E8, 0.7f)));
-  }, 48);
-  t.layers[3] = Band(700, kBottom, [](Painter& p) {
-    Random rng(603);
-    Path temple;
-    AddPagoda(temple, 560, 1060, 170, 4);
-    AddTorii(temple, 170, 1070, 120);
-    auto hills = Hills(rng, -kSide, kViewW + kSide, 1040, 1080, 5);
-    p.Fill(temple, Hex(0x8E5474));
-    p.Fill(Land(hills), Hex(0x9C6A86));
-  }, 60);
+  t.layers[0] =
+      SkyGlow({{0, Hex(0xE9B2D0, 0.5f)}, {0.5f, Hex(0xFBE3EA, 0.6f)}, {1, Hex(0xFFF3E8)}});
+  t.layers[1] = Band(
+      -30, kBottom,
+      [](Painter& p) {
+        Random rng(601);
+        Sun(p, 360, 400, 70, Hex(0xFFFFFF), Hex(0xFFE6EE), Hex(0xFFFFFF, 0.5f), 200);
+        Path petals;
+        for (int i = 0; i < 60; ++i) {
+          float x = rng.Range(-kSide, kViewW + kSide), y = rng.Range(0.f, kBottom - 200);
+          p.Save();
+          p.Translate(x, y);
+          p.Rotate(rng.Range(0.f, 180.f));
+          Path petal;
+          petal.AddEllipse(0, 0, rng.Range(4.f, 7.f), rng.Range(2.5f, 3.5f));
+          p.Fill(petal, Paint::Solid(Hex(0xF7A8C4, 0.85f)));
+          p.Restore();
+        }
+      },
+      48);
+  t.layers[2] = Band(
+      560, kBottom,
+      [](Painter& p) {
+        Path mountain;
+        mountain.MoveTo({-kSide, 980})
+            .QuadTo({200, 900}, {300, 690})
+            .LineTo({420, 690})
+            .QuadTo({520, 900}, {kViewW + kSide, 960})
+            .LineTo({kViewW + kSide, kBottom})
+            .LineTo({-kSide, kBottom})
+            .Close();
+        p.Fill(mountain, Paint::Linear({0, 690}, {0, 1000}, Hex(0xB897C4), Hex(0xE8C6DA)));
+        p.PushClip(mountain);
+        Path snow;
+        snow.MoveTo({250, 740})
+            .LineTo({300, 690})
+            .LineTo({420, 690})
+            .LineTo({470, 745})
+            .LineTo({440, 760})
+            .LineTo({410, 738})
+            .LineTo({380, 770})
+            .LineTo({350, 742})
+            .LineTo({318, 772})
+            .LineTo({290, 748})
+            .Close();
+        p.Fill(snow, Paint::Linear({0, 690}, {0, 770}, Hex(0xFFFFFF), Hex(0xF2E4F2)));
+        p.PopClip();
+        Path mist;
+        mist.AddRect(-kSide, 880, kLayerPx, kBottom - 880);
+        p.Fill(mist, Paint::Linear({0, 880}, {0, 1100}, Hex(0xFFF3E8, 0), Hex(0xFFF3E8, 0.7f)));
+      },
+      48);
+  t.layers[3] = Band(
+      700, kBottom,
+      [](Painter& p) {
+        Random rng(603);
+        Path temple;
+        AddPagoda(temple, 560, 1060, 170, 4);
+        AddTorii(temple, 170, 1070, 120);
+        auto hills = Hills(rng, -kSide, kViewW + kSide, 1040, 1080, 5);
+        p.Fill(temple, Hex(0x8E5474));
+        p.Fill(Land(hills), Hex(0x9C6A86));
+      },
+      60);
   t.layers[4] = Band(840, kBottom, [](Painter& p) {
     Random rng(604);
     const float trees[5][2] = {{40, 170}, {250, 130}, {470, 120}, {690, 180}, {360, 100}};
@@ -617,13 +744,15 @@ ThemeArt SakuraTemple() {
     Random rng(605);
     Path branch;
     branch.AddTaperedStroke(QuadPoints({-kSide, 1120}, {80, 1140}, {180, 1210}, 12), 22, 6);
-    branch.AddTaperedStroke(QuadPoints({kViewW + kSide, 1160}, {660, 1170}, {580, 1230}, 12), 20, 6);
+    branch.AddTaperedStroke(QuadPoints({kViewW + kSide, 1160}, {660, 1170}, {580, 1230}, 12), 20,
+                            6);
     p.Fill(branch, Hex(0x4A2C36));
     Path blossoms;
     for (int i = 0; i < 16; ++i) {
       bool left = i < 8;
       float x = left ? rng.Range(-10.f, 190.f) : rng.Range(560.f, 730.f);
-      float y = left ? 1120 + (x + 10) * 0.45f + rng.Range(-20.f, 20.f) : 1160 + (730 - x) * 0.4f + rng.Range(-20.f, 20.f);
+      float y = left ? 1120 + (x + 10) * 0.45f + rng.Range(-20.f, 20.f)
+                     : 1160 + (730 - x) * 0.4f + rng.Range(-20.f, 20.f);
       AddStar(blossoms, x, y, rng.Range(10.f, 15.f), rng.Range(6.f, 8.f), 5, rng.Range(0.f, 72.f));
     }
     p.Fill(blossoms, Paint::Solid(Hex(0xFFC2D6)));
@@ -670,12 +799,18 @@ Image PaintThumbnail(const ThemeArt& theme, int width, int height, CanvasPool* p
 
 ThemeArt Theme(int index) {
   switch (index) {
-    case 0: return DuskPeaks();
-    case 1: return BambooGrove();
-    case 2: return SnowPeaks();
-    case 3: return NeonNight();
-    case 4: return DesertCanyon();
-    default: return SakuraTemple();
+    case 0:
+      return DuskPeaks();
+    case 1:
+      return BambooGrove();
+    case 2:
+      return SnowPeaks();
+    case 3:
+      return NeonNight();
+    case 4:
+      return DesertCanyon();
+    default:
+      return SakuraTemple();
   }
 }
 
@@ -684,7 +819,8 @@ ThemeArt Theme(int index) {
 
 Image PaintWall() {
   constexpr int W = 80, H = 1340, kRows = 20;
-  constexpr float rowH = static_cast<float>(H) / kRows;  // 67: whole rows, so sections stack seamlessly
+  constexpr float rowH =
+      static_cast<float>(H) / kRows;  // 67: whole rows, so sections stack seamlessly
   Painter p(W, H);
   Random rng(7);
   Path all;
@@ -709,7 +845,9 @@ Image PaintWall() {
       if (rng.Range(0, 5) == 0) {  // a hairline crack wandering down the face
         float cx = x0 + rng.Range(10.f, w - 10), cy = y0 + rng.Range(8.f, h * 0.4f);
         std::vector<Point> crack{{cx, cy}};
-        for (int k = 0; k < 4; ++k) crack.push_back({crack.back().x + rng.Range(-5.f, 5.f), crack.back().y + rng.Range(5.f, 9.f)});
+        for (int k = 0; k < 4; ++k)
+          crack.push_back(
+              {crack.back().x + rng.Range(-5.f, 5.f), crack.back().y + rng.Range(5.f, 9.f)});
         Path line;
         line.AddTaperedStroke(crack, 1.8f, 0.6f);
         p.Fill(line, Paint::Solid(WithAlpha(Hex(0x2A2636), 0.45f)));
@@ -723,7 +861,9 @@ Image PaintWall() {
   }
   p.Fill(moss, Paint::Solid(Hex(0x6FA04A, 0.9f)));
   // Light from the shaft on the inner face; darkness on the outer side.
-  p.Fill(all, Paint::Linear({0, 0}, {W, 0}, {{0, Hex(0x000000, 0.45f)}, {0.5f, Hex(0x000000, 0)}, {1, Hex(0xFFFFFF, 0.1f)}}));
+  p.Fill(all, Paint::Linear(
+                  {0, 0}, {W, 0},
+                  {{0, Hex(0x000000, 0.45f)}, {0.5f, Hex(0x000000, 0)}, {1, Hex(0xFFFFFF, 0.1f)}}));
   Path rim;
   rim.AddRect(W - 5, 0, 5, H);
   p.Fill(rim, Paint::Linear({W - 5.f, 0}, {W, 0}, Hex(0xD8D2E6, 0.2f), Hex(0xE8E2F4, 0.55f)));
@@ -764,7 +904,8 @@ Image PaintLantern() {
   p.AddOutline(2, kInk);
   Path glow;
   glow.AddCircle(42, 68, 42);
-  p.Fill(glow, Paint::Radial({42, 68}, 42, Hex(0xFFB04A, 0.5f), Hex(0xFF8A3A, 0)), 1, Blend::Behind);
+  p.Fill(glow, Paint::Radial({42, 68}, 42, Hex(0xFFB04A, 0.5f), Hex(0xFF8A3A, 0)), 1,
+         Blend::Behind);
   return p.ToImage();
 }
 
@@ -788,7 +929,8 @@ Image PaintVine() {
   p.Fill(leaves, Paint::Linear({0, 0}, {64, 60}, Hex(0x8FD45E), Hex(0x4A9A3A)));
   p.Fill(veins, Paint::Solid(Hex(0x2F6A28, 0.5f)));
   Path flowers;
-  for (float y : {90.f, 210.f, 330.f}) AddStar(flowers, 30 + 7 * std::sin(y / 38.f) + 6, y, 6, 3.5f, 5, 0);
+  for (float y : {90.f, 210.f, 330.f})
+    AddStar(flowers, 30 + 7 * std::sin(y / 38.f) + 6, y, 6, 3.5f, 5, 0);
   p.Fill(flowers, Hex(0xFFE1EE));
   p.AddOutline(1.8f, WithAlpha(kInk, 0.85f));
   return p.ToImage();
@@ -823,7 +965,8 @@ Image PaintBanner() {
   sun.AddCircle(42, 80, 10);
   p.Fill(sun, Hex(0xD8373F));
   Path marks;  // a column of diamonds under the crest
-  for (float y = 122; y < 236; y += 26) marks.AddPolygon({{42, y - 9}, {50, y}, {42, y + 9}, {34, y}});
+  for (float y = 122; y < 236; y += 26)
+    marks.AddPolygon({{42, y - 9}, {50, y}, {42, y + 9}, {34, y}});
   p.Fill(marks, Paint::Solid(Hex(0xFFFFFF, 0.9f)));
   Path dots;
   for (float y = 135; y < 236; y += 26) dots.AddCircle(42, y, 2.2f);
@@ -859,7 +1002,8 @@ Image PaintGround() {
   p.Fill(strata, Paint::Solid(Hex(0x000000, 0.06f)));
   Path pebbles, lights;
   for (int i = 0; i < 70; ++i) {
-    float x = rng.Range(0.f, static_cast<float>(W)), y = rng.Range(80.f, 290.f), r = rng.Range(3.f, 9.f);
+    float x = rng.Range(0.f, static_cast<float>(W)), y = rng.Range(80.f, 290.f),
+          r = rng.Range(3.f, 9.f);
     pebbles.AddEllipse(x, y, r * 1.4f, r);
     lights.AddEllipse(x - r * 0.3f, y - r * 0.35f, r * 0.6f, r * 0.35f);
   }

@@ -27,7 +27,9 @@ void AddGlyph(Path& white, bool& off, Glyph g, float cx, float cy) {
     case Glyph::Sound:
     case Glyph::SoundOff:
       white.AddPolygon({at(-22, -8), at(-11, -8), at(3, -20), at(3, 20), at(-11, 8), at(-22, 8)});
-      white.AddStroke({at(-22, -8), at(-11, -8), at(3, -20), at(3, 20), at(-11, 8), at(-22, 8), at(-22, -8)}, 3);
+      white.AddStroke(
+          {at(-22, -8), at(-11, -8), at(3, -20), at(3, 20), at(-11, 8), at(-22, 8), at(-22, -8)},
+          3);
       if (g == Glyph::Sound) {
         white.AddStroke(ArcPoints(at(2, 0), 11, -48, 48), 4.5f);
         white.AddStroke(ArcPoints(at(2, 0), 21, -50, 50), 4.5f);
@@ -67,9 +69,10 @@ void AddGlyph(Path& white, bool& off, Glyph g, float cx, float cy) {
       white.AddStroke(ArcPoints(at(0, 2), r, -60, 215), 7);
       Point end{cx + r * std::cos(a0), cy + 2 + r * std::sin(a0)};
       Point tangent{std::sin(a0), -std::cos(a0)}, normal{std::cos(a0), std::sin(a0)};
-      white.AddPolygon({{end.x + tangent.x * 15, end.y + tangent.y * 15},
-                        {end.x + normal.x * 12 - tangent.x * 2, end.y + normal.y * 12 - tangent.y * 2},
-                        {end.x - normal.x * 12 - tangent.x * 2, end.y - normal.y * 12 - tangent.y * 2}});
+      white.AddPolygon(
+          {{end.x + tangent.x * 15, end.y + tangent.y * 15},
+           {end.x + normal.x * 12 - tangent.x * 2, end.y + normal.y * 12 - tangent.y * 2},
+           {end.x - normal.x * 12 - tangent.x * 2, end.y - normal.y * 12 - tangent.y * 2}});
       break;
     }
     case Glyph::Play:
@@ -92,8 +95,10 @@ Image PaintPanel() {
   card.AddRoundRect(x, y, w, h, r);
   p.Shadow(card, Color::Hex(0x1A1030, 0.45f), 12, 0, 10);
   p.Fill(card, Paint::Linear({0, y}, {0, y + h}, Color::Hex(0xFFFAF1), Color::Hex(0xF5E3CB)));
-  p.Fill(RoundRing(x, y, w, h, r, 7), Paint::Linear({0, y}, {0, y + h}, Color::Hex(0xE2BE86), Color::Hex(0xB2804A)));
-  p.Fill(RoundRing(x + 9, y + 9, w - 18, h - 18, r - 9, 2.5f), Paint::Solid(Color::Hex(0xFFFFFF, 0.7f)));
+  p.Fill(RoundRing(x, y, w, h, r, 7),
+         Paint::Linear({0, y}, {0, y + h}, Color::Hex(0xE2BE86), Color::Hex(0xB2804A)));
+  p.Fill(RoundRing(x + 9, y + 9, w - 18, h - 18, r - 9, 2.5f),
+         Paint::Solid(Color::Hex(0xFFFFFF, 0.7f)));
   return p.ToImage();
 }
 
@@ -153,9 +158,10 @@ Image PaintProgressFrame() {
   Path frame;
   frame.AddRoundRect(4, 4, 540, 62, 31);
   p.Shadow(frame, Color::Hex(0x1A1030, 0.35f), 3, 0, 3);
-  p.Fill(frame, Paint::Linear({0, 4}, {0, 66}, Color::Hex(0x2A2040, 0.92f), Color::Hex(0x43365E, 0.92f)));
-  p.Fill(RoundRing(4, 4, 540, 62, 31, 4), Paint::Linear({0, 4}, {0, 66}, Color::Hex(0xFFFFFF, 0.9f),
-                                                          Color::Hex(0xD8CCEE, 0.8f)));
+  p.Fill(frame,
+         Paint::Linear({0, 4}, {0, 66}, Color::Hex(0x2A2040, 0.92f), Color::Hex(0x43365E, 0.92f)));
+  p.Fill(RoundRing(4, 4, 540, 62, 31, 4),
+         Paint::Linear({0, 4}, {0, 66}, Color::Hex(0xFFFFFF, 0.9f), Color::Hex(0xD8CCEE, 0.8f)));
   return p.ToImage();
 }
 
@@ -191,14 +197,14 @@ struct AvatarLook {
 };
 
 constexpr AvatarLook kLooks[kAvatarCount] = {
-    {0xFFD27A, 0xF28A3A, 0x2A2238, 0xE8404A, true, false},   // the classic: black, red band
-    {0x9EE6FF, 0x3C8EDB, 0x2F5FB8, 0xFFFFFF, false, true},   // river blue
-    {0xC7F59A, 0x4CAF50, 0x2E7D3A, 0xFFD54A, true, false},   // bamboo green
+    {0xFFD27A, 0xF28A3A, 0x2A2238, 0xE8404A, true, false},     // the classic: black, red band
+    {0x9EE6FF, 0x3C8EDB, 0x2F5FB8, 0xFFFFFF, false, true},     // river blue
+    {0xC7F59A, 0x4CAF50, 0x2E7D3A, 0xFFD54A, true, false},     // bamboo green
     {0xFFC1D9, 0xE0609A, 0xB03A78, 0x00000000, false, false},  // blossom pink, no band
-    {0xE2D1FF, 0x8E6BE0, 0x5B3DA8, 0x6FDDF2, true, true},    // twilight violet
-    {0xFFE9A8, 0xE0A030, 0xF2F0EA, 0xE8404A, false, false},  // snow white
-    {0xFFB199, 0xD9503A, 0xA82E24, 0x2A2238, true, true},    // ember red
-    {0xB9F0E6, 0x2FA89A, 0x3A4A52, 0xFF9A2E, false, true},   // slate, orange band
+    {0xE2D1FF, 0x8E6BE0, 0x5B3DA8, 0x6FDDF2, true, true},      // twilight violet
+    {0xFFE9A8, 0xE0A030, 0xF2F0EA, 0xE8404A, false, false},    // snow white
+    {0xFFB199, 0xD9503A, 0xA82E24, 0x2A2238, true, true},      // ember red
+    {0xB9F0E6, 0x2FA89A, 0x3A4A52, 0xFF9A2E, false, true},     // slate, orange band
 };
 
 }  // namespace
@@ -272,8 +278,8 @@ Image PaintAvatarMarker() {
   Path badge;
   badge.AddCircle(cx + 54, cy + 54, 20);
   p.Shadow(badge, Color::Hex(0x1A1030, 0.4f), 3, 0, 2);
-  p.Fill(badge, Paint::Linear({0, cy + 34}, {0, cy + 74}, Color::Hex(0x96E67E),
-                              Color::Hex(0x36A947)));
+  p.Fill(badge,
+         Paint::Linear({0, cy + 34}, {0, cy + 74}, Color::Hex(0x96E67E), Color::Hex(0x36A947)));
   Path tick;
   tick.AddStroke({{cx + 45, cy + 54}, {cx + 52, cy + 61}, {cx + 64, cy + 47}}, 5);
   p.Fill(tick, Color::White());
@@ -288,8 +294,8 @@ Image PaintPageDot(bool on) {
   dot.AddCircle(c, c, r);
   if (on) {
     p.Shadow(dot, Color::Hex(0xFFB23E, 0.6f), 2);
-    p.Fill(dot, Paint::Radial({c - 3, c - 3}, r * 1.6f, Color::Hex(0xFFE27A),
-                              Color::Hex(0xF2771E)));
+    p.Fill(dot,
+           Paint::Radial({c - 3, c - 3}, r * 1.6f, Color::Hex(0xFFE27A), Color::Hex(0xF2771E)));
   } else {
     p.Fill(dot, Color::Hex(0xFFFFFF, 0.55f));
   }

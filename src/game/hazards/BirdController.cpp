@@ -7,11 +7,11 @@
 namespace tw {
 
 namespace {
-constexpr float kHoverHeight = 3.75f;   // above the player while following
-constexpr float kFastClimb = 7.65f;     // climb speed above which the attack quickens
+constexpr float kHoverHeight = 3.75f;  // above the player while following
+constexpr float kFastClimb = 7.65f;    // climb speed above which the attack quickens
 constexpr float kFastAttackSpeed = 1.75f;
 constexpr float kBoostedAttackSpeed = 2.0f;
-constexpr float kAttackLifetime = 3.0f; // game seconds from attack to removal
+constexpr float kAttackLifetime = 3.0f;  // game seconds from attack to removal
 }  // namespace
 
 BirdController::BirdController() { Expose("DestoyBirdHere", &BirdController::DestoyBirdHere); }
@@ -57,7 +57,8 @@ void BirdController::Update() {
 
 void BirdController::DestoyBirdHere() {
   Transform& self = GetTransform();
-  TW_CHECK(self.ChildCount() >= 2, "a bird needs its body at child 0 and its hit effect at child 1");
+  TW_CHECK(self.ChildCount() >= 2,
+           "a bird needs its body at child 0 and its hit effect at child 1");
   GameObject& body = self.GetChild(0)->GetGameObject();
   GameObject& effect = self.GetChild(1)->GetGameObject();
   body.SetActive(false);  // takes the volume out of play with it

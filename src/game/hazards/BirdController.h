@@ -15,8 +15,8 @@ class BirdController : public Behaviour {
   // The live bird, or none.
   static inline Ref<BirdController> Instance;
 
-  Ref<GameObject> Player;     // tagged "Player", found before the first frame
-  int RandomFollowWait = 100; // hover frames left before the attack; drawn 80..249 at start
+  Ref<GameObject> Player;      // tagged "Player", found before the first frame
+  int RandomFollowWait = 100;  // hover frames left before the attack; drawn 80..249 at start
 
   BirdController();
 

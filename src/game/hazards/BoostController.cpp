@@ -7,14 +7,15 @@
 namespace tw {
 
 namespace {
-constexpr int kInARow = 3;              // take-outs of one kind that start its boost
-constexpr float kBoostSeconds = 3.7f;   // game time
+constexpr int kInARow = 3;             // take-outs of one kind that start its boost
+constexpr float kBoostSeconds = 3.7f;  // game time
 
 // Pip i of a kind is lit exactly while i is below that kind's count.
 void ShowPips(const Ref<GameObject>& parent, int count) {
   if (!parent) return;
   Transform& t = parent->GetTransform();
-  for (int i = 0; i < kInARow && i < t.ChildCount(); ++i) t.GetChild(i)->GetGameObject().SetActive(i < count);
+  for (int i = 0; i < kInARow && i < t.ChildCount(); ++i)
+    t.GetChild(i)->GetGameObject().SetActive(i < count);
 }
 
 void SetShown(const Ref<GameObject>& obj, bool on) {

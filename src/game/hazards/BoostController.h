@@ -42,8 +42,8 @@ class BoostController : public Behaviour {
   void Boost_BMB();
 
   void StartBoost();
-  void StopBoost();      // also the scheduled call "StopBoost"
-  void UpdateBoosters(); // pips from the counts; starts a boost at a count of 3
+  void StopBoost();       // also the scheduled call "StopBoost"
+  void UpdateBoosters();  // pips from the counts; starts a boost at a count of 3
 
   void Awake() override;
   void Start() override;

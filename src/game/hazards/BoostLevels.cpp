@@ -5,9 +5,9 @@
 namespace tw {
 
 namespace {
-constexpr int kLevelUpCount = 6;       // boosts of a kind that raise its level
-constexpr float kSlideSpeed = 0.75f;   // bar units per second
-constexpr float kHoldSeconds = 1.0f;   // after each refresh
+constexpr int kLevelUpCount = 6;      // boosts of a kind that raise its level
+constexpr float kSlideSpeed = 0.75f;  // bar units per second
+constexpr float kHoldSeconds = 1.0f;  // after each refresh
 }  // namespace
 
 BoostLevels::BoostLevels() {
@@ -51,8 +51,8 @@ void BoostLevels::BehaveWait() { CanBehave = true; }
 void BoostLevels::FixedUpdate() {
   if (!CanBehave || !FillImg) return;
   if (FillImg->FillAmount() != 1.0f)
-    FillImg->SetFillAmount(
-        MoveTowards(FillImg->FillAmount(), PlayerPrefs().GetFloat(fillKey_), kSlideSpeed * Time().DeltaTime()));
+    FillImg->SetFillAmount(MoveTowards(FillImg->FillAmount(), PlayerPrefs().GetFloat(fillKey_),
+                                       kSlideSpeed * Time().DeltaTime()));
   if (FillImg->FillAmount() == 1.0f) {
     // A full bar does its level bookkeeping and refreshes.
     FillImg->SetFillAmount(0);

@@ -12,16 +12,16 @@ namespace tw {
 
 class BoostLevels : public Behaviour {
  public:
-  int MyLvInt = 0;        // the stored count read at the last refresh
-  Ref<Text> lvText;       // shows the level number
-  Ref<UiImage> FillImg;   // the bar, 0..1
-  bool CanBehave = false; // the bar may move; false for 1 s after each refresh
+  int MyLvInt = 0;         // the stored count read at the last refresh
+  Ref<Text> lvText;        // shows the level number
+  Ref<UiImage> FillImg;    // the bar, 0..1
+  bool CanBehave = false;  // the bar may move; false for 1 s after each refresh
 
   BoostLevels();
 
-  void SetData();    // a refresh: level, bar start and aim from the store
-  void ResData();    // level bookkeeping: a count of 6 or more raises the level
-  void BehaveWait(); // the scheduled call "BehaveWait": lets the bar move again
+  void SetData();     // a refresh: level, bar start and aim from the store
+  void ResData();     // level bookkeeping: a count of 6 or more raises the level
+  void BehaveWait();  // the scheduled call "BehaveWait": lets the bar move again
 
   void Awake() override;
   void OnEnable() override;

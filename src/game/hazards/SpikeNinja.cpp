@@ -8,8 +8,9 @@
 namespace tw {
 
 namespace {
-constexpr float kThrowReach = 3.75f;    // throw starts once the ninja is at most this far above the player
-constexpr float kFullThrowScore = 8500; // below this score the throw loses its extra element
+constexpr float kThrowReach =
+    3.75f;  // throw starts once the ninja is at most this far above the player
+constexpr float kFullThrowScore = 8500;  // below this score the throw loses its extra element
 }  // namespace
 
 void SpikeNinja::OnEnable() { hazard::RandomFacing(*this); }
@@ -39,7 +40,8 @@ void SpikeNinja::DestroySpikeHere(GameObject& Obj) {
   if (SpriteRenderer* sprite = Obj.GetComponent<SpriteRenderer>()) sprite->SetEnabled(false);
   if (Collider2D* volume = Obj.GetComponent<Collider2D>()) volume->SetEnabled(false);
   Transform& proj = Obj.GetTransform();
-  TW_CHECK(proj.ChildCount() >= 2, "a projectile needs its hit effect at child 0 and its visual at child 1");
+  TW_CHECK(proj.ChildCount() >= 2,
+           "a projectile needs its hit effect at child 0 and its visual at child 1");
   GameObject& effect = proj.GetChild(0)->GetGameObject();
   effect.SetActive(true);
   proj.GetChild(1)->GetGameObject().SetActive(false);

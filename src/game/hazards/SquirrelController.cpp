@@ -7,7 +7,7 @@
 namespace tw {
 
 namespace {
-constexpr float kWallX = 1.65f;      // wall points, root-local
+constexpr float kWallX = 1.65f;  // wall points, root-local
 constexpr float kBodyY = 0.42f;
 constexpr float kFastClimb = 7.65f;  // climb speed above which a close squirrel hurries
 constexpr float kCloseAbove = 3.0f;  // at most this far above the player counts as close
@@ -45,12 +45,14 @@ void SquirrelController::FixedUpdate() {
   if (Player && RunState::ClimbSpeed() > kFastClimb &&
       GetTransform().Position().y - Player->GetTransform().Position().y <= kCloseAbove)
     speed = SwitchSpeed * kHurry;
-  body.SetLocalPosition(Vec3::MoveTowards(body.LocalPosition(), TargetPos, speed * Time().DeltaTime()));
+  body.SetLocalPosition(
+      Vec3::MoveTowards(body.LocalPosition(), TargetPos, speed * Time().DeltaTime()));
 }
 
 void SquirrelController::DestroySquirrelHere() {
   Transform& self = GetTransform();
-  TW_CHECK(self.ChildCount() >= 2, "a squirrel needs its body at child 0 and its hit effect at child 1");
+  TW_CHECK(self.ChildCount() >= 2,
+           "a squirrel needs its body at child 0 and its hit effect at child 1");
   GameObject& body = self.GetChild(0)->GetGameObject();
   GameObject& effect = self.GetChild(1)->GetGameObject();
   body.SetActive(false);  // takes the volume out of play with it

@@ -21,7 +21,8 @@ void CameraFollower::LateUpdate() {
   }
   if (!ObjToFollow) return;
   const Vec3 target = ObjToFollow->GetTransform().Position() + Offset;
-  GetTransform().SetPosition(Vec3::MoveTowards(GetTransform().Position(), target, Speed * Time().DeltaTime()));
+  GetTransform().SetPosition(
+      Vec3::MoveTowards(GetTransform().Position(), target, Speed * Time().DeltaTime()));
 }
 
 }  // namespace tw

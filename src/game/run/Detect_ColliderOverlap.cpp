@@ -22,7 +22,8 @@ void Detect_ColliderOverlap::CheckCollider() {
                      " colliders but has no grandparent to lift");
     return;
   }
-  hazard->SetLocalPosition(hazard->LocalPosition() + Vec3{0, kLift * static_cast<float>(others), 0});
+  hazard->SetLocalPosition(hazard->LocalPosition() +
+                           Vec3{0, kLift * static_cast<float>(others), 0});
 }
 
 }  // namespace tw

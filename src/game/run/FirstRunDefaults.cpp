@@ -1,7 +1,7 @@
 #include "game/run/FirstRunDefaults.h"
 
-#include "platform/prefs.h"
 #include "game/run/PrefKeys.h"
+#include "platform/prefs.h"
 
 namespace tw {
 

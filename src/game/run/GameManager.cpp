@@ -75,7 +75,8 @@ void GameManager::DressBackground() {
   }
   if (has(FootColor.size(), "FootColor") && BottomSprite) BottomSprite->color = FootColor[i];
 
-  const Ref<SpriteRenderer>* layers[] = {&Sprite1, &Sprite2, &Sprite3, &Sprite4, &Sprite5, &Sprite6};
+  const Ref<SpriteRenderer>* layers[] = {&Sprite1, &Sprite2, &Sprite3,
+                                         &Sprite4, &Sprite5, &Sprite6};
   const std::vector<SpriteRef>* pictures[] = {&Bg1, &Bg2, &Bg3, &Bg4, &Bg5, &Bg6};
   const char* names[] = {"Bg1", "Bg2", "Bg3", "Bg4", "Bg5", "Bg6"};
   for (int k = 0; k < 6; ++k)
@@ -88,7 +89,8 @@ void GameManager::Start() {
   Ramp = Find("Ramp");
   cam = GetEngine().MainCamera();
   if (!Player) Logger().Warning("no active object tagged \"Player\"; the score stays 0");
-  if (!Ramp) Logger().Warning("no active object named \"Ramp\"; track sections stay at the scene root");
+  if (!Ramp)
+    Logger().Warning("no active object named \"Ramp\"; track sections stay at the scene root");
 
   for (int k = 0; k < 3; ++k) SpawnPart();
   InitialPos = Player ? Player->GetTransform().Position().y : 0;

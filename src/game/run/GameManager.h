@@ -25,15 +25,15 @@ class GameManager : public Behaviour {
   // (entry i belongs to background i + 1).
   Ref<SpriteRenderer> Sprite1, Sprite2, Sprite3, Sprite4, Sprite5, Sprite6;
   std::vector<SpriteRef> Bg1, Bg2, Bg3, Bg4, Bg5, Bg6;
-  std::vector<Color> SkyColor;   // camera clear colour per background
-  std::vector<Color> FootColor;  // tint of BottomSprite per background
+  std::vector<Color> SkyColor;       // camera clear colour per background
+  std::vector<Color> FootColor;      // tint of BottomSprite per background
   Ref<SpriteRenderer> BottomSprite;  // the ground strip at the bottom of the shaft
 
   static inline Ref<GameManager> Instance;
 
-  Ref<Camera> cam;        // the main camera, taken before the first frame
-  Ref<GameObject> Ramp;   // "Ramp", parent of the track sections
-  Template PartPrefab;    // one track section
+  Ref<Camera> cam;             // the main camera, taken before the first frame
+  Ref<GameObject> Ramp;        // "Ramp", parent of the track sections
+  Template PartPrefab;         // one track section
   bool IsGameStarted = false;  // play is running; cleared by the player on failure
   float ScoreInt = 0;          // (player height - InitialPos) * 10, every frame
   Ref<GameObject> Player;      // the object tagged "Player"
@@ -44,17 +44,17 @@ class GameManager : public Behaviour {
   // The countdown label. Its parent is the countdown panel; its first child
   // carries the start label (a Text) shown after "1".
   Ref<Text> CountDownText;
-  Ref<Text> ScoreText;         // the live score label
-  float prevScore = 0;         // the run's peak score, the one on display
+  Ref<Text> ScoreText;                   // the live score label
+  float prevScore = 0;                   // the run's peak score, the one on display
   Ref<GameObject> FirstRewardOptionObj;  // the first-reward offer panel; destroys itself after use
-  int posInt = 0;              // index of the next track section
+  int posInt = 0;                        // index of the next track section
 
   void StartCountDown();
-  void CountWait();       // one beat of the countdown animation
-  void CountDisable();    // ends the countdown and opens play ("CountDisable")
+  void CountWait();                // one beat of the countdown animation
+  void CountDisable();             // ends the countdown and opens play ("CountDisable")
   void EnableFirstRewardOption();  // "EnableFirstRewardOption"
-  void TopperWait();      // lets taps through and shows the overlay
-  void SpawnPart();       // lays one track section
+  void TopperWait();               // lets taps through and shows the overlay
+  void SpawnPart();                // lays one track section
 
   void Awake() override;
   void OnEnable() override;

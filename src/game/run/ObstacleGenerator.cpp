@@ -11,7 +11,8 @@ ObstacleGenerator::ObstacleGenerator() {
 
 void ObstacleGenerator::Start() {
   ObstacleParent = Find("ObstacleParent");
-  if (!ObstacleParent) Logger().Warning("no active object named \"ObstacleParent\"; hazards go to the scene root");
+  if (!ObstacleParent)
+    Logger().Warning("no active object named \"ObstacleParent\"; hazards go to the scene root");
   if (!ObjToFollow) Logger().Warning("ObstacleGenerator follows no object; nothing will be placed");
   Invoke("ShildSpawnWait", Rand().Range(9.0f, 18.0f));
 }
@@ -44,7 +45,8 @@ void ObstacleGenerator::SpawnObstacle() {
   if (!CanPlace()) return;
   const int index = Rand().Range(0, EligibleCount(RunState::Score()));
   if (index >= static_cast<int>(ObjectList.size()) || !ObjectList[static_cast<size_t>(index)]) {
-    Logger().Warning("ObstacleGenerator has no hazard template at " + std::to_string(index) + "; nothing placed");
+    Logger().Warning("ObstacleGenerator has no hazard template at " + std::to_string(index) +
+                     "; nothing placed");
     return;
   }
   Place(ObjectList[static_cast<size_t>(index)]);

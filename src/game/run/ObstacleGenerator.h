@@ -13,20 +13,20 @@ namespace tw {
 
 class ObstacleGenerator : public Behaviour {
  public:
-  static constexpr float kPlaceAbove = 10;      // above ObjToFollow's height
-  static constexpr float kClearDelay = 0.1f;    // DestroyAllObstacle's delay
-  static constexpr int kGapUnit = 50;           // a turn's gap is 50 x 1..3 steps
+  static constexpr float kPlaceAbove = 10;    // above ObjToFollow's height
+  static constexpr float kClearDelay = 0.1f;  // DestroyAllObstacle's delay
+  static constexpr int kGapUnit = 50;         // a turn's gap is 50 x 1..3 steps
 
   ObstacleGenerator();
 
   // Hazard templates, easiest first: 0-1 at any score, 2 above 600, 3 above
   // 1500, 4-5 above 6000.
   std::vector<Template> ObjectList;
-  Template ShildObj;              // the shield pickup
-  Ref<GameObject> ObjToFollow;    // whose height sets the placement height
-  Ref<GameObject> ObstacleParent; // "ObstacleParent", parent of everything placed
-  int IncreasingInt = -70;        // steps counted since the last turn
-  int TargetInt = 100;            // IncreasingInt must exceed this for the next turn
+  Template ShildObj;               // the shield pickup
+  Ref<GameObject> ObjToFollow;     // whose height sets the placement height
+  Ref<GameObject> ObstacleParent;  // "ObstacleParent", parent of everything placed
+  int IncreasingInt = -70;         // steps counted since the last turn
+  int TargetInt = 100;             // IncreasingInt must exceed this for the next turn
 
   // Removes every child of ObstacleParent 0.1 s of game time later.
   void DestroyAllObstacle();

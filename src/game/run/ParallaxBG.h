@@ -10,8 +10,8 @@ class ParallaxBG : public Behaviour {
  public:
   static constexpr float kLagPerLayer = 0.00045f;
 
-  Ref<GameObject> Cam;        // the main camera's object, taken before the first frame
-  float ParallaxEffect = 0;   // the layer's sibling position, taken before the first frame
+  Ref<GameObject> Cam;       // the main camera's object, taken before the first frame
+  float ParallaxEffect = 0;  // the layer's sibling position, taken before the first frame
 
   void Start() override;
   void LateUpdate() override;

@@ -29,8 +29,8 @@ T* ControllerAbove(GameObject& touched, int levels, const char* what, Log& log) 
   for (int k = 0; k < levels && t; ++k) t = t->Parent();
   T* c = t ? t->GetGameObject().GetComponent<T>() : nullptr;
   if (!c)
-    log.Warning("contact with '" + touched.Name() + "' (tag '" + touched.Tag() + "') finds no " + what +
-                (levels == 1 ? " on its parent" : " on its grandparent"));
+    log.Warning("contact with '" + touched.Name() + "' (tag '" + touched.Tag() + "') finds no " +
+                what + (levels == 1 ? " on its parent" : " on its grandparent"));
   return c;
 }
 
@@ -54,7 +54,8 @@ void PlayerCollider::SwitchPartiColor(Color clr) {
   FootParti->SetStartColor(clr);
   Transform& t = FootParti->GetTransform();
   if (t.ChildCount() > 0)
-    if (auto* second = t.GetChild(0)->GetGameObject().GetComponent<ParticleSystem>()) second->SetStartColor(clr);
+    if (auto* second = t.GetChild(0)->GetGameObject().GetComponent<ParticleSystem>())
+      second->SetStartColor(clr);
 }
 
 void PlayerCollider::Point(BoostKind kind) {
@@ -107,7 +108,8 @@ void PlayerCollider::OnTriggerEnter(Collider2D& other) {
     // A leap does not beat a roof.
     if (boosted || IsShilded) {
       if (!boosted) IsShilded = false;
-      if (auto* roof = ControllerAbove<RoofController>(obj, 2, "RoofController", Logger())) roof->DestroyRoofHere();
+      if (auto* roof = ControllerAbove<RoofController>(obj, 2, "RoofController", Logger()))
+        roof->DestroyRoofHere();
     } else {
       Fall();
     }
@@ -127,7 +129,8 @@ void PlayerCollider::OnTriggerEnter(Collider2D& other) {
     if (root)
       Destroy(root->GetGameObject());
     else
-      Logger().Warning("shield pickup '" + obj.Name() + "' has no root two levels up; nothing removed");
+      Logger().Warning("shield pickup '" + obj.Name() +
+                       "' has no root two levels up; nothing removed");
   }
 }
 

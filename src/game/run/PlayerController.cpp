@@ -72,7 +72,8 @@ void PlayerController::FixedUpdate() {
     SetChildActive(visual, 0, false);
     SetChildActive(visual, 1, true);
     for (int k = 2; k <= 4; ++k) SetChildActive(visual, k, false);
-    visual.SetLocalPosition(Vec3::MoveTowards(visual.LocalPosition(), Vec3::Zero(), SwitchSpeed * kFallSwitch * dt));
+    visual.SetLocalPosition(
+        Vec3::MoveTowards(visual.LocalPosition(), Vec3::Zero(), SwitchSpeed * kFallSwitch * dt));
     GetTransform().Translate({0, UpwardSpeed * kFallSink * dt, 0});
     if (auto* pc = PlayerCollider::Instance.Get()) pc->IsShilded = false;
     return;
@@ -86,7 +87,8 @@ void PlayerController::FixedUpdate() {
       IsInAir = false;
       IsLeftSide = !IsLeftSide;  // the next step heads for the other wall
     } else {
-      visual.SetLocalPosition(Vec3::MoveTowards(visual.LocalPosition(), TargetPos, SwitchSpeed * kBoostedSwitch * dt));
+      visual.SetLocalPosition(
+          Vec3::MoveTowards(visual.LocalPosition(), TargetPos, SwitchSpeed * kBoostedSwitch * dt));
       IsInAir = true;
     }
     // The boosted climb runs whatever the run's state, and leaves the ramp alone.
@@ -97,7 +99,8 @@ void PlayerController::FixedUpdate() {
       LoopOnce = false;
       IsInAir = false;
     } else {
-      visual.SetLocalPosition(Vec3::MoveTowards(visual.LocalPosition(), TargetPos, SwitchSpeed * dt));
+      visual.SetLocalPosition(
+          Vec3::MoveTowards(visual.LocalPosition(), TargetPos, SwitchSpeed * dt));
       IsInAir = true;
       if (Vec3::Distance(visual.LocalPosition(), TargetPos) <= kLandDistance && !LoopOnce) {
         if (auto* s = GamePlaySoundManager::Instance.Get()) s->OnLand();
@@ -120,7 +123,8 @@ void PlayerController::FallDownPlayer() {
 }
 
 void PlayerController::ReviveAgain() {
-  if (auto* cf = FindObjectOfType<CameraFollower>()) cf->LoopOnce = false;  // re-arms the revive offer
+  if (auto* cf = FindObjectOfType<CameraFollower>())
+    cf->LoopOnce = false;  // re-arms the revive offer
   IsLevelFailed = false;
   GetTransform().SetPosition({0, LastYPos, 0});
   GameObject* obj = PlayerObj.Get();

@@ -6,8 +6,8 @@
 // right story; once typed out, or cut short by closing its panel, the label's
 // LanguageController takes over.
 #pragma once
-#include "platform/engine.h"
 #include "game/screens/LanguageController.h"
+#include "platform/engine.h"
 
 namespace tw {
 

@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine.h"
 #include "game/services/AdsManager.h"
+#include "platform/engine.h"
 
 namespace tw {
 

@@ -44,8 +44,7 @@ class ConsentSdk {
   virtual void Update(const ConsentRequestParameters& request,
                       std::function<void(MaybeFormError)> done) = 0;
   virtual bool IsConsentFormAvailable() const = 0;
-  virtual void LoadForm(
-      std::function<void(std::shared_ptr<ConsentForm>, MaybeFormError)> done) = 0;
+  virtual void LoadForm(std::function<void(std::shared_ptr<ConsentForm>, MaybeFormError)> done) = 0;
   virtual ConsentStatus Status() const = 0;
 };
 

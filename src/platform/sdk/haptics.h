@@ -7,8 +7,15 @@
 namespace tw {
 
 enum class HapticPreset {
-  Selection, Success, Warning, Failure,
-  LightImpact, MediumImpact, HeavyImpact, RigidImpact, SoftImpact,
+  Selection,
+  Success,
+  Warning,
+  Failure,
+  LightImpact,
+  MediumImpact,
+  HeavyImpact,
+  RigidImpact,
+  SoftImpact,
 };
 
 const char* HapticPresetName(HapticPreset p);

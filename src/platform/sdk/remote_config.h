@@ -26,7 +26,7 @@ struct ConfigInfo {
 
 // One value, as the client holds it, with its two views.
 struct ConfigValue {
-  std::string StringValue;   // "" for a missing key
+  std::string StringValue;    // "" for a missing key
   bool BooleanValue = false;  // true for JSON true, "true" and "1"; false for a missing key
 };
 

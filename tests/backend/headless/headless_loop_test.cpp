@@ -91,7 +91,8 @@ TEST_F(HeadlessLoopTest, ScreenshotsComeAfterTheFirstFrameAtOrAfterTheirTimeAndA
   HeadlessLoop loop(e, c);
   loop.Run();
   using Shot = std::pair<std::string, long>;
-  EXPECT_EQ(taken, (std::vector<Shot>{{"first.png", 1}, {"half.png", 6}, {"asked.png", 8}, {"end.png", 10}}));
+  EXPECT_EQ(taken, (std::vector<Shot>{
+                       {"first.png", 1}, {"half.png", 6}, {"asked.png", 8}, {"end.png", 10}}));
   EXPECT_TRUE(e.Logger().Contains(
       "[warning] the screenshot never.png at 2 s was not taken: the run ended at 1 s"));
 }

@@ -1,9 +1,8 @@
-#include "game/audio/VibrationController.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "game/audio/VibrationController.h"
 #include "game/run/PrefKeys.h"
 
 namespace tw {

@@ -1,7 +1,6 @@
-#include "game/hazards/BirdController.h"
-
 #include <gtest/gtest.h>
 
+#include "game/hazards/BirdController.h"
 #include "hazard_fixture.h"
 
 namespace tw {
@@ -67,7 +66,7 @@ TEST(BirdController, DrawsItsHoverCountBeforeTheFirstFrame) {
 
 struct FollowCase {
   const char* what;
-  float above;   // bird height minus player height
+  float above;  // bird height minus player height
   bool follows;
 };
 
@@ -176,7 +175,12 @@ struct Striker : Behaviour {
   void OnTriggerEnter(Collider2D& other) override {
     if (!other.GetGameObject().CompareTag("Bird")) return;
     ++hits;
-    other.GetTransform().Parent()->Parent()->GetGameObject().GetComponent<BirdController>()->DestoyBirdHere();
+    other.GetTransform()
+        .Parent()
+        ->Parent()
+        ->GetGameObject()
+        .GetComponent<BirdController>()
+        ->DestoyBirdHere();
   }
 };
 

@@ -1,9 +1,8 @@
-#include "game/hazards/BoostController.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "game/hazards/BoostController.h"
 #include "hazard_fixture.h"
 
 namespace tw {
@@ -45,7 +44,8 @@ struct BoostScene : hazard_test::HazardScene {
 
   int Lit(int kind) const {
     int n = 0;
-    for (int i = 0; i < 3; ++i) n += pips[kind]->GetTransform().GetChild(i)->GetGameObject().ActiveSelf();
+    for (int i = 0; i < 3; ++i)
+      n += pips[kind]->GetTransform().GetChild(i)->GetGameObject().ActiveSelf();
     return n;
   }
   int Counts(int kind) const {
@@ -59,7 +59,8 @@ constexpr Add kAdds[4] = {&BoostController::Squirrel_Add, &BoostController::Bird
                           &BoostController::Spike_Add, &BoostController::Bomb_Add};
 constexpr Add kGrants[4] = {&BoostController::Boost_SQ, &BoostController::Boost_BRD,
                             &BoostController::Boost_SPK, &BoostController::Boost_BMB};
-const char* const kLevelKeys[4] = {keys::SquirrelLevel, keys::BirdLevel, keys::SpikeLevel, keys::BombLevel};
+const char* const kLevelKeys[4] = {keys::SquirrelLevel, keys::BirdLevel, keys::SpikeLevel,
+                                   keys::BombLevel};
 
 TEST(BoostController, BeforeTheFirstFrameEveryPipIsDark) {
   BoostScene s;

@@ -1,7 +1,6 @@
-#include "game/hazards/BoostLevels.h"
-
 #include <gtest/gtest.h>
 
+#include "game/hazards/BoostLevels.h"
 #include "game/run/PrefKeys.h"
 
 namespace tw {
@@ -54,8 +53,8 @@ TEST(BoostLevels, EachBoostAimsTheBarAFifthFurther) {
     int count;
     float aim;
   };
-  for (Case c : {Case{0, 0}, Case{1, 0.2f}, Case{2, 0.4f}, Case{3, 0.6f}, Case{5, 1.0f}, Case{6, 1.2f},
-                 Case{7, 1.4f}}) {
+  for (Case c : {Case{0, 0}, Case{1, 0.2f}, Case{2, 0.4f}, Case{3, 0.6f}, Case{5, 1.0f},
+                 Case{6, 1.2f}, Case{7, 1.4f}}) {
     BarScene s([&](Prefs& p) { p.SetInt(keys::SquirrelLevel, c.count); });
     EXPECT_FLOAT_EQ(s.Aim(), c.aim) << c.count << " boosts";
     EXPECT_EQ(s.bar->MyLvInt, c.count);

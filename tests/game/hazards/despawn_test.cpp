@@ -2,13 +2,13 @@
 // above them, and face either side of the shaft with even chance.
 #include <gtest/gtest.h>
 
-#include "hazard_fixture.h"
 #include "game/hazards/BirdController.h"
 #include "game/hazards/RoofController.h"
 #include "game/hazards/RunningNinja.h"
 #include "game/hazards/ShildController.h"
 #include "game/hazards/SpikeNinja.h"
 #include "game/hazards/SquirrelController.h"
+#include "hazard_fixture.h"
 
 namespace tw {
 namespace {

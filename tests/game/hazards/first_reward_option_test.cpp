@@ -3,9 +3,9 @@
 #include <set>
 #include <string>
 
-#include "hazard_fixture.h"
 #include "game/hazards/FirstRewardOption.h"
 #include "game/services/AdsManager.h"
+#include "hazard_fixture.h"
 
 namespace tw {
 namespace {

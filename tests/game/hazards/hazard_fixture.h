@@ -13,12 +13,12 @@
 #include "game/audio/GamePlaySoundManager.h"
 #include "game/audio/VibrationController.h"
 #include "game/hazards/BoostController.h"
-#include "platform/engine.h"
 #include "game/run/GameManager.h"
 #include "game/run/PlayerCollider.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PrefKeys.h"
 #include "game/screens/UIManager.h"
+#include "platform/engine.h"
 
 namespace tw::hazard_test {
 
@@ -113,8 +113,6 @@ struct HazardScene {
   }
 };
 
-inline bool Mirrored(const GameObject& go) {
-  return go.GetTransform().LocalEulerAngles().y > 90;
-}
+inline bool Mirrored(const GameObject& go) { return go.GetTransform().LocalEulerAngles().y > 90; }
 
 }  // namespace tw::hazard_test

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "hazard_fixture.h"
 #include "game/hazards/HighScoreManage.h"
+#include "hazard_fixture.h"
 
 namespace tw {
 namespace {

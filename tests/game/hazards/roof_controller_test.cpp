@@ -1,7 +1,6 @@
-#include "game/hazards/RoofController.h"
-
 #include <gtest/gtest.h>
 
+#include "game/hazards/RoofController.h"
 #include "hazard_fixture.h"
 
 namespace tw {

@@ -1,7 +1,6 @@
-#include "game/hazards/ShildController.h"
-
 #include <gtest/gtest.h>
 
+#include "game/hazards/ShildController.h"
 #include "hazard_fixture.h"
 
 namespace tw {

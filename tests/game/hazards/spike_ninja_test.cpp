@@ -1,9 +1,8 @@
-#include "game/hazards/SpikeNinja.h"
-
 #include <gtest/gtest.h>
 
-#include "hazard_fixture.h"
+#include "game/hazards/SpikeNinja.h"
 #include "game/run/Rotator.h"
+#include "hazard_fixture.h"
 
 namespace tw {
 namespace {
@@ -42,7 +41,9 @@ Template SpikeNinjaTemplate(std::string name, std::string parentName = "SpikePar
 }
 
 Transform& Thrower(GameObject& go) { return *go.GetTransform().GetChild(1); }
-GameObject& Projectile(GameObject& go) { return Thrower(go).GetChild(0)->GetChild(0)->GetGameObject(); }
+GameObject& Projectile(GameObject& go) {
+  return Thrower(go).GetChild(0)->GetChild(0)->GetGameObject();
+}
 
 TEST(SpikeNinja, KeepsTheFullThrowFromAScoreOf8500) {
   struct Case {
@@ -55,7 +56,8 @@ TEST(SpikeNinja, KeepsTheFullThrowFromAScoreOf8500) {
     GameObject& go = s.Place(SpikeNinjaTemplate("1.SpikeNinja"), 20);
     s.Frames(1);
     ASSERT_GE(Thrower(go).ChildCount(), 1);
-    bool hasExtra = Thrower(go).ChildCount() == 2 && Thrower(go).GetChild(1)->GetGameObject().Name() == "Extra";
+    bool hasExtra =
+        Thrower(go).ChildCount() == 2 && Thrower(go).GetChild(1)->GetGameObject().Name() == "Extra";
     EXPECT_EQ(hasExtra, c.keepsExtra) << "score " << c.score;
   }
 }

@@ -1,7 +1,6 @@
-#include "game/hazards/SquirrelController.h"
-
 #include <gtest/gtest.h>
 
+#include "game/hazards/SquirrelController.h"
 #include "hazard_fixture.h"
 
 namespace tw {

@@ -1,7 +1,6 @@
-#include "game/run/CameraFollower.h"
-
 #include <gtest/gtest.h>
 
+#include "game/run/CameraFollower.h"
 #include "run_fixture.h"
 
 namespace tw {

@@ -1,6 +1,6 @@
-#include "game/run/Detect_ColliderOverlap.h"
-
 #include <gtest/gtest.h>
+
+#include "game/run/Detect_ColliderOverlap.h"
 
 namespace tw {
 namespace {
@@ -48,7 +48,8 @@ TEST(Detect_ColliderOverlap, OneSecondInItLiftsTheHazardThreePerOtherColliderAtI
     EXPECT_FLOAT_EQ(s.hazard->GetTransform().LocalPosition().y, 20 + c.lift) << c.others;
     EXPECT_FLOAT_EQ(s.hazard->GetTransform().LocalPosition().x, 1);
     for (int f = 0; f < 100; ++f) s.e.Frame(1 / 50.0);
-    EXPECT_FLOAT_EQ(s.hazard->GetTransform().LocalPosition().y, 20 + c.lift) << "the check runs once";
+    EXPECT_FLOAT_EQ(s.hazard->GetTransform().LocalPosition().y, 20 + c.lift)
+        << "the check runs once";
   }
 }
 

@@ -1,11 +1,10 @@
-#include "game/run/FirstRunDefaults.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "platform/prefs.h"
+#include "game/run/FirstRunDefaults.h"
 #include "game/run/PrefKeys.h"
+#include "platform/prefs.h"
 
 namespace tw {
 namespace {
@@ -22,9 +21,9 @@ TEST(FirstRunDefaults, AFreshInstallGetsSoundMusicHapticsAndBackgroundOne) {
 
   // Everything else is still absent and reads as its default.
   EXPECT_EQ(p.GetInt(keys::Temp_Music, 7), 7);
-  for (const char* key : {keys::HighScore, keys::SquirrelLevel, keys::BirdLevel, keys::SpikeLevel,
-                          keys::BombLevel, keys::FirstPreff11, keys::PlayerSpriteInt, keys::LanguageInt,
-                          keys::ReviewInt})
+  for (const char* key :
+       {keys::HighScore, keys::SquirrelLevel, keys::BirdLevel, keys::SpikeLevel, keys::BombLevel,
+        keys::FirstPreff11, keys::PlayerSpriteInt, keys::LanguageInt, keys::ReviewInt})
     EXPECT_EQ(p.GetInt(key, -1), -1) << key;
   EXPECT_EQ(p.GetString(keys::PlayerNameText, "absent"), "absent");
   EXPECT_EQ(p.GetString(keys::UnlockedKey("2"), "absent"), "absent");

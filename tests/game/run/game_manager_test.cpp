@@ -1,7 +1,6 @@
-#include "game/run/GameManager.h"
-
 #include <gtest/gtest.h>
 
+#include "game/run/GameManager.h"
 #include "game/run/PrefKeys.h"
 #include "run_fixture.h"
 
@@ -129,7 +128,8 @@ TEST(GameManager, OnlineTheOfferOpensAQuarterSecondAfterTheCountdownWhileItStill
     s.Frames(12);  // 0.24 s
     EXPECT_FALSE(s.gm->CanJump) << c.name;
     s.Frames(2);
-    EXPECT_EQ(s.gm->FirstRewardOptionObj && s.gm->FirstRewardOptionObj->ActiveSelf(), c.offerShown) << c.name;
+    EXPECT_EQ(s.gm->FirstRewardOptionObj && s.gm->FirstRewardOptionObj->ActiveSelf(), c.offerShown)
+        << c.name;
     EXPECT_EQ(s.gm->CanJump, c.canJump) << c.name;
   }
 }
@@ -205,7 +205,8 @@ TEST(GameManager, TheStoredBackgroundDressesSkyGroundAndTheSixLayers) {
   s.gm->GetGameObject().SetActive(false);
   std::vector<SpriteRenderer*> layers;
   s.e.Build([&] {
-    for (int k = 0; k < 7; ++k) layers.push_back(&s.e.Create("Layer").AddComponent<SpriteRenderer>());
+    for (int k = 0; k < 7; ++k)
+      layers.push_back(&s.e.Create("Layer").AddComponent<SpriteRenderer>());
   });
   GameManager& gm = *s.gm;
   gm.Sprite1 = layers[0], gm.Sprite2 = layers[1], gm.Sprite3 = layers[2];
@@ -214,7 +215,8 @@ TEST(GameManager, TheStoredBackgroundDressesSkyGroundAndTheSixLayers) {
   std::vector<SpriteRef>* lists[] = {&gm.Bg1, &gm.Bg2, &gm.Bg3, &gm.Bg4, &gm.Bg5, &gm.Bg6};
   for (int k = 0; k < 6; ++k)
     for (int b = 0; b < 6; ++b)
-      lists[k]->push_back(MakeSprite("bg" + std::to_string(b + 1) + "-layer" + std::to_string(k + 1), Image(1, 1)));
+      lists[k]->push_back(
+          MakeSprite("bg" + std::to_string(b + 1) + "-layer" + std::to_string(k + 1), Image(1, 1)));
   for (int b = 0; b < 6; ++b) {
     gm.SkyColor.push_back(Color{0.1f * b, 0, 0, 1});
     gm.FootColor.push_back(Color{0, 0.1f * b, 0, 1});
@@ -223,7 +225,8 @@ TEST(GameManager, TheStoredBackgroundDressesSkyGroundAndTheSixLayers) {
 
   EXPECT_EQ(s.camera->GetComponent<Camera>()->clearColor, gm.SkyColor[2]);
   EXPECT_EQ(layers[6]->color, gm.FootColor[2]);
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(layers[static_cast<size_t>(k)]->sprite->name, "bg3-layer" + std::to_string(k + 1));
+  for (int k = 0; k < 6; ++k)
+    EXPECT_EQ(layers[static_cast<size_t>(k)]->sprite->name, "bg3-layer" + std::to_string(k + 1));
   EXPECT_EQ(s.WarningCount(), 0);
 }
 
@@ -252,7 +255,8 @@ TEST(GameManager, AStoredBackgroundOutsideOneToSixFallsBackToOneWithOneWarning) 
 TEST(GameManager, AFreshSceneWithBackgroundOneLogsNoWarning) {
   RunScene s;
   s.Frames(3);
-  EXPECT_EQ(s.WarningCount(), 0) << (s.e.Logger().Lines().empty() ? "" : s.e.Logger().Lines().front());
+  EXPECT_EQ(s.WarningCount(), 0) << (s.e.Logger().Lines().empty() ? ""
+                                                                  : s.e.Logger().Lines().front());
 }
 
 TEST(GameManager, AReviveCountdownShowsThreeAgainAndKeepsTapsAllowed) {
@@ -303,7 +307,8 @@ TEST(GameManager, ACameraMadeAfterTheRunControllerIsReportedWhenTheSkyIsDressed)
     gm.SkyColor = {Color::White(), Color::Black()};
     e.Create("Main Camera").AddComponent<Camera>();
   });
-  EXPECT_TRUE(e.Logger().Contains("[warning] no main camera when the background is dressed; the sky keeps its colour"));
+  EXPECT_TRUE(e.Logger().Contains(
+      "[warning] no main camera when the background is dressed; the sky keeps its colour"));
 }
 
 }  // namespace

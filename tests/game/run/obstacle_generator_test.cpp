@@ -1,9 +1,8 @@
-#include "game/run/ObstacleGenerator.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "game/run/ObstacleGenerator.h"
 #include "run_fixture.h"
 
 namespace tw {
@@ -102,8 +101,8 @@ TEST(ObstacleGenerator, TheScoreBandsWidenTheDraw) {
     float score;
     int eligible;
   };
-  const Case cases[] = {{0.5f, 2},  {600, 2},   {600.5f, 3}, {1500, 3}, {1500.5f, 4},
-                        {6000, 4},  {6000.5f, 6}, {0, 6},      {-10, 6}};
+  const Case cases[] = {{0.5f, 2}, {600, 2},     {600.5f, 3}, {1500, 3}, {1500.5f, 4},
+                        {6000, 4}, {6000.5f, 6}, {0, 6},      {-10, 6}};
   for (const Case& c : cases) {
     EXPECT_EQ(ObstacleGenerator::EligibleCount(c.score), c.eligible) << c.score;
     SpawnScene s;

@@ -1,5 +1,3 @@
-#include "game/run/PlayerCollider.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +8,7 @@
 #include "game/hazards/ShildController.h"
 #include "game/hazards/SpikeNinja.h"
 #include "game/hazards/SquirrelController.h"
+#include "game/run/PlayerCollider.h"
 #include "run_fixture.h"
 
 namespace tw {
@@ -193,7 +192,8 @@ TEST(PlayerCollider, APointTintsBothFootEffectsWithItsKindsColour) {
   Hazard spike = Make(s, Kind::Spikes, "SpikeParent", {0, 60, 0});
   s.Frames(2);
   s.OpenPlay();
-  ParticleSystem* glow = s.foot->GetTransform().GetChild(0)->GetGameObject().GetComponent<ParticleSystem>();
+  ParticleSystem* glow =
+      s.foot->GetTransform().GetChild(0)->GetGameObject().GetComponent<ParticleSystem>();
 
   s.pc->IsInAir = true;
   s.col->OnTriggerEnter(*sq.touched->GetComponent<Collider2D>());
@@ -303,7 +303,8 @@ TEST(PlayerCollider, APickupTakenDuringAFallIsGainedAndLostAtOnce) {
   s.pc->FallDownPlayer();
   s.Frames();
   GameObject* end = &s.visual->GetTransform().Find("ShildEnd")->GetGameObject();
-  Hazard pickup = Make(s, Kind::Shield, "", s.visual->GetTransform().Position() + Vec3{0, -0.1f, 0});
+  Hazard pickup =
+      Make(s, Kind::Shield, "", s.visual->GetTransform().Position() + Vec3{0, -0.1f, 0});
   s.Frames();  // the physics step reports the overlap; the frame shows the gain
   EXPECT_TRUE(s.col->IsShilded);
   EXPECT_TRUE(s.bubble->ActiveSelf());

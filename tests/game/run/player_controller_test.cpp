@@ -1,7 +1,6 @@
-#include "game/run/PlayerController.h"
-
 #include <gtest/gtest.h>
 
+#include "game/run/PlayerController.h"
 #include "run_fixture.h"
 
 namespace tw {
@@ -12,14 +11,17 @@ using testing::RunScene;
 
 Vec3 VisualAt(RunScene& s) { return s.visual->GetTransform().LocalPosition(); }
 float Height(RunScene& s) { return s.player->GetTransform().Position().y; }
-bool ChildOn(GameObject* go, int i) { return go->GetTransform().GetChild(i)->GetGameObject().ActiveSelf(); }
+bool ChildOn(GameObject* go, int i) {
+  return go->GetTransform().GetChild(i)->GetGameObject().ActiveSelf();
+}
 
 TEST(PlayerController, ATapSwitchesWallsOnlyWithinHalfAUnitOfTheTarget) {
   struct Case {
     float away;  // from the target wall
     bool accepted;
   };
-  for (Case c : {Case{0, true}, Case{0.3f, true}, Case{0.49f, true}, Case{0.51f, false}, Case{1.5f, false}}) {
+  for (Case c : {Case{0, true}, Case{0.3f, true}, Case{0.49f, true}, Case{0.51f, false},
+                 Case{1.5f, false}}) {
     RunScene s;
     s.Frames();
     s.OpenPlay();
@@ -39,7 +41,8 @@ TEST(PlayerController, ATapIsIgnoredBeforePlayOpensOrWhileTapsAreNotAllowed) {
     const char* name;
     bool started, canJump;
   };
-  for (Case c : {Case{"countdown", false, false}, Case{"offer", true, false}, Case{"failed run", false, true}}) {
+  for (Case c : {Case{"countdown", false, false}, Case{"offer", true, false},
+                 Case{"failed run", false, true}}) {
     RunScene s;
     s.Frames();
     s.OpenPlay();

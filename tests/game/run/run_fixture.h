@@ -10,7 +10,6 @@
 
 #include "game/audio/GamePlaySoundManager.h"
 #include "game/hazards/BoostController.h"
-#include "platform/engine.h"
 #include "game/run/CameraFollower.h"
 #include "game/run/CountDownAnim.h"
 #include "game/run/GameManager.h"
@@ -18,18 +17,19 @@
 #include "game/run/PlayerCollider.h"
 #include "game/run/PlayerController.h"
 #include "game/screens/UIManager.h"
+#include "platform/engine.h"
 
 namespace tw::testing {
 
 inline constexpr double kFrame = 1 / 50.0;
 
 struct RunOptions {
-  bool sound = true;        // a GamePlaySoundManager with countable clip lists
-  bool ui = true;           // a UIManager with a pause panel and a shield button
-  bool boost = true;        // a BoostController
-  bool follower = false;    // a CameraFollower on the camera
-  bool sections = true;     // PartPrefab builds a section with a PartController
-  float playerY = 0;        // the player's start height
+  bool sound = true;             // a GamePlaySoundManager with countable clip lists
+  bool ui = true;                // a UIManager with a pause panel and a shield button
+  bool boost = true;             // a BoostController
+  bool follower = false;         // a CameraFollower on the camera
+  bool sections = true;          // PartPrefab builds a section with a PartController
+  float playerY = 0;             // the player's start height
   std::string background = "1";  // "CurrentSelectedBG"; empty: not stored
 };
 
@@ -52,7 +52,7 @@ struct RunScene {
   GameObject* bubble = nullptr;  // ShildObj
   GameObject* foot = nullptr;    // FootParti's object
   GameManager* gm = nullptr;
-  GameObject* panel = nullptr;   // the countdown panel
+  GameObject* panel = nullptr;  // the countdown panel
   Text* countText = nullptr;
   Text* startLabel = nullptr;
   Text* scoreText = nullptr;
@@ -86,7 +86,8 @@ struct RunScene {
       visual->AddComponent<Animator>(std::vector<ClipPtr>{}, false);
       playerVolume = &visual->AddComponent<Collider2D>(Collider2D::Def{.size = {0.5f, 0.5f, 0}});
       col = &visual->AddComponent<PlayerCollider>();
-      for (const char* name : {"InAir", "Falling", "Look2", "Look3", "Look4", "ShildStart", "ShildEnd"}) {
+      for (const char* name :
+           {"InAir", "Falling", "Look2", "Look3", "Look4", "ShildStart", "ShildEnd"}) {
         GameObject& c = e.Create(name, visual);
         if (std::string(name) == "InAir" || std::string(name) == "Falling" ||
             std::string(name).rfind("Shild", 0) == 0)
@@ -99,8 +100,10 @@ struct RunScene {
       trail = &e.Create("Trail", player);
 
       foot = &e.Create("Foot");
-      col->FootParti = &foot->AddComponent<ParticleSystem>(ParticleSystem::Def{.playOnAwake = false});
-      e.Create("FootGlow", foot).AddComponent<ParticleSystem>(ParticleSystem::Def{.playOnAwake = false});
+      col->FootParti =
+          &foot->AddComponent<ParticleSystem>(ParticleSystem::Def{.playOnAwake = false});
+      e.Create("FootGlow", foot)
+          .AddComponent<ParticleSystem>(ParticleSystem::Def{.playOnAwake = false});
 
       ramp = &e.Create("Ramp");
       topper = &e.Create("Topper");

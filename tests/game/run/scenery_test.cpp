@@ -76,7 +76,8 @@ TEST(Rotator, ItTurnsByDirectionTimesSpeedTimesTheStepLengthEveryStep) {
     int steps;
     float z;
   };
-  for (Case c : {Case{{0, 0, 10}, 5, 10, 10}, Case{{0, 0, 10}, 1, 25, 5}, Case{{0, 0, -30}, 5, 6, 342}}) {
+  for (Case c :
+       {Case{{0, 0, 10}, 5, 10, 10}, Case{{0, 0, 10}, 1, 25, 5}, Case{{0, 0, -30}, 5, 6, 342}}) {
     Engine e;
     GameObject* spike = nullptr;
     e.Build([&] {

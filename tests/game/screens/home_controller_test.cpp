@@ -1,10 +1,9 @@
-#include "game/screens/HomeController.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "game/run/PrefKeys.h"
+#include "game/screens/HomeController.h"
 #include "game/screens/home_fixture.h"
 
 namespace tw {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/audio/VibrationController.h"
-#include "platform/engine.h"
 #include "game/screens/HomeController.h"
+#include "platform/engine.h"
 
 namespace tw::test {
 

@@ -1,10 +1,9 @@
-#include "game/screens/ScrollSnapRect.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "game/run/PrefKeys.h"
+#include "game/screens/ScrollSnapRect.h"
 #include "game/screens/home_fixture.h"
 
 namespace tw {

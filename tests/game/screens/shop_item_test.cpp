@@ -1,9 +1,8 @@
-#include "game/screens/ShopItem.h"
-
 #include <gtest/gtest.h>
 
 #include "game/run/PrefKeys.h"
 #include "game/screens/HomeController.h"
+#include "game/screens/ShopItem.h"
 #include "game/screens/home_fixture.h"
 
 namespace tw {

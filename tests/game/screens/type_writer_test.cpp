@@ -1,7 +1,6 @@
-#include "game/screens/TypeWriter.h"
-
 #include <gtest/gtest.h>
 
+#include "game/screens/TypeWriter.h"
 #include "game/screens/home_fixture.h"
 
 namespace tw {

@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine.h"
 #include "game/screens/UpdateController.h"
 #include "game/services/AdmobManager.h"
 #include "game/services/AdsManager.h"
@@ -17,6 +16,7 @@
 #include "game/services/RemoteData.h"
 #include "game/services/UnityAds.h"
 #include "game/services/sdk_fakes.h"
+#include "platform/engine.h"
 
 namespace tw::testing {
 
