@@ -22,7 +22,6 @@
 // Leaves out: several pointers at once (other fingers are ignored), key repeat
 // for taps, rumble on the triggers.
 #include <SDL.h>
-#include <dlfcn.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -37,6 +36,7 @@
 
 #include "backend/Backend.h"
 #include "backend/MixerOut.h"
+#include "backend/sdl/AlsaQuiet.h"
 #include "backend/sdl/GlProbe.h"
 #include "backend/sdl/Renderer.h"
 #include "backend/sdl/Rumble.h"
@@ -47,13 +47,6 @@
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
-
-// ALSA's error handler type (alsa/error.h), and one that drops every message.
-extern "C" {
-using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
-                                  const char* fmt, ...);
-static void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-}
 
 namespace tw {
 
@@ -89,22 +82,6 @@ struct SystemLibraryStart {
   ~SystemLibraryStart() { __lsan_enable(); }
 #endif
 };
-
-// True for a GL renderer whose GL draws on the processor: Mesa's llvmpipe,
-// softpipe and swrast, or another "software" one.
-bool DrawsOnTheProcessor(SDL_Renderer* r) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
-  using GetString = const unsigned char* (*)(unsigned name);
-  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* text = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
-  if (!text) return false;
-  std::string name(reinterpret_cast<const char*>(text));
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software"})
-    if (name.find(soft) != std::string::npos) return true;
-  return false;
-}
 
 // A 64-bit digest of a 32-bit picture, four words a step so that it runs at
 // memory speed; enough to tell a changed frame from the one on screen.
@@ -146,7 +123,7 @@ class DesktopFrontEnd final : public FrontEnd {
 
   bool Start(Engine& engine, std::string* error) override {
     [[maybe_unused]] SystemLibraryStart systemLibraries;
-    QuietAlsa();
+    alsa_.Quiet();
     sdl_ = true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail(error);
     video_ = true;
@@ -380,24 +357,6 @@ class DesktopFrontEnd final : public FrontEnd {
     return false;
   }
 
-  // Sets ALSA's error handler through the library SDL uses, without linking
-  // it; where it is not installed there is nothing to quiet.
-  void QuietAlsa() {
-    if (!alsa_) alsa_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
-    if (!alsa_) return;
-    using SetHandler = int (*)(AlsaErrorHandler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa_, "snd_lib_error_set_handler")))
-      set(&DropAlsaMessage);
-  }
-  void UnquietAlsa() {
-    if (!alsa_) return;
-    using SetHandler = int (*)(AlsaErrorHandler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa_, "snd_lib_error_set_handler")))
-      set(nullptr);
-    dlclose(alsa_);
-    alsa_ = nullptr;
-  }
-
   void ReadRefreshRate() {
     SDL_DisplayMode mode{};
     refreshHz_ = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0
@@ -449,7 +408,7 @@ class DesktopFrontEnd final : public FrontEnd {
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     // Then the rest of SDL (its D-Bus connection, udev), so that none of it outlives the window.
     if (sdl_) SDL_Quit();
-    UnquietAlsa();
+    alsa_.Unquiet();
     pads_ = audioUp_ = video_ = sdl_ = shown_ = settled_ = false;
     engine_ = nullptr;
   }
@@ -586,7 +545,7 @@ class DesktopFrontEnd final : public FrontEnd {
   std::unique_ptr<Renderer> view_, offscreen_;
   SDL_Texture* frame_ = nullptr;  // software path: view_'s picture, scaled into the window
   int refreshHz_ = kUnknownRefreshHz;
-  void* alsa_ = nullptr;  // libasound, while its messages are dropped
+  AlsaQuiet alsa_;  // ALSA's messages dropped while the window is up
   bool sdl_ = false, video_ = false, audioUp_ = false, pads_ = false;
   bool shown_ = false;    // a frame has been presented
   bool settled_ = false;  // the sound device and the pads are open (after the first frame)

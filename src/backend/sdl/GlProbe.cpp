@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -45,6 +47,20 @@ bool OnlySoftwareGl(SDL_Window* window) {
   (void)window;
   return false;
 #endif
+}
+
+bool DrawsOnTheProcessor(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned name);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+  if (!text) return false;
+  std::string name(reinterpret_cast<const char*>(text));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software"})
+    if (name.find(soft) != std::string::npos) return true;
+  return false;
 }
 
 }  // namespace tw

@@ -11,4 +11,8 @@ namespace tw {
 // software rasterisers. False when it cannot tell.
 bool OnlySoftwareGl(SDL_Window* window);
 
+// After the fact: true for a GL renderer whose GL draws on the processor
+// (Mesa's llvmpipe, softpipe and swrast, or another "software" one).
+bool DrawsOnTheProcessor(SDL_Renderer* r);
+
 }  // namespace tw
