@@ -44,8 +44,8 @@ TEST(PictureTest, ADroppedPictureIsPaintedAgainAndAPaintedOneCannotBeDropped) {
     ++paintings;
     return Filled(1, 1, 9);
   });
-  Picture copy =
-      lazy;  // NOLINT(performance-unnecessary-copy-initialization): copies share the pixels
+  // Copies share the pixels; the copy is the point here.
+  Picture copy = lazy;  // NOLINT(performance-unnecessary-copy-initialization)
   EXPECT_EQ(copy->rgba[0], 9);
   EXPECT_TRUE(lazy.Painted());
   lazy.Drop();
