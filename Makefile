@@ -31,7 +31,7 @@ bench: build
 # The same, after installing the peer engines (love, godot3-server).
 .PHONY: bench-peers
 bench-peers: build
-	@bench/peers/install
+	@scripts/install-deps love godot3-server
 	@bench/run_bench.py $(BENCH_ARGS)
 
 # Every fuzzer of tests/fuzz, FUZZ_SECONDS each, from its seed corpus in
