@@ -240,10 +240,15 @@ Run Spawn(const std::vector<std::string>& args, const std::vector<std::string>& 
   return r;
 }
 
-double Median(std::vector<double> v) {
+// What each figure reports of its runs: the best one and the typical one.
+struct Spread {
+  double min, median;
+};
+
+Spread SpreadOf(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  return {v.front(), n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2};
 }
 
 struct Figure {
@@ -385,14 +390,14 @@ void PrintLines(const std::vector<Figure>& figures) {
       std::printf("figure=%s missing reason=%s\n", f.name.c_str(), Quoted(f.reason).c_str());
       continue;
     }
-    std::printf("figure=%s.start_ms min=%.1f median=%.1f runs=%zu\n", f.name.c_str(),
-                *std::min_element(f.ms.begin(), f.ms.end()), Median(f.ms), f.ms.size());
-    std::printf("figure=%s.peak_rss_mib min=%.1f median=%.1f runs=%zu\n", f.name.c_str(),
-                *std::min_element(f.rss.begin(), f.rss.end()), Median(f.rss), f.rss.size());
-    if (!f.first.empty())
-      std::printf("figure=%s.first_frame_ms min=%.1f median=%.1f runs=%zu\n", f.name.c_str(),
-                  *std::min_element(f.first.begin(), f.first.end()), Median(f.first),
-                  f.first.size());
+    auto line = [&](const char* metric, const std::vector<double>& v) {
+      Spread s = SpreadOf(v);
+      std::printf("figure=%s.%s min=%.1f median=%.1f runs=%zu\n", f.name.c_str(), metric, s.min,
+                  s.median, v.size());
+    };
+    line("start_ms", f.ms);
+    line("peak_rss_mib", f.rss);
+    if (!f.first.empty()) line("first_frame_ms", f.first);
   }
 }
 
@@ -404,14 +409,14 @@ void PrintJson(const std::vector<Figure>& figures, const std::string& display) {
       std::printf("%s\n  %s: {\"missing\": %s}", sep, Quoted(f.name).c_str(),
                   Quoted(f.reason).c_str());
     } else {
-      std::printf(
-          "%s\n  %s: {\"start_ms\": {\"min\": %.2f, \"median\": %.2f}, "
-          "\"peak_rss_mib\": {\"min\": %.2f, \"median\": %.2f}, ",
-          sep, Quoted(f.name).c_str(), *std::min_element(f.ms.begin(), f.ms.end()), Median(f.ms),
-          *std::min_element(f.rss.begin(), f.rss.end()), Median(f.rss));
-      if (!f.first.empty())
-        std::printf("\"first_frame_ms\": {\"min\": %.2f, \"median\": %.2f}, ",
-                    *std::min_element(f.first.begin(), f.first.end()), Median(f.first));
+      auto metric = [](const char* name, const std::vector<double>& v) {
+        Spread s = SpreadOf(v);
+        std::printf("\"%s\": {\"min\": %.2f, \"median\": %.2f}, ", name, s.min, s.median);
+      };
+      std::printf("%s\n  %s: {", sep, Quoted(f.name).c_str());
+      metric("start_ms", f.ms);
+      metric("peak_rss_mib", f.rss);
+      if (!f.first.empty()) metric("first_frame_ms", f.first);
       std::printf("\"runs\": %zu}", f.ms.size());
     }
     sep = ",";
