@@ -1,7 +1,8 @@
--- Headless: no window, no graphics, no sound; the timer and the event queue
--- are all the workload needs.
+-- Headless, for the start-up (empty) and the moving objects (moving, a link
+-- to this file): no window, no graphics, no sound; the timer and the event
+-- queue are all either workload needs.
 function love.conf(t)
-  t.identity = "twinwalls-peer-empty"
+  t.identity = "twinwalls-peer-headless"
   t.window = false
   t.modules.window = false
   t.modules.graphics = false
