@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "game/audio/GamePlaySoundManager.h"
 #include "game/hazards/BirdController.h"
@@ -147,10 +148,9 @@ void PlayerCollider::Update() {
   // loss effects happen on the frame of change.
   if (GameObject* bubble = ShildObj.Get()) {
     const bool showing = bubble->ActiveSelf();
-    Transform* start = GetTransform().Find("ShildStart");
-    Transform* end = GetTransform().Find("ShildEnd");
-    auto show = [](Transform* t, bool on) {
-      if (t) t->GetGameObject().SetActive(on);
+    // The gain and loss markers are looked up by name only on a frame of change.
+    auto show = [this](std::string_view name, bool on) {
+      if (Transform* t = GetTransform().Find(name)) t->GetGameObject().SetActive(on);
     };
     if (IsShilded && showing) {
       if (bubble->GetTransform().ChildCount() > 0)
@@ -159,14 +159,14 @@ void PlayerCollider::Update() {
     } else if (IsShilded) {
       if (auto* s = GamePlaySoundManager::Instance.Get()) s->OnCollectShield();
       SetShieldButton(false);
-      show(start, true);
-      show(end, false);
+      show("ShildStart", true);
+      show("ShildEnd", false);
       bubble->SetActive(true);
     } else if (showing) {
       SetShieldButton(App().Online());
       if (auto* s = GamePlaySoundManager::Instance.Get()) s->OnDestroyShield();
-      show(start, false);
-      show(end, true);
+      show("ShildStart", false);
+      show("ShildEnd", true);
       bubble->SetActive(false);
     }
   }

@@ -47,7 +47,7 @@ void ShopItem::CheckMyStatus() {
 }
 
 void ShopItem::Feedback() {
-  if (auto* home = FindObjectOfType<HomeController>()) home->OnButtonTap();
+  if (HomeController* home = HomeController::instance.Get()) home->OnButtonTap();
 }
 
 void ShopItem::SelectHere() { Feedback(); }

@@ -229,20 +229,21 @@ TEST(GamePlaySoundManager, TheFirstLandingIsSilentAndLaterOnesBringTheFootstepsB
   EXPECT_FLOAT_EQ(s.sound->selfAudioSource->Volume(), 0.45f);
   EXPECT_EQ(s.sound->LandInt, 1);
   EXPECT_TRUE(s.sound->IsInvoking("StepStart"));
-  s.Frames(9);  // 0.18 s of the 0.2 s clip
-  EXPECT_FALSE(s.sound->FootSteps);
-  s.Frames(2);
-  EXPECT_TRUE(s.sound->FootSteps);
+  // The footsteps stay off for quietFrames and are back two frames later.
+  auto stepsReturnAfter = [&s](int quietFrames) {
+    s.Frames(quietFrames);
+    EXPECT_FALSE(s.sound->FootSteps);
+    s.Frames(2);
+    EXPECT_TRUE(s.sound->FootSteps);
+  };
+  stepsReturnAfter(9);  // 0.18 s of the 0.2 s clip
 
   // Later landings cycle through the list and wait for their own clip's length.
   s.sound->OnLand();
   EXPECT_TRUE(s.sound->selfAudioSource->clip == s.sound->NunJLandingClips[1]);
   EXPECT_EQ(s.sound->LandInt, 0);
   s.sound->StepStop();
-  s.Frames(14);  // 0.28 s of the 0.3 s clip
-  EXPECT_FALSE(s.sound->FootSteps);
-  s.Frames(2);
-  EXPECT_TRUE(s.sound->FootSteps);
+  stepsReturnAfter(14);  // 0.28 s of the 0.3 s clip
   s.sound->OnLand();
   EXPECT_TRUE(s.sound->selfAudioSource->clip == s.sound->NunJLandingClips[0]);
   EXPECT_EQ(s.sound->a, 4);
