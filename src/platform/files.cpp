@@ -21,6 +21,19 @@ std::string CannotWrite(std::string_view what, std::string_view file, std::strin
 
 std::string ErrorText(int err) { return std::strerror(err); }
 
+bool WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason) {
   auto fail = [&](int err) {
     if (reason) *reason = ErrorText(err);
@@ -28,16 +41,10 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
   };
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd < 0) return fail(errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return fail(err);
-    }
-    done += static_cast<size_t>(n);
+  if (!WriteAll(fd, bytes)) {
+    const int err = errno;
+    ::close(fd);
+    return fail(err);
   }
   // Some filesystems (network ones) only say at close that the data did not fit.
   if (::close(fd) != 0) return fail(errno);

@@ -48,6 +48,10 @@ std::string CannotWrite(std::string_view what, std::string_view file, std::strin
 // set to the system's word for what went wrong (strerror).
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason);
 
+// Writes all of `bytes` to `fd`, going on after interrupted or partial
+// writes. False with errno set when the system refuses.
+bool WriteAll(int fd, std::string_view bytes);
+
 // The system's word for an errno value.
 std::string ErrorText(int err);
 

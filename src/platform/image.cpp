@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
+#include "platform/core.h"
 #include "platform/files.h"
 
 namespace tw {
@@ -33,9 +33,10 @@ const Image& Picture::Pixels() const {
     auto painted = std::make_unique<const Image>(state_->paint());
     if (painted->width != state_->width || painted->height != state_->height) {
       // The size was promised before the pixels: a mismatch is a bug in the art.
-      std::fprintf(stderr, "picture painted at %dx%d, promised %dx%d\n", painted->width,
-                   painted->height, state_->width, state_->height);
-      std::abort();
+      Fatal(("picture painted at " + std::to_string(painted->width) + "x" +
+             std::to_string(painted->height) + ", promised " + std::to_string(state_->width) + "x" +
+             std::to_string(state_->height))
+                .c_str());
     }
     state_->pixels = std::move(painted);
     state_->ready.store(state_->pixels.get(), std::memory_order_release);

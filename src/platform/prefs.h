@@ -122,6 +122,7 @@ class Prefs {
   void Reset(const std::string& path, Log& log);
   void Clear();
   void Forget(std::string_view section, std::string_view key);
+  bool CreateFolder(std::string& whatIsWrong) const;
   Lock TakeLock(std::string& whatIsWrong);
   void ReleaseLock();
   bool WriteFile(std::string& whatIsWrong) const;

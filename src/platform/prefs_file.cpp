@@ -67,19 +67,6 @@ bool FollowLinks(const std::string& path, bool exists, std::string& out, int& er
   return false;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Renames `from` to `to` unless `to` exists. EEXIST when it does.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -272,17 +259,21 @@ void Prefs::RemoveStaleTemporaries() const {
 
 // --- The lock -----------------------------------------------------------------
 
-Prefs::Lock Prefs::TakeLock(std::string& whatIsWrong) {
+// Both the lock and the file live in the target's folder, which may not be there
+// yet or may have been removed since.
+bool Prefs::CreateFolder(std::string& whatIsWrong) const {
   const fs::path target(target_);
-  if (target.has_parent_path()) {
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) {
-      whatIsWrong =
-          "cannot create folder " + Quoted(target.parent_path().string()) + ": " + ec.message();
-      return Lock::Unavailable;
-    }
-  }
+  if (!target.has_parent_path()) return true;
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  if (!ec) return true;
+  whatIsWrong =
+      "cannot create folder " + Quoted(target.parent_path().string()) + ": " + ec.message();
+  return false;
+}
+
+Prefs::Lock Prefs::TakeLock(std::string& whatIsWrong) {
+  if (!CreateFolder(whatIsWrong)) return Lock::Unavailable;
   const std::string lockPath = target_ + std::string(kLockSuffix);
   const int fd = ::open(lockPath.c_str(),
                         O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
@@ -401,16 +392,7 @@ bool Prefs::WriteFile(std::string& whatIsWrong) const {
     mode = st.st_mode & 0777;
   }
 
-  const fs::path target(target_);
-  if (target.has_parent_path()) {
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) {
-      whatIsWrong =
-          "cannot create folder " + Quoted(target.parent_path().string()) + ": " + ec.message();
-      return false;
-    }
-  }
+  if (!CreateFolder(whatIsWrong)) return false;
 
   std::string temp = target_ + std::string(kTempInfix) + std::string(kTempSuffixLength, 'X');
   const int fd = ::mkstemp(temp.data());
@@ -440,7 +422,7 @@ bool Prefs::WriteFile(std::string& whatIsWrong) const {
     ::unlink(temp.c_str());
     return false;
   }
-  FsyncFolder(target.parent_path());
+  FsyncFolder(fs::path(target_).parent_path());
   return true;
 }
 
