@@ -105,6 +105,17 @@ struct FieldLabel : LabelTexture {
   int caretPx = 0;                   // width of the text before the caret
 };
 
+// Drops the labels of `cache` (a map to LabelTexture) for which
+// `gone(key, label)` holds, with their textures.
+template <class Cache, class Gone>
+void DropLabels(Cache& cache, Gone gone) {
+  std::erase_if(cache, [&gone](const auto& entry) {
+    if (!gone(entry.first, entry.second)) return false;
+    if (entry.second.tex) SDL_DestroyTexture(entry.second.tex);
+    return true;
+  });
+}
+
 // A text of an overlay card: kept while drawn, let go the frame after.
 struct CardLabelKey {
   std::string text;
