@@ -14,11 +14,7 @@ Renderer::Impl::Impl(SDL_Renderer* renderer, SDL_Surface* target) : r(renderer),
 }
 
 Renderer::Impl::~Impl() {
-  for (auto& [id, t] : sprites) {
-    if (t.tex) SDL_DestroyTexture(t.tex);
-    if (t.wrap) SDL_FreeSurface(t.wrap);
-    if (t.stretched) SDL_FreeSurface(t.stretched);
-  }
+  for (auto& [id, t] : sprites) t.Release();
   for (auto& [k, c] : copies)
     if (c.tex) SDL_DestroyTexture(c.tex);
   for (auto& [p, l] : texts)

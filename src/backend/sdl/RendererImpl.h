@@ -80,6 +80,15 @@ struct SpriteTexture {
   int stretchedW = 0, stretchedH = 0;
   Layout stretchedLayout;
   long stretchedUsed = 0;
+
+  // Gives back what SDL holds for it, before the entry goes.
+  void Release() {
+    if (tex) SDL_DestroyTexture(tex);
+    if (wrap) SDL_FreeSurface(wrap);
+    if (stretched) SDL_FreeSurface(stretched);
+    tex = nullptr;
+    wrap = stretched = nullptr;
+  }
 };
 
 // A label texture: white text, tinted when drawn.
