@@ -66,10 +66,7 @@ void Renderer::Impl::Draw(Engine& e) {
   SweepLabels();
   if (frame % kSpriteSweepFrames == 0) SweepSprites();
   if (frame % kCopySweepFrames == 0) SweepCopies();
-  if (sizedCopies) {
-    FreeIdleStretches();
-    CountCopyBytes();
-  }
+  if (sizedCopies) FreeIdleStretches();
   engine = nullptr;
 }
 
@@ -136,7 +133,11 @@ bool Renderer::Screenshot(Engine& engine, const std::string& file, std::string* 
   return ReadPixels(img, error) && WritePng(file, img, error);
 }
 
-const Renderer::Stats& Renderer::GetStats() const { return impl_->stats; }
+const Renderer::Stats& Renderer::GetStats() const {
+  // Only tests and benchmarks ask: the bytes held are counted when they do, not every frame.
+  if (impl_->sizedCopies) impl_->CountCopyBytes();
+  return impl_->stats;
+}
 
 bool Screenshot(Engine& engine, const std::string& file, std::string* error) {
   std::unique_ptr<Renderer> r = Renderer::MakeOffscreen(error);
