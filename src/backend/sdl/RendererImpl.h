@@ -179,6 +179,7 @@ struct SizedCopy {
 
 struct WorldItem {
   int order;
+  int seq;  // place in creation order, so that a plain sort keeps it among equals
   SpriteRenderer* sprite;
   ParticleSystem* particles;
 };
