@@ -83,6 +83,25 @@ TEST_F(RendererTest, InactiveObjectsAndDisabledRenderersAreNotDrawn) {
   }
 }
 
+TEST_F(RendererTest, AHigherOrderDrawsOverAndEqualOrdersDrawInCreationOrder) {
+  // Squares round the centre, smaller ones made so that they show only when on top.
+  e.Build([&] {
+    AddCamera(ToColor(kBlack));
+    AddSprite(Solid(100, 100, kBlue), {}, 5);
+    AddSprite(Solid(200, 200, kGreen), {}, 0);
+    AddSprite(Solid(300, 300, kRed), {}, 0);  // made after the green one: covers it
+    AddSprite(Solid(400, 400, kWhite), {}, -1);
+  });
+  for (const auto& [path, img] : Shots()) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(PixelIs(img, 360, 640, kBlue));
+    EXPECT_TRUE(PixelIs(img, 435, 640, kRed));
+    EXPECT_TRUE(PixelIs(img, 360, 715, kRed));
+    EXPECT_TRUE(PixelIs(img, 535, 640, kWhite));
+    EXPECT_TRUE(PixelIs(img, 610, 640, kBlack));
+  }
+}
+
 TEST_F(RendererTest, AStillSpriteGetsOnePreSizedCopyAndAGrowingOrBreathingOneNone) {
   SpriteRenderer *still = nullptr, *growing = nullptr, *breathing = nullptr;
   e.Build([&] {

@@ -365,12 +365,7 @@ class DesktopFrontEnd final : public FrontEnd {
   }
 
   void OpenAudio(Engine& engine) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      engine.SetAudio(nullptr);
-      engine.Logger().Warning(std::string("no sound device (") + SDL_GetError() +
-                              "); the game plays silently");
-      return;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return PlaySilently(engine);
     audioUp_ = true;
     SDL_AudioSpec want{}, have{};
     want.freq = kAudioRate;
@@ -381,13 +376,15 @@ class DesktopFrontEnd final : public FrontEnd {
     want.userdata = &mixer_;
     // No changes allowed: SDL converts if the hardware wants something else.
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!audio_) {
-      engine.SetAudio(nullptr);
-      engine.Logger().Warning(std::string("no sound device (") + SDL_GetError() +
-                              "); the game plays silently");
-      return;
-    }
+    if (!audio_) return PlaySilently(engine);
     SDL_PauseAudioDevice(audio_, 0);
+  }
+
+  // No sound device: one warning saying why, and no sound at all.
+  static void PlaySilently(Engine& engine) {
+    engine.SetAudio(nullptr);
+    engine.Logger().Warning(std::string("no sound device (") + SDL_GetError() +
+                            "); the game plays silently");
   }
 
   void Close() {

@@ -14,11 +14,7 @@ Renderer::Impl::Impl(SDL_Renderer* renderer, SDL_Surface* target) : r(renderer),
 }
 
 Renderer::Impl::~Impl() {
-  for (auto& [id, t] : sprites) {
-    if (t.tex) SDL_DestroyTexture(t.tex);
-    if (t.wrap) SDL_FreeSurface(t.wrap);
-    if (t.stretched) SDL_FreeSurface(t.stretched);
-  }
+  for (auto& [id, t] : sprites) t.Release();
   for (auto& [k, c] : copies)
     if (c.tex) SDL_DestroyTexture(c.tex);
   for (auto& [p, l] : texts)
@@ -70,10 +66,7 @@ void Renderer::Impl::Draw(Engine& e) {
   SweepLabels();
   if (frame % kSpriteSweepFrames == 0) SweepSprites();
   if (frame % kCopySweepFrames == 0) SweepCopies();
-  if (sizedCopies) {
-    FreeIdleStretches();
-    CountCopyBytes();
-  }
+  if (sizedCopies) FreeIdleStretches();
   engine = nullptr;
 }
 
@@ -140,7 +133,11 @@ bool Renderer::Screenshot(Engine& engine, const std::string& file, std::string* 
   return ReadPixels(img, error) && WritePng(file, img, error);
 }
 
-const Renderer::Stats& Renderer::GetStats() const { return impl_->stats; }
+const Renderer::Stats& Renderer::GetStats() const {
+  // Only tests and benchmarks ask: the bytes held are counted when they do, not every frame.
+  if (impl_->sizedCopies) impl_->CountCopyBytes();
+  return impl_->stats;
+}
 
 bool Screenshot(Engine& engine, const std::string& file, std::string* error) {
   std::unique_ptr<Renderer> r = Renderer::MakeOffscreen(error);

@@ -80,6 +80,15 @@ struct SpriteTexture {
   int stretchedW = 0, stretchedH = 0;
   Layout stretchedLayout;
   long stretchedUsed = 0;
+
+  // Gives back what SDL holds for it, before the entry goes.
+  void Release() {
+    if (tex) SDL_DestroyTexture(tex);
+    if (wrap) SDL_FreeSurface(wrap);
+    if (stretched) SDL_FreeSurface(stretched);
+    tex = nullptr;
+    wrap = stretched = nullptr;
+  }
 };
 
 // A label texture: white text, tinted when drawn.
@@ -104,6 +113,17 @@ struct FieldLabel : LabelTexture {
   size_t caret = std::string::npos;  // where caretPx was measured
   int caretPx = 0;                   // width of the text before the caret
 };
+
+// Drops the labels of `cache` (a map to LabelTexture) for which
+// `gone(key, label)` holds, with their textures.
+template <class Cache, class Gone>
+void DropLabels(Cache& cache, Gone gone) {
+  std::erase_if(cache, [&gone](const auto& entry) {
+    if (!gone(entry.first, entry.second)) return false;
+    if (entry.second.tex) SDL_DestroyTexture(entry.second.tex);
+    return true;
+  });
+}
 
 // A text of an overlay card: kept while drawn, let go the frame after.
 struct CardLabelKey {
@@ -159,6 +179,7 @@ struct SizedCopy {
 
 struct WorldItem {
   int order;
+  int seq;  // place in creation order, so that a plain sort keeps it among equals
   SpriteRenderer* sprite;
   ParticleSystem* particles;
 };

@@ -162,20 +162,8 @@ void Renderer::Impl::CardText(const std::string& s, float size, bool bold, Color
 
 // Labels of components that are gone (or whose address now holds another).
 void Renderer::Impl::SweepLabels() {
-  for (auto it = texts.begin(); it != texts.end();)
-    if (it->second.text.Get() != it->first) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      it = texts.erase(it);
-    } else {
-      ++it;
-    }
-  for (auto it = fields.begin(); it != fields.end();)
-    if (it->second.field.Get() != it->first) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      it = fields.erase(it);
-    } else {
-      ++it;
-    }
+  DropLabels(texts, [](const Text* t, const TextLabel& l) { return l.text.Get() != t; });
+  DropLabels(fields, [](const InputField* f, const FieldLabel& l) { return l.field.Get() != f; });
   stats.cachedLabels = static_cast<int>(texts.size() + fields.size());
 }
 

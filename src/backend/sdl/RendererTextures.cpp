@@ -54,9 +54,7 @@ SpriteTexture* Renderer::Impl::TextureFor(const SpriteRef& s) {
   auto it = sprites.find(key);
   if (it != sprites.end() && it->second.owner.lock() == s) return &it->second;
   if (it != sprites.end()) {
-    if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-    if (it->second.wrap) SDL_FreeSurface(it->second.wrap);
-    if (it->second.stretched) SDL_FreeSurface(it->second.stretched);
+    it->second.Release();
     sprites.erase(it);
   }
   SpriteTexture st;
@@ -305,9 +303,7 @@ void Renderer::Impl::SweepCopies() {
 void Renderer::Impl::SweepSprites() {
   for (auto it = sprites.begin(); it != sprites.end();)
     if (it->second.owner.expired()) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      if (it->second.wrap) SDL_FreeSurface(it->second.wrap);
-      if (it->second.stretched) SDL_FreeSurface(it->second.stretched);
+      it->second.Release();
       it = sprites.erase(it);
     } else {
       // The software path draws still pictures from their baked copies: a

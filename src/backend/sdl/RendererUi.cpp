@@ -361,13 +361,8 @@ void Renderer::Impl::DrawOverlays(Engine& e) {
     else
       DrawBanner(c);
   }
-  for (auto it = cardLabels.begin(); it != cardLabels.end();)
-    if (it->second.used != frame) {
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      it = cardLabels.erase(it);
-    } else {
-      ++it;
-    }
+  DropLabels(cardLabels,
+             [this](const CardLabelKey&, const CardLabel& l) { return l.used != frame; });
 }
 
 }  // namespace tw

@@ -15,15 +15,18 @@ void Renderer::Impl::DrawWorld(Engine& e, const Camera& camera) {
   items.clear();
   for (Component* c : comps) {
     if (!c->Enabled()) continue;
+    const int seq = static_cast<int>(items.size());
     if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
-      if (s->sprite && s->sprite->image) items.push_back({s->sortingOrder, s, nullptr});
+      if (s->sprite && s->sprite->image) items.push_back({s->sortingOrder, seq, s, nullptr});
     } else if (auto* p = dynamic_cast<ParticleSystem*>(c)) {
-      if (!p->Particles().empty()) items.push_back({p->def.sortingOrder, nullptr, p});
+      if (!p->Particles().empty()) items.push_back({p->def.sortingOrder, seq, nullptr, p});
     }
   }
-  // Objects come in creation order: a stable sort keeps it among equals.
-  std::stable_sort(items.begin(), items.end(),
-                   [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+  // Objects come in creation order, kept among equals; std::stable_sort would
+  // allocate its buffer every frame.
+  std::sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+  });
   for (const WorldItem& it : items) {
     if (it.sprite)
       DrawSprite(*it.sprite);
