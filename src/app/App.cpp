@@ -31,21 +31,40 @@ std::string Seconds(double s) {
   return buf;
 }
 
+// Files asked for at given times (--screenshot, --dump), in the order they
+// fall due; requests for the same time keep the command line's order.
+template <class Request>
+class TimedFiles {
+ public:
+  explicit TimedFiles(std::vector<Request> timed) : timed_(std::move(timed)) {
+    std::stable_sort(timed_.begin(), timed_.end(),
+                     [](const Request& a, const Request& b) { return a.at < b.at; });
+  }
+  // Appends to `out` the files due by `now`.
+  void Due(double now, std::vector<std::string>& out) {
+    for (; next_ < timed_.size() && timed_[next_].at <= now; ++next_)
+      out.push_back(timed_[next_].file);
+  }
+  // Hands each request never due to `f`, in order.
+  template <class F>
+  void Missed(F f) {
+    for (; next_ < timed_.size(); ++next_) f(timed_[next_]);
+  }
+
+ private:
+  std::vector<Request> timed_;
+  size_t next_ = 0;
+};
+
 // The scene dumps of a run (--dump and the script's `dump`): each written
 // after the frame it waits for, like a screenshot. One that cannot be written
 // is an error line, and the run ends with exit code 1.
 class SceneDumps {
  public:
-  SceneDumps(Engine& e, std::vector<DumpRequest> timed) : e_(e), timed_(std::move(timed)) {
-    std::stable_sort(timed_.begin(), timed_.end(),
-                     [](const DumpRequest& a, const DumpRequest& b) { return a.at < b.at; });
-  }
+  SceneDumps(Engine& e, std::vector<DumpRequest> timed) : e_(e), timed_(std::move(timed)) {}
   void Request(const std::string& file) { pending_.push_back(file); }
   // Before a frame starting at `now`.
-  void Due(double now) {
-    for (; next_ < timed_.size() && timed_[next_].at <= now + kTimeSlack; ++next_)
-      pending_.push_back(timed_[next_].file);
-  }
+  void Due(double now) { timed_.Due(now + kTimeSlack, pending_); }
   void Write() {
     for (const std::string& f : pending_) {
       std::string error;
@@ -58,18 +77,17 @@ class SceneDumps {
   }
   // The run ended at `end`; returns the run's exit code given the loop's.
   int Finish(double end, int code) {
-    for (; next_ < timed_.size(); ++next_)
-      e_.Logger().Warning("the scene dump " + timed_[next_].file + " at " +
-                          Seconds(timed_[next_].at) + " s was not written: the run ended at " +
-                          Seconds(end) + " s");
+    timed_.Missed([&](const DumpRequest& d) {
+      e_.Logger().Warning("the scene dump " + d.file + " at " + Seconds(d.at) +
+                          " s was not written: the run ended at " + Seconds(end) + " s");
+    });
     return code == 0 && failed_ ? 1 : code;
   }
 
  private:
   static constexpr double kTimeSlack = 1e-9;  // frame times are sums of 1/fps
   Engine& e_;
-  std::vector<DumpRequest> timed_;
-  size_t next_ = 0;
+  TimedFiles<DumpRequest> timed_;
   std::vector<std::string> pending_;
   bool failed_ = false;
 };
@@ -251,11 +269,7 @@ int App::RunWindow(ScriptRunner* runner) {
     runner->SetScreenshotRequest([&pending](const std::string& f) { pending.push_back(f); });
     runner->SetDumpRequest([&dumps](const std::string& f) { dumps.Request(f); });
   }
-  std::vector<ScreenshotRequest> timed = options_.screenshots;
-  std::stable_sort(
-      timed.begin(), timed.end(),
-      [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.at < b.at; });
-  size_t nextTimed = 0;
+  TimedFiles<ScreenshotRequest> timed(options_.screenshots);
   bool shotFailed = false;
   auto shoot = [&] {
     for (const std::string& f : pending) {
@@ -282,8 +296,7 @@ int App::RunWindow(ScriptRunner* runner) {
         break;
       }
     }
-    for (; nextTimed < timed.size() && timed[nextTimed].at <= now; ++nextTimed)
-      pending.push_back(timed[nextTimed].file);
+    timed.Due(now, pending);
     dumps.Due(now);
     if (options_.seconds > 0 && now >= options_.seconds) break;
     // In the background the game stands still, as on a phone.
@@ -298,9 +311,9 @@ int App::RunWindow(ScriptRunner* runner) {
   }
   shoot();
   dumps.Write();
-  for (; nextTimed < timed.size(); ++nextTimed)
-    e.Logger().Warning("the screenshot " + timed[nextTimed].file +
-                       " was not taken: the run ended first");
+  timed.Missed([&](const ScreenshotRequest& s) {
+    e.Logger().Warning("the screenshot " + s.file + " was not taken: the run ended first");
+  });
   code = dumps.Finish(lastFrame < 0 ? 0 : lastFrame, code);
   fe->Stop(e);
   return code == 0 && shotFailed ? 1 : code;

@@ -350,8 +350,7 @@ void BuildLanguages(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeC
 
 // ---- the shop
 
-void BuildShopItem(Engine& e, GameObject& page, int index, Vec3 pos, const art::ArtKit& art,
-                   HomeController& home) {
+void BuildShopItem(Engine& e, GameObject& page, int index, Vec3 pos, const art::ArtKit& art) {
   GameObject& item = Obj(e, std::to_string(index + 1), &page, pos);
   auto& shop = item.AddComponent<ShopItem>();
   shop.AdsCounts = kAdsCounts[index];
@@ -384,7 +383,6 @@ void BuildShopItem(Engine& e, GameObject& page, int index, Vec3 pos, const art::
   shop.SelectedButton = &selected;
   shop.UseButton = &use;
   shop.AdButton = &ad;
-  (void)home;
 }
 
 void BuildShop(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeController& home,
@@ -413,7 +411,7 @@ void BuildShop(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeContro
       if (index >= art::kBackgroundCount) break;
       Vec3 at = slots[k];
       if (p == 1) at.y = 0;
-      BuildShopItem(e, page, index, at, art, home);
+      BuildShopItem(e, page, index, at, art);
     }
   }
 
