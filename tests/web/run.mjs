@@ -1,0 +1,617 @@
+#!/usr/bin/env node
+// The web build in a real browser: serves build/web/ on the loopback, drives
+// the system's Chromium through the page as a player would, prints one
+// PASS/FAIL line per check and a table of the size and speed figures, and
+// exits non-zero when any check fails.
+//
+//   node tests/web/run.mjs [--dir DIR] [--screenshot FILE] [--chromium PATH]
+//
+// The game is only ever touched through real taps and clicks, apart from the
+// consent card and the stand-in adverts, which have no scene objects to aim
+// at and are answered with the game's own `tw_command`. Page state is read
+// with plain Runtime.evaluate calls, not page.evaluate, because puppeteer
+// runs those as user gestures and would unlock the page's audio for it.
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
+
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '..', '..');
+
+const kHomeScene = '2.Home';
+const kPlayScene = '3.GamePlay';
+const kBudgets = {
+  downloadBytes: 2.5e6,  // everything the page fetches, each file gzipped at level 9
+  firstFrameMs: 1500,    // from the page's load event to the game's first frame
+  // Headless Chromium's frame clock is coarse: a median well past 16.7 ms is a
+  // real miss, a few slow frames are not.
+  medianFrameMs: 20,
+};
+const kBootMs = 60_000;
+
+function usage(message) {
+  console.error(`run.mjs: ${message}`);
+  console.error('usage: node tests/web/run.mjs [--dir DIR] [--screenshot FILE] [--chromium PATH]');
+  process.exit(2);
+}
+
+function parseArgs(argv) {
+  const opts = { dir: path.join(root, 'build', 'web'), screenshot: null, chromium: null };
+  const keys = { '--dir': 'dir', '--screenshot': 'screenshot', '--chromium': 'chromium' };
+  for (let i = 0; i < argv.length; i++) {
+    const key = keys[argv[i]];
+    if (!key) usage(`unknown option ${argv[i]}`);
+    if (i + 1 >= argv.length || argv[i + 1].startsWith('--')) usage(`${argv[i]} needs a value`);
+    opts[key] = path.resolve(argv[++i]);
+  }
+  return opts;
+}
+
+function findChromium(given) {
+  const candidates = given ? [given] : process.env.CHROMIUM ? [process.env.CHROMIUM] : [];
+  if (!candidates.length) {
+    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+      for (const name of ['chromium', 'chromium-browser']) candidates.push(path.join(dir, name));
+    }
+  }
+  const found = candidates.find((p) => {
+    try {
+      fs.accessSync(p, fs.constants.X_OK);
+      return fs.statSync(p).isFile();
+    } catch {
+      return false;
+    }
+  });
+  if (!found) {
+    usage(given || process.env.CHROMIUM
+      ? `no Chromium at ${candidates[0]}`
+      : 'no chromium on PATH: run scripts/install-deps chromium, or set CHROMIUM');
+  }
+  return found;
+}
+
+// ---------------------------------------------------------------- reporting
+
+const outcomes = [];
+function report(name, ok, detail) {
+  outcomes.push(ok);
+  console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? `: ${detail}` : ''}`);
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Calls `probe` every `everyMs` until it returns something truthy, for at
+// most `ms`; returns that value, or null when time ran out.
+async function until(probe, ms, everyMs = 200) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const v = await probe();
+    if (v) return v;
+    if (Date.now() >= end) return null;
+    await sleep(Math.min(everyMs, Math.max(0, end - Date.now())));
+  }
+}
+
+// ------------------------------------------------------------------ server
+
+const kMime = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.json': 'application/json',
+  '.css': 'text/css; charset=utf-8',
+};
+
+function serve(dir, missing) {
+  const server = http.createServer((req, res) => {
+    let file = null;
+    try {
+      const url = new URL(req.url, 'http://localhost');
+      const rel = decodeURIComponent(url.pathname).replace(/^\/+/, '') || 'index.html';
+      const abs = path.resolve(dir, rel);
+      if (abs.startsWith(dir + path.sep) && fs.statSync(abs).isFile()) file = abs;
+    } catch {
+      // a malformed or missing path is a 404 like any other
+    }
+    if (req.method !== 'GET' && req.method !== 'HEAD') {
+      res.writeHead(405, { Allow: 'GET, HEAD' }).end();
+      return;
+    }
+    if (!file) {
+      missing.push(req.url);
+      res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+      return;
+    }
+    const type = kMime[path.extname(file)] || 'application/octet-stream';
+    res.writeHead(200, {
+      'Content-Type': type,
+      'Content-Length': fs.statSync(file).size,
+      'Cache-Control': 'no-cache',
+    });
+    if (req.method === 'HEAD') res.end();
+    else fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
+
+// ------------------------------------------------------------------- sizes
+
+function gzippedSizes(dir) {
+  const rows = [];
+  const walk = (d) => {
+    for (const e of fs.readdirSync(d, { withFileTypes: true })) {
+      const p = path.join(d, e.name);
+      if (e.isDirectory()) walk(p);
+      else rows.push({
+        file: path.relative(dir, p),
+        raw: fs.statSync(p).size,
+        gz: zlib.gzipSync(fs.readFileSync(p), { level: 9 }).length,
+      });
+    }
+  };
+  walk(dir);
+  return rows.sort((a, b) => b.gz - a.gz);
+}
+
+// ------------------------------------------------------------------ the page
+
+class Page {
+  constructor(page, cdp) {
+    this.page = page;
+    this.cdp = cdp;
+    this.log = [];              // every console line, in order
+    this.errors = [];           // console errors and uncaught exceptions
+    this.failedRequests = [];   // 4xx/5xx answers and requests that never completed
+    this.lineWaiters = [];
+    page.on('console', (m) => {
+      const text = m.text();
+      this.log.push(text);
+      if (m.type() === 'error') this.errors.push(`console error: ${text}`);
+      this.lineWaiters = this.lineWaiters.filter((w) => !w.check());
+    });
+    page.on('pageerror', (e) => this.errors.push(`uncaught: ${e.message.split('\n')[0]}`));
+    page.on('requestfailed', (r) => {
+      this.failedRequests.push(`${r.url()} (${r.failure()?.errorText ?? 'failed'})`);
+    });
+    page.on('response', (r) => {
+      if (r.status() >= 400) this.failedRequests.push(`${r.url()} (HTTP ${r.status()})`);
+    });
+  }
+
+  // Resolves true once a console line equal to `line` shows at index `from`
+  // or later, false after `ms`.
+  waitForLine(line, ms, from = 0) {
+    return new Promise((resolve) => {
+      let timer = null;
+      const w = {
+        check: () => {
+          for (let i = from; i < this.log.length; i++) {
+            if (this.log[i] === line) {
+              clearTimeout(timer);
+              resolve(true);
+              return true;
+            }
+          }
+          return false;
+        },
+      };
+      if (w.check()) return;
+      timer = setTimeout(() => {
+        this.lineWaiters = this.lineWaiters.filter((x) => x !== w);
+        resolve(false);
+      }, ms);
+      this.lineWaiters.push(w);
+    });
+  }
+
+  async peek(expression) {
+    const r = await this.cdp.send('Runtime.evaluate', {
+      expression, returnByValue: true, awaitPromise: true,
+    });
+    if (r.exceptionDetails) {
+      const e = r.exceptionDetails;
+      throw new Error((e.exception?.description ?? e.text).split('\n')[0]);
+    }
+    return r.result.value;
+  }
+
+  dump() {
+    return this.peek("JSON.parse(Module.ccall('tw_scene_dump', 'string', [], []))");
+  }
+
+  command(line) {
+    return this.peek(`Module.ccall('tw_command', 'number', ['string'], [${JSON.stringify(line)}])`);
+  }
+
+  canvasRect() {
+    return this.peek(`(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { x: r.left, y: r.top, w: r.width, h: r.height };
+    })()`);
+  }
+
+  // A real tap (or, without touch, a click) at canvas units: origin at the
+  // centre of the 720 x 1280 canvas, y up.
+  async tap([x, y], touch) {
+    const r = await this.canvasRect();
+    const cx = r.x + ((360 + x) / 720) * r.w;
+    const cy = r.y + ((640 - y) / 1280) * r.h;
+    if (touch) await this.page.touchscreen.tap(cx, cy);
+    else await this.page.mouse.click(cx, cy);
+  }
+
+  // The stand-in adverts wait for their close button; a player would press it.
+  async closeAdverts() {
+    let closed = 0;
+    for (let i = 0; i < 5; i++) {
+      const d = await this.dump();
+      if (!d.overlays.some((o) => o.kind === 'advert')) break;
+      if ((await this.command('press AdClose')) !== 0) break;
+      closed++;
+      await sleep(300);
+    }
+    return closed;
+  }
+}
+
+const activeButton = (d, name, under = '') =>
+  d.objects.find((o) => o.active && o.name === name && o.button !== undefined &&
+                        o.path.startsWith(under));
+const byPath = (d, p) => d.objects.find((o) => o.path === p);
+const activeText = (d, suffix) =>
+  d.objects.find((o) => o.active && o.path.endsWith(suffix) && o.text !== undefined);
+
+function percentile(sorted, p) {
+  if (!sorted.length) return NaN;
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
+}
+
+// ------------------------------------------------------------------- checks
+
+async function main() {
+  const opts = parseArgs(process.argv.slice(2));
+  const dir = fs.existsSync(opts.dir) ? fs.realpathSync(opts.dir) : opts.dir;
+  for (const f of ['index.html', 'twinwalls.js', 'twinwalls.wasm', 'twinwalls.data']) {
+    if (!fs.existsSync(path.join(dir, f))) usage(`${path.join(dir, f)} is missing: run make web first`);
+  }
+  const chromium = findChromium(opts.chromium);
+
+  const missing = [];
+  const server = await serve(dir, missing);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'twinwalls-chromium-'));
+  const args = [
+    '--headless=new',
+    // WebGL on the processor: SwiftShader behind ANGLE, no GPU needed.
+    '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', '--disable-quic',
+    `--user-data-dir=${profile}`,
+    ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
+    'about:blank',
+  ];
+  const browser = await puppeteer.launch({
+    executablePath: chromium, ignoreDefaultArgs: true, args, pipe: true, defaultViewport: null,
+  });
+  const figures = {};
+  try {
+    await runChecks(browser, url, opts, figures);
+  } finally {
+    await browser.close().catch(() => {});
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+
+  const sizes = gzippedSizes(dir);
+  const total = sizes.reduce((s, r) => s + r.gz, 0);
+  const kb = (n) => `${(n / 1024).toFixed(1)} KiB`;
+  console.log('\nfile                          size        gzipped');
+  for (const r of sizes) console.log(`${r.file.padEnd(30)}${kb(r.raw).padEnd(12)}${kb(r.gz)}`);
+  figures.download = total;
+
+  const e = [...figures.errors ?? [], ...missing.map((m) => `404 at the server: ${m}`)];
+  report('no console error, no failed request', e.length === 0, e.slice(0, 5).join('; '));
+
+  const rows = [];
+  const row = (name, value, limit, ok) => rows.push({ name, value, limit, ok });
+  const mb = (n) => `${(n / 1e6).toFixed(2)} MB`;
+  row('download, gzipped', mb(total), mb(kBudgets.downloadBytes), total <= kBudgets.downloadBytes);
+  const ff = figures.firstFrameMs;
+  row('first frame after load', ff === undefined ? 'none' : `${(ff / 1000).toFixed(2)} s`,
+      `${(kBudgets.firstFrameMs / 1000).toFixed(2)} s`, ff !== undefined && ff <= kBudgets.firstFrameMs);
+  const fr = figures.frames;
+  row(`frame ${fr?.source ?? 'interval'}, median`, fr ? `${fr.median.toFixed(1)} ms` : 'none',
+      `${kBudgets.medianFrameMs} ms`, !!fr && fr.median <= kBudgets.medianFrameMs);
+  row(`frame ${fr?.source ?? 'interval'}, 95th percentile`, fr ? `${fr.p95.toFixed(1)} ms` : 'none', '-', true);
+  if (fr) row('frames measured', `${fr.count} in ${(fr.spanMs / 1000).toFixed(1)} s`, '-', true);
+  console.log(`\n${'budget'.padEnd(34)}${'figure'.padEnd(14)}${'limit'.padEnd(10)}`);
+  for (const r of rows) {
+    console.log(`${r.name.padEnd(34)}${r.value.padEnd(14)}${r.limit.padEnd(10)}${r.ok ? '' : 'MISSED'}`);
+  }
+  console.log('');
+  report('download within budget', total <= kBudgets.downloadBytes, `${mb(total)} gzipped`);
+  report('first frame within budget', rows[1].ok, rows[1].value);
+  report('steady frame within budget', rows[2].ok, fr ? `median ${rows[2].value}` : 'not measured');
+
+  const failed = outcomes.filter((ok) => !ok).length;
+  console.log(`${outcomes.length - failed} passed, ${failed} failed`);
+  return failed ? 1 : 0;
+}
+
+async function runChecks(browser, url, opts, figures) {
+  const tab = (await browser.pages())[0] ?? (await browser.newPage());
+  const page = new Page(tab, await tab.createCDPSession());
+  figures.errors = [];
+  const done = () => {
+    figures.errors = [...page.errors, ...page.failedRequests];
+  };
+  try {
+    await session(page, url, opts, figures);
+  } finally {
+    done();
+  }
+}
+
+// One player's session: first start on a phone, a run, a reload on a desktop.
+async function session(page, url, opts, figures) {
+  const tab = page.page;
+  // A phone in portrait first: the canvas should take the whole width.
+  await tab.setViewport({ width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  const t0 = Date.now();
+  await tab.goto(url, { waitUntil: 'load', timeout: kBootMs });
+
+  // a. boot to the home screen
+  const home = await page.waitForLine(`[info] loaded scene "${kHomeScene}"`, kBootMs - (Date.now() - t0));
+  report('boots to the home screen', home,
+    home ? `"${kHomeScene}" after ${((Date.now() - t0) / 1000).toFixed(1)} s` : `no "${kHomeScene}" within ${kBootMs / 1000} s`);
+  if (!home) {
+    ['first start and a run', 'a tap leaps', 'reload keeps the store'].forEach((n) => report(n, false, 'the page never reached the home screen'));
+    return;
+  }
+
+  figures.firstFrameMs = await page.peek(`new Promise((resolve) => {
+    const nav = performance.getEntriesByType('navigation')[0];
+    const t0 = performance.now();
+    (function wait() {
+      if (window.twFirstFrameAt !== undefined) resolve(Math.max(0, window.twFirstFrameAt - nav.loadEventStart));
+      else if (performance.now() - t0 > 5000) resolve(undefined);
+      else requestAnimationFrame(wait);
+    })();
+  })`);
+  await checkLayout(page, 'phone', 412, 915);
+
+  // b. the consent card, then a real tap on StartGame
+  let started = false;
+  let best = null;
+  try {
+    started = await firstRun(page);
+  } catch (e) {
+    report('first start and a run', false, e.message);
+  }
+  if (started) {
+    try {
+      await leap(page);
+    } catch (e) {
+      report('a tap leaps', false, e.message);
+    }
+    figures.frames = await frameTimes(page);
+    try {
+      best = await waitForBest(page);
+    } catch (e) {
+      report('reload keeps the store', false, e.message);
+    }
+  } else {
+    report('a tap leaps', false, 'no run to tap in');
+  }
+  if (best !== null) await reload(page, best, opts);
+  else if (started) report('reload keeps the store', false, 'no best score to keep');
+  else report('reload keeps the store', false, 'no run was played');
+}
+
+async function checkLayout(page, what, vw, vh) {
+  const l = await page.peek(`(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    const d = document.documentElement;
+    return { x: r.left, y: r.top, w: r.width, h: r.height,
+             scrolls: d.scrollWidth > innerWidth || d.scrollHeight > innerHeight,
+             loading: !document.getElementById('loading').hidden };
+  })()`);
+  const problems = [];
+  if (Math.abs(l.w / l.h - 9 / 16) > 0.01) problems.push(`canvas ${l.w}x${l.h} is not 9:16`);
+  if (Math.abs(l.w - vw) > 1 && Math.abs(l.h - vh) > 1) problems.push(`canvas ${l.w}x${l.h} does not fill ${vw}x${vh}`);
+  if (Math.abs(l.x - (vw - l.w) / 2) > 1 || Math.abs(l.y - (vh - l.h) / 2) > 1) problems.push('canvas not centred');
+  if (l.scrolls) problems.push('the page scrolls');
+  if (l.loading) problems.push('loading bar still shown');
+  report(`page layout on a ${what} (${vw}x${vh})`, problems.length === 0,
+    problems.length ? problems.join(', ') : `canvas ${Math.round(l.w)}x${Math.round(l.h)} at ${Math.round(l.x)},${Math.round(l.y)}`);
+}
+
+const audioState = (page) =>
+  page.peek('(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : "none"');
+
+async function firstRun(page) {
+  const name = 'first start and a run';
+  const consent = await until(async () => (await page.dump()).overlays.some((o) => o.kind === 'consent'), 10_000, 250);
+  if (!consent) {
+    report(name, false, 'no consent card on the first start');
+    return false;
+  }
+  const answer = await page.command('press ConsentYes');
+  if (answer !== 0) {
+    report(name, false, `press ConsentYes returned ${answer}`);
+    return false;
+  }
+  const gone = await until(async () => !(await page.dump()).overlays.some((o) => o.kind === 'consent'), 3000, 100);
+  if (!gone) {
+    report(name, false, 'the consent card stayed after ConsentYes');
+    return false;
+  }
+  const adverts = await page.closeAdverts();
+
+  const audioBefore = await audioState(page);
+  const from = page.log.length;
+  let d = await page.dump();
+  const button = activeButton(d, 'StartGame');
+  if (!button) {
+    report(name, false, `no active StartGame button in "${d.scene}"`);
+    return false;
+  }
+  await page.tap(button.position, true);
+  // The first start explains the game on a card with its own StartGame.
+  let info = false;
+  const playing = await until(async () => {
+    if (page.log.slice(from).includes(`[info] loaded scene "${kPlayScene}"`)) return true;
+    d = await page.dump();
+    const again = activeButton(d, 'StartGame', 'Canvas/InfoPanel');
+    if (again && !info) {
+      info = true;
+      await page.tap(again.position, true);
+    }
+    return false;
+  }, 15_000, 250);
+  d = await page.dump();
+  const ok = !!playing && d.scene === kPlayScene;
+  report(name, ok, ok
+    ? `consent answered, ${info ? 'how-to card shown and closed, ' : ''}${adverts ? `${adverts} advert(s) closed, ` : ''}run started in "${d.scene}"`
+    : `still in "${d.scene}" 15 s after the StartGame tap`);
+
+  // The tap above was the page's first input: it must have let the sound out.
+  const audioAfter = await until(async () => {
+    const s = await audioState(page);
+    return s === 'running' ? s : null;
+  }, 2000, 100) ?? await audioState(page);
+  report('first tap unlocks audio', audioAfter === 'running',
+    `audio context ${audioBefore} before the first tap, ${audioAfter} after`);
+  return ok;
+}
+
+const kPlayer = 'Player/PlayerObj';
+
+async function leap(page) {
+  const name = 'a tap leaps';
+  // Taps during the count-down do nothing.
+  const ready = await until(async () => {
+    const d = await page.dump();
+    const c = byPath(d, 'Canvas/CountDownPanel');
+    return (!c || !c.active) && byPath(d, kPlayer) ? d : null;
+  }, 10_000, 100);
+  if (!ready) {
+    report(name, false, `no ${kPlayer}, or the count-down did not end`);
+    return;
+  }
+  const x0 = byPath(ready, kPlayer).position[0];
+  await page.tap([0, 0], true);
+  let x1 = x0;
+  const moved = await until(async () => {
+    const p = byPath(await page.dump(), kPlayer);
+    if (p) x1 = p.position[0];
+    return p && Math.abs(x1 - x0) > 0.5;
+  }, 1500, 50);
+  report(name, !!moved, `${kPlayer} x ${x0} -> ${x1}${moved ? '' : ' within 1.5 s of the tap'}`);
+}
+
+// rAF intervals over about 3 s of play.
+function frameTimes(page) {
+  return page.peek(`new Promise((resolve) => {
+    const times = [];
+    const t0 = performance.now();
+    (function frame(t) {
+      times.push(t);
+      if (t - t0 < 3000) requestAnimationFrame(frame);
+      else {
+        const gaps = times.slice(1).map((v, i) => v - times[i]).sort((a, b) => a - b);
+        const at = (p) => gaps[Math.min(gaps.length - 1, Math.floor(p * gaps.length))];
+        resolve({ source: 'interval', count: gaps.length, spanMs: times[times.length - 1] - times[0],
+                  median: at(0.5), p95: at(0.95) });
+      }
+    })(t0);
+  })`);
+}
+
+// The climber left alone falls: the revive offer runs out, then the fail
+// screen shows the best score.
+async function waitForBest(page) {
+  let text = null;
+  await until(async () => {
+    await page.closeAdverts();
+    const t = activeText(await page.dump(), 'FailedPanel/Card/HighScore');
+    if (t && /^\d+$/.test(t.text)) text = t.text;
+    return text;
+  }, 45_000, 500);
+  if (text === null) throw new Error('no fail screen with a best score within 45 s');
+  return text;
+}
+
+async function reload(page, best, opts) {
+  const name = 'reload keeps the store';
+  const tab = page.page;
+  // The same profile, now on a desktop window: the canvas letterboxes.
+  await tab.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false });
+  const from = page.log.length;
+  await tab.reload({ waitUntil: 'load', timeout: kBootMs });
+  if (!await page.waitForLine(`[info] loaded scene "${kHomeScene}"`, kBootMs, from)) {
+    report(name, false, `no "${kHomeScene}" after the reload`);
+    return;
+  }
+  await checkLayout(page, 'desktop', 1280, 800);
+  // On the first start the consent card was up well before the home screen.
+  await sleep(1000);
+  let d = await page.dump();
+  if (d.overlays.some((o) => o.kind === 'consent')) {
+    report(name, false, 'the consent card came back');
+    return;
+  }
+  await page.closeAdverts();
+  if (opts.screenshot) {
+    fs.mkdirSync(path.dirname(opts.screenshot), { recursive: true });
+    await tab.screenshot({ path: opts.screenshot });
+    console.log(`screenshot of the home screen: ${opts.screenshot}`);
+  }
+  const button = activeButton(d = await page.dump(), 'StartGame');
+  if (!button) {
+    report(name, false, `no active StartGame button in "${d.scene}" after the reload`);
+    return;
+  }
+  const playFrom = page.log.length;
+  await page.tap(button.position, false);
+  let infoBack = false;
+  await until(async () => {
+    if (page.log.slice(playFrom).includes(`[info] loaded scene "${kPlayScene}"`)) return true;
+    infoBack = !!activeButton(await page.dump(), 'StartGame', 'Canvas/InfoPanel');
+    return infoBack;
+  }, 15_000, 200);
+  if (infoBack) {
+    report(name, false, 'the how-to card came back');
+    return;
+  }
+  d = await page.dump();
+  if (d.scene !== kPlayScene) {
+    report(name, false, `the StartGame click after the reload left the game in "${d.scene}"`);
+    return;
+  }
+  const shown = byPath(d, 'Canvas/BestValue');
+  report(name, shown?.text === best,
+    `best ${best} before the reload, ${shown ? shown.text : 'no Canvas/BestValue'} after; no consent or how-to card`);
+}
+
+const watchdog = setTimeout(() => {
+  console.log('FAIL run.mjs: still running after 5 minutes, stopped');
+  process.exit(1);
+}, 300_000);
+watchdog.unref();
+
+main().then((code) => process.exit(code), (e) => {
+  console.log(`FAIL run.mjs: ${e.message.split('\n')[0]}`);
+  process.exit(1);
+});
