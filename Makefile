@@ -4,7 +4,7 @@ BIN := build/release/twinwalls
 # Seconds each fuzzer runs for in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test deps build bench fuzz fuzz-build fuzz-smoke lint format clean
+.PHONY: play test test-web deps build bench fuzz fuzz-build fuzz-smoke lint format clean
 
 # The game alone: no test or benchmark is built first.
 play: deps
@@ -14,6 +14,21 @@ play: deps
 
 test: build
 	ctest --test-dir build/release --output-on-failure -j $(JOBS)
+
+# The web build in headless Chromium (tests/web/run.mjs): boot, first start,
+# a run, a reload, then the download, first-frame and frame-time budgets.
+# WEB_ARGS="--screenshot docs/web-home.png" also saves the home screen.
+test-web:
+	@scripts/install-deps chromium nodejs
+	@command -v npm >/dev/null || scripts/install-deps npm
+	$(MAKE) web
+	@$(MAKE) --no-print-directory tests/web/node_modules/.package-lock.json
+	node tests/web/run.mjs $(WEB_ARGS)
+
+# The pinned puppeteer-core, on the system's Chromium: it must fetch no browser.
+tests/web/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+	@touch $@
 
 deps:
 	@scripts/install-deps
