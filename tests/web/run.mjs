@@ -110,12 +110,17 @@ const kMime = {
   '.css': 'text/css; charset=utf-8',
 };
 
-function serve(dir, missing) {
+// `withheld`: paths answered 404 on purpose, not counted as missing.
+function serve(dir, missing, withheld) {
   const server = http.createServer((req, res) => {
     let file = null;
     try {
       const url = new URL(req.url, 'http://localhost');
       const rel = decodeURIComponent(url.pathname).replace(/^\/+/, '') || 'index.html';
+      if (withheld.has(rel)) {
+        res.writeHead(404, { 'Content-Type': 'text/plain' }).end('withheld\n');
+        return;
+      }
       const abs = path.resolve(dir, rel);
       if (abs.startsWith(dir + path.sep) && fs.statSync(abs).isFile()) file = abs;
     } catch {
@@ -288,7 +293,8 @@ async function main() {
   const chromium = findChromium(opts.chromium);
 
   const missing = [];
-  const server = await serve(dir, missing);
+  const withheld = new Set();
+  const server = await serve(dir, missing, withheld);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'twinwalls-chromium-'));
   const args = [
@@ -307,6 +313,8 @@ async function main() {
   const figures = {};
   try {
     await runChecks(browser, url, opts, figures);
+    withheld.add('twinwalls.wasm');
+    await checkMissingWasm(browser, url);
   } finally {
     await browser.close().catch(() => {});
     server.close();
@@ -360,6 +368,28 @@ async function runChecks(browser, url, opts, figures) {
     await session(page, url, opts, figures);
   } finally {
     done();
+  }
+}
+
+// A page whose game cannot be fetched says so on the page and in the console.
+async function checkMissingWasm(browser, url) {
+  const name = 'a missing wasm is reported';
+  const context = await browser.createBrowserContext();
+  try {
+    const tab = await context.newPage();
+    const page = new Page(tab, await tab.createCDPSession());
+    await tab.goto(url, { waitUntil: 'load', timeout: kBootMs });
+    const shown = await until(() => page.peek(`(() => {
+      const f = document.getElementById('failure');
+      return f && !f.hidden && getComputedStyle(f).display !== 'none' ? f.textContent : null;
+    })()`), 15_000, 200);
+    const logged = page.log.length > 0 && page.errors.some((e) => e.startsWith('console error:') && !/Failed to load resource/.test(e));
+    const lines = shown ? shown.split('\n').length : 0;
+    report(name, !!shown && lines === 1 && logged, shown
+      ? `"${shown}"${logged ? '' : ', but no console error'}`
+      : 'no message on the page within 15 s');
+  } finally {
+    await context.close();
   }
 }
 
