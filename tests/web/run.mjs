@@ -273,6 +273,17 @@ class Page {
 const activeButton = (d, name, under = '') =>
   d.objects.find((o) => o.active && o.name === name && o.button !== undefined &&
                         o.path.startsWith(under));
+// The button once it has stopped moving (panels slide in), or null after `ms`.
+async function settledButton(page, name, under, ms) {
+  let last = null;
+  return until(async () => {
+    const b = activeButton(await page.dump(), name, under);
+    const still = b && last && b.position.every((v, i) => v === last.position[i]);
+    last = b;
+    return still ? b : null;
+  }, ms, 150);
+}
+
 const byPath = (d, p) => d.objects.find((o) => o.path === p);
 const activeText = (d, suffix) =>
   d.objects.find((o) => o.active && o.path.endsWith(suffix) && o.text !== undefined);
@@ -491,10 +502,9 @@ async function firstRun(page) {
 
   const audioBefore = await audioState(page);
   const from = page.log.length;
-  let d = await page.dump();
-  const button = activeButton(d, 'StartGame');
+  const button = await settledButton(page, 'StartGame', '', 5000);
   if (!button) {
-    report(name, false, `no active StartGame button in "${d.scene}"`);
+    report(name, false, `no active StartGame button in "${(await page.dump()).scene}"`);
     return false;
   }
   await page.tap(button.position, true);
@@ -502,15 +512,14 @@ async function firstRun(page) {
   let info = false;
   const playing = await until(async () => {
     if (page.log.slice(from).includes(`[info] loaded scene "${kPlayScene}"`)) return true;
-    d = await page.dump();
-    const again = activeButton(d, 'StartGame', 'Canvas/InfoPanel');
-    if (again && !info) {
+    if (!info && activeButton(await page.dump(), 'StartGame', 'Canvas/InfoPanel')) {
       info = true;
-      await page.tap(again.position, true);
+      const again = await settledButton(page, 'StartGame', 'Canvas/InfoPanel', 3000);
+      if (again) await page.tap(again.position, true);
     }
     return false;
   }, 15_000, 250);
-  d = await page.dump();
+  const d = await page.dump();
   const ok = !!playing && d.scene === kPlayScene;
   report(name, ok, ok
     ? `consent answered, ${info ? 'how-to card shown and closed, ' : ''}${adverts ? `${adverts} advert(s) closed, ` : ''}run started in "${d.scene}"`
@@ -608,8 +617,9 @@ async function reload(page, best, opts) {
     await tab.screenshot({ path: opts.screenshot });
     console.log(`screenshot of the home screen: ${opts.screenshot}`);
   }
-  const button = activeButton(d = await page.dump(), 'StartGame');
+  const button = await settledButton(page, 'StartGame', '', 5000);
   if (!button) {
+    d = await page.dump();
     report(name, false, `no active StartGame button in "${d.scene}" after the reload`);
     return;
   }
