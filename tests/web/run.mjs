@@ -34,9 +34,13 @@ const kBudgets = {
 };
 const kBootMs = 60_000;
 
-function usage(message) {
+function stop(message) {
   console.error(`run.mjs: ${message}`);
-  console.error('usage: node tests/web/run.mjs [--dir DIR] [--screenshot FILE] [--chromium PATH]');
+  process.exit(2);
+}
+
+function usage(message) {
+  console.error(`run.mjs: ${message} (usage: run.mjs [--dir DIR] [--screenshot FILE] [--chromium PATH])`);
   process.exit(2);
 }
 
@@ -68,7 +72,7 @@ function findChromium(given) {
     }
   });
   if (!found) {
-    usage(given || process.env.CHROMIUM
+    stop(given || process.env.CHROMIUM
       ? `no Chromium at ${candidates[0]}`
       : 'no chromium on PATH: run scripts/install-deps chromium, or set CHROMIUM');
   }
@@ -299,7 +303,7 @@ async function main() {
   const opts = parseArgs(process.argv.slice(2));
   const dir = fs.existsSync(opts.dir) ? fs.realpathSync(opts.dir) : opts.dir;
   for (const f of ['index.html', 'twinwalls.js', 'twinwalls.wasm', 'twinwalls.data']) {
-    if (!fs.existsSync(path.join(dir, f))) usage(`${path.join(dir, f)} is missing: run make web first`);
+    if (!fs.existsSync(path.join(dir, f))) stop(`${path.join(dir, f)} is missing: run make web first`);
   }
   const chromium = findChromium(opts.chromium);
 
