@@ -183,10 +183,14 @@ class Page {
     this.errors = [];           // console errors and uncaught exceptions
     this.failedRequests = [];   // 4xx/5xx answers and requests that never completed
     this.lineWaiters = [];
+    this.stopped = null;        // the page's own message once the game could not go on
     page.on('console', (m) => {
       const text = m.text();
       this.log.push(text);
       if (m.type() === 'error') this.errors.push(`console error: ${text}`);
+      // The page reports a game that stopped or never loaded in one line
+      // beginning with the game's name: nothing is coming after that.
+      if (m.type() === 'error' && text.startsWith('Twin Walls ')) this.stopped = text;
       this.lineWaiters = this.lineWaiters.filter((w) => !w.check());
     });
     page.on('pageerror', (e) => this.errors.push(`uncaught: ${e.message.split('\n')[0]}`));
@@ -199,7 +203,7 @@ class Page {
   }
 
   // Resolves true once a console line equal to `line` shows at index `from`
-  // or later, false after `ms`.
+  // or later, false after `ms` or once the game has stopped.
   waitForLine(line, ms, from = 0) {
     return new Promise((resolve) => {
       let timer = null;
@@ -211,6 +215,11 @@ class Page {
               resolve(true);
               return true;
             }
+          }
+          if (this.stopped) {
+            clearTimeout(timer);
+            resolve(false);
+            return true;
           }
           return false;
         },
@@ -419,7 +428,8 @@ async function session(page, url, opts, figures) {
   // a. boot to the home screen
   const home = await page.waitForLine(`[info] loaded scene "${kHomeScene}"`, kBootMs - (Date.now() - t0));
   report('boots to the home screen', home,
-    home ? `"${kHomeScene}" after ${((Date.now() - t0) / 1000).toFixed(1)} s` : `no "${kHomeScene}" within ${kBootMs / 1000} s`);
+    home ? `"${kHomeScene}" after ${((Date.now() - t0) / 1000).toFixed(1)} s`
+      : page.stopped ?? `no "${kHomeScene}" within ${kBootMs / 1000} s`);
   if (!home) {
     ['first start and a run', 'a tap leaps', 'reload keeps the store'].forEach((n) => report(n, false, 'the page never reached the home screen'));
     return;
@@ -602,9 +612,10 @@ async function reload(page, best, opts) {
   // The same profile, now on a desktop window: the canvas letterboxes.
   await tab.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false });
   const from = page.log.length;
+  page.stopped = null;
   await tab.reload({ waitUntil: 'load', timeout: kBootMs });
   if (!await page.waitForLine(`[info] loaded scene "${kHomeScene}"`, kBootMs, from)) {
-    report(name, false, `no "${kHomeScene}" after the reload`);
+    report(name, false, page.stopped ?? `no "${kHomeScene}" after the reload`);
     return;
   }
   await checkLayout(page, 'desktop', 1280, 800);
