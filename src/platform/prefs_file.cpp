@@ -353,6 +353,7 @@ void Prefs::Flush() {
     }
   }
   if (!lockPending_ && WriteFile(whatIsWrong)) {
+    ++writes_;
     dirty_ = false;
     writeFailing_ = false;
     saveError_.clear();
