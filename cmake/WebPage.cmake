@@ -6,17 +6,19 @@ set_target_properties(twinwalls PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY
 set(tw_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
              /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 set(tw_web_link
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sSTACK_SIZE=1MB
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sENVIRONMENT=web -sFETCH=1 -lidbfs.js -sMIN_WEBGL_VERSION=1
     -sEXPORTED_FUNCTIONS=_main,_tw_command,_tw_scene_dump
     -sEXPORTED_RUNTIME_METHODS=ccall,cwrap
-    -sEXIT_RUNTIME=0)
+    -sEXIT_RUNTIME=0
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/backend/web/store.pre.js")
 # The renderer opens the fonts by their Debian paths; the page's file system has them there.
 foreach(f ${tw_fonts})
-  list(APPEND tw_web_link --preload-file ${f}@${f})
+  list(APPEND tw_web_link "SHELL:--preload-file ${f}@${f}")
 endforeach()
 target_link_options(twinwalls PRIVATE ${tw_web_link})
-set_property(TARGET twinwalls APPEND PROPERTY LINK_DEPENDS ${tw_fonts})
+set_property(TARGET twinwalls APPEND PROPERTY LINK_DEPENDS ${tw_fonts}
+             ${CMAKE_SOURCE_DIR}/src/backend/web/store.pre.js)
 
 # The page itself and its icons, copied after each link.
 file(GLOB tw_web_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)

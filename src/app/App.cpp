@@ -291,6 +291,24 @@ struct App::Window {
   }
 };
 
+int App::Command(std::string_view line, std::string& error) {
+  Script one;
+  if (!ParseScript("at 0 " + std::string(line), "command", one, error)) return 2;
+  auto runner = std::make_unique<ScriptRunner>(*engine_, std::move(one), nullptr);
+  if (window_) {
+    Window& w = *window_;
+    runner->SetScreenshotRequest([&w](const std::string& f) { w.pending.push_back(f); });
+    runner->SetDumpRequest([&w](const std::string& f) { w.dumps.Request(f); });
+  }
+  commands_.push_back(std::move(runner));
+  return 0;
+}
+
+const std::string& App::DumpScene() {
+  dumpText_ = engine_ ? SceneDumpText(*engine_) : std::string();
+  return dumpText_;
+}
+
 bool App::StartWindow(const DesktopOptions& desktop) {
   window_ = std::make_unique<Window>(*this);
   Window& w = *window_;
@@ -321,6 +339,8 @@ bool App::WindowFrame() {
       return false;
     }
   }
+  for (auto& c : commands_) c->Perform(now);
+  std::erase_if(commands_, [](const auto& c) { return c->Done(); });
   w.timed.Due(now, w.pending);
   w.dumps.Due(now);
   if (options_.seconds > 0 && now >= options_.seconds) return false;

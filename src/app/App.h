@@ -8,6 +8,9 @@
 // preferences file another instance of the game is using.
 #pragma once
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/Options.h"
 #include "backend/Backend.h"
@@ -41,6 +44,13 @@ class App {
   // The web build's browser drives the window's frames after Run has
   // returned; the app must then live on.
   bool Running() const { return inBrowser_; }
+  // One script command ("press ConsentYes", "tap 360 660") from outside the
+  // script, performed from the next frame of a window on: 0 taken, 2 a bad
+  // line (with `error` set). A command that then fails logs an error, as in a
+  // script, but does not end the run.
+  int Command(std::string_view line, std::string& error);
+  // The scene as JSON text, as --dump writes it; valid until the next call.
+  const std::string& DumpScene();
 
  private:
   struct Window;
@@ -68,8 +78,11 @@ class App {
   // Gone before the engine, which then finds no SDK to unhook its behaviours from.
   std::unique_ptr<SimServices> sims_;
   std::unique_ptr<ScriptRunner> runner_;
+  std::vector<std::unique_ptr<ScriptRunner>> commands_;  // from Command, until done
   std::unique_ptr<Window> window_;
   bool inBrowser_ = false;
+  bool shownFirst_ = false;  // the window has shown a frame
+  std::string dumpText_;     // DumpScene's
 };
 
 }  // namespace tw

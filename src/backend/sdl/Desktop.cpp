@@ -295,7 +295,7 @@ class DesktopFrontEnd final : public FrontEnd {
       SDL_RenderPresent(renderer_);
     }
     shown_ = true;
-    Pace(engine.App().InBackground());
+    if (options_.paced) Pace(engine.App().InBackground());
   }
 
   bool Screenshot(const std::string& file, std::string* error) override {
