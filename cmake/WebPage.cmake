@@ -3,6 +3,7 @@
 set(TW_WEB_OUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "where make web puts the page")
 set_target_properties(twinwalls PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TW_WEB_OUT})
 
+file(WRITE ${CMAKE_BINARY_DIR}/sdl-js-helpers.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(tw_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
              /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 set(tw_web_link
@@ -10,6 +11,9 @@ set(tw_web_link
     -sENVIRONMENT=web -sFETCH=1 -lidbfs.js -sMIN_WEBGL_VERSION=1
     -sEXPORTED_FUNCTIONS=_main,_tw_command,_tw_scene_dump
     -sEXPORTED_RUNTIME_METHODS=ccall,cwrap
+    # SDL2's sound and callbacks call these JavaScript helpers by name; a file
+    # because the build tools would take their '$' for their own.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-js-helpers.json
     -sEXIT_RUNTIME=0
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/backend/web/store.pre.js")
 # The renderer opens the fonts by their Debian paths; the page's file system has them there.
