@@ -4,7 +4,7 @@ BIN := build/release/twinwalls
 # Seconds each fuzzer runs for in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test test-web deps build bench fuzz fuzz-build fuzz-smoke lint format clean
+.PHONY: play test web test-web deps build bench fuzz fuzz-build fuzz-smoke lint format clean
 
 # The game alone: no test or benchmark is built first.
 play: deps
@@ -32,6 +32,11 @@ tests/web/node_modules/.package-lock.json: tests/web/package.json tests/web/pack
 
 deps:
 	@scripts/install-deps
+
+# The browser version into build/web/ (Debian's emscripten; the libraries are
+# built once into ~/.cache/twinwalls-web, TWINWALLS_WEB_CACHE to move it).
+web:
+	@JOBS=$(JOBS) scripts/web-build
 
 build: deps
 	cmake --preset release >/dev/null

@@ -99,6 +99,12 @@ App::App(Options options) : options_(std::move(options)) { content_.autoplay = o
 App::~App() = default;
 
 int App::Run() {
+  if (int code = Prepare(); code >= 0) return code;
+  if (options_.headless) return Finish(RunHeadless(runner_.get()));
+  return RunWindow();
+}
+
+int App::Prepare() {
   // Everything that can be wrong with the command line is found before the
   // game touches the preferences.
   Script script;
@@ -165,12 +171,16 @@ int App::Run() {
   sims_ = std::make_unique<SimServices>(e, std::move(sims), sandbox);
   e.Scenes().LoadScene(scene);
 
-  std::unique_ptr<ScriptRunner> runner;
   if (!options_.script.empty()) {
-    // The loop fills in how screenshots are taken; see RunHeadless and RunWindow.
-    runner = std::make_unique<ScriptRunner>(e, std::move(script), nullptr);
+    // The loop fills in how screenshots are taken; see RunHeadless and StartWindow.
+    runner_ = std::make_unique<ScriptRunner>(e, std::move(script), nullptr);
   }
-  int code = options_.headless ? RunHeadless(runner.get()) : RunWindow(runner.get());
+  return -1;
+}
+
+int App::Finish(int code) {
+  Engine& e = *engine_;
+  Prefs& prefs = e.PlayerPrefs();
   // The loops only run frames; the last save of the preferences is made here,
   // whichever of them ran.
   e.Shutdown();
@@ -250,28 +260,26 @@ int App::RunHeadless(ScriptRunner* runner) {
   return code;
 }
 
-int App::RunWindow(ScriptRunner* runner) {
-  Engine& e = *engine_;
-  DesktopOptions desktop;
-  desktop.fps = options_.fps;
-  desktop.renderer = options_.renderer;
-  std::unique_ptr<FrontEnd> fe = MakeDesktopFrontEnd(desktop);
-  if (!fe) return 1;
-  std::string error;
-  if (!fe->Start(e, &error)) {
-    PrintError("twinwalls: cannot open a window: " + error + "; try --headless");
-    return 1;
-  }
+// The window's loop, a frame at a time, so that either this process (the
+// desktop) or the browser (the web build) can drive it.
+struct App::Window {
+  explicit Window(App& app)
+      : e(*app.engine_), options(app.options_), dumps(e, app.options_.dumps),
+        timed(app.options_.screenshots) {}
 
-  std::vector<std::string> pending;
-  SceneDumps dumps(e, options_.dumps);
-  if (runner) {
-    runner->SetScreenshotRequest([&pending](const std::string& f) { pending.push_back(f); });
-    runner->SetDumpRequest([&dumps](const std::string& f) { dumps.Request(f); });
-  }
-  TimedFiles<ScreenshotRequest> timed(options_.screenshots);
+  Engine& e;
+  const Options& options;
+  std::unique_ptr<FrontEnd> fe;
+  std::vector<std::string> pending;  // screenshots asked for by the script
+  SceneDumps dumps;
+  TimedFiles<ScreenshotRequest> timed;
   bool shotFailed = false;
-  auto shoot = [&] {
+  // Real time drives a window; the first frame gets one nominal frame.
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  double lastFrame = 0;
+  int code = 0;
+
+  void Shoot() {
     for (const std::string& f : pending) {
       std::string why;
       if (!fe->Screenshot(f, &why)) {
@@ -280,43 +288,86 @@ int App::RunWindow(ScriptRunner* runner) {
       }
     }
     pending.clear();
-  };
-
-  // Real time drives a window; the first frame gets one nominal frame.
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
-  double lastFrame = -1.0 / options_.fps;
-  int code = 0;
-  while (fe->Pump(e)) {
-    double now = std::chrono::duration<double>(Clock::now() - start).count();
-    if (runner) {
-      runner->Perform(now);
-      if (runner->Finished()) {
-        code = runner->ExitCode();
-        break;
-      }
-    }
-    timed.Due(now, pending);
-    dumps.Due(now);
-    if (options_.seconds > 0 && now >= options_.seconds) break;
-    // In the background the game stands still, as on a phone.
-    if (!e.App().InBackground()) {
-      e.Frame(now - lastFrame);
-      lastFrame = now;
-    }
-    fe->Present(e);
-    art_->ReleaseCanvases();  // what the frame painted is painted; its canvases go back
-    shoot();
-    dumps.Write();
   }
-  shoot();
-  dumps.Write();
-  timed.Missed([&](const ScreenshotRequest& s) {
+};
+
+int App::Command(std::string_view line, std::string& error) {
+  Script one;
+  if (!ParseScript("at 0 " + std::string(line), "command", one, error)) return 2;
+  auto runner = std::make_unique<ScriptRunner>(*engine_, std::move(one), nullptr);
+  if (window_) {
+    Window& w = *window_;
+    runner->SetScreenshotRequest([&w](const std::string& f) { w.pending.push_back(f); });
+    runner->SetDumpRequest([&w](const std::string& f) { w.dumps.Request(f); });
+  }
+  commands_.push_back(std::move(runner));
+  return 0;
+}
+
+const std::string& App::DumpScene() {
+  dumpText_ = engine_ ? SceneDumpText(*engine_) : std::string();
+  return dumpText_;
+}
+
+bool App::StartWindow(const DesktopOptions& desktop) {
+  window_ = std::make_unique<Window>(*this);
+  Window& w = *window_;
+  Engine& e = *engine_;
+  w.lastFrame = -1.0 / options_.fps;
+  w.fe = MakeDesktopFrontEnd(desktop);
+  std::string error;
+  if (!w.fe || !w.fe->Start(e, &error)) {
+    PrintError("twinwalls: cannot open a window: " + error + "; try --headless");
+    return false;
+  }
+  if (runner_) {
+    runner_->SetScreenshotRequest([&w](const std::string& f) { w.pending.push_back(f); });
+    runner_->SetDumpRequest([&w](const std::string& f) { w.dumps.Request(f); });
+  }
+  return true;
+}
+
+bool App::WindowFrame() {
+  Window& w = *window_;
+  Engine& e = *engine_;
+  if (!w.fe->Pump(e)) return false;
+  double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - w.start).count();
+  if (runner_) {
+    runner_->Perform(now);
+    if (runner_->Finished()) {
+      w.code = runner_->ExitCode();
+      return false;
+    }
+  }
+  for (auto& c : commands_) c->Perform(now);
+  std::erase_if(commands_, [](const auto& c) { return c->Done(); });
+  w.timed.Due(now, w.pending);
+  w.dumps.Due(now);
+  if (options_.seconds > 0 && now >= options_.seconds) return false;
+  // In the background the game stands still, as on a phone.
+  if (!e.App().InBackground()) {
+    e.Frame(now - w.lastFrame);
+    w.lastFrame = now;
+  }
+  w.fe->Present(e);
+  art_->ReleaseCanvases();  // what the frame painted is painted; its canvases go back
+  w.Shoot();
+  w.dumps.Write();
+  return true;
+}
+
+int App::EndWindow() {
+  Window& w = *window_;
+  Engine& e = *engine_;
+  if (!w.fe) return 1;
+  w.Shoot();
+  w.dumps.Write();
+  w.timed.Missed([&](const ScreenshotRequest& s) {
     e.Logger().Warning("the screenshot " + s.file + " was not taken: the run ended first");
   });
-  code = dumps.Finish(lastFrame < 0 ? 0 : lastFrame, code);
-  fe->Stop(e);
-  return code == 0 && shotFailed ? 1 : code;
+  int code = w.dumps.Finish(w.lastFrame < 0 ? 0 : w.lastFrame, w.code);
+  w.fe->Stop(e);
+  return code == 0 && w.shotFailed ? 1 : code;
 }
 
 }  // namespace tw

@@ -1,8 +1,9 @@
 #include "app/Options.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
+
+#include "platform/numbers.h"
 
 namespace tw {
 
@@ -88,16 +89,8 @@ constexpr OptionInfo kOptions[] = {
 
 std::string Fail(std::string_view what) { return "twinwalls: " + std::string(what); }
 
-// The whole of `s` as a number, nothing left over.
-template <class T>
-bool ParseNumber(std::string_view s, T& out) {
-  if (s.empty() || s.front() == '+') return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size();
-}
-
 bool ParseSeconds(std::string_view s, double& out) {
-  return ParseNumber(s, out) && std::isfinite(out);
+  return ParseWhole(s, out) && std::isfinite(out);
 }
 
 }  // namespace
@@ -152,7 +145,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.autoplay = true;
     } else if (name == "--fps") {
       int fps = 0;
-      if (!ParseNumber(value, fps) || fps < 1 || fps > 1000)
+      if (!ParseWhole(value, fps) || fps < 1 || fps > 1000)
         return fail("--fps needs a whole number from 1 to 1000" + got(value));
       o.fps = fps;
     } else if (name == "--seconds") {
@@ -162,7 +155,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.seconds = s;
     } else if (name == "--seed") {
       uint64_t seed = 0;
-      if (!ParseNumber(value, seed))
+      if (!ParseWhole(value, seed))
         return fail("--seed needs a whole number from 0 to 18446744073709551615" + got(value));
       o.seed = seed;
     } else if (name == "--renderer") {

@@ -1,11 +1,11 @@
 #include "app/Script.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/numbers.h"
 
 namespace tw {
 
@@ -49,9 +49,7 @@ std::string_view NextWord(std::string_view& s) {
 
 template <class T>
 bool Number(std::string_view s, T& out) {
-  if (s.empty() || s.front() == '+') return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(static_cast<double>(out));
+  return ParseWhole(s, out) && std::isfinite(static_cast<double>(out));
 }
 
 // 'text' for a message; a long text is cut (on a character boundary) and ends in "...".

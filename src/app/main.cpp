@@ -1,6 +1,7 @@
 // twinwalls: parses the command line and runs the game; the exit code is the run's.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -27,7 +28,11 @@ int Main(int argc, char** argv) {
     case tw::ParseResult::Action::Run:
       break;
   }
-  return tw::App(std::move(r.options)).Run();
+  auto app = std::make_unique<tw::App>(std::move(r.options));
+  const int code = app->Run();
+  // In the web build the page's frames go on after main has returned.
+  if (app->Running()) app.release();  // NOLINT(bugprone-unused-return-value): the page owns it now
+  return code;
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ struct DesktopOptions {
   std::string title = "Twin Walls";  // window title
   int fps = 60;                      // frame rate to pace to when vsync is unavailable
   RendererChoice renderer = RendererChoice::Auto;
+  // False where the host calls each frame at the display's rate itself (the
+  // browser's animation frames): Present then never waits.
+  bool paced = true;
 };
 
 class FrontEnd {

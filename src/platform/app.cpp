@@ -1,14 +1,8 @@
 #include "platform/app.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
-#include <thread>
 
 #include "platform/log.h"
-
-extern char** environ;
 
 namespace tw {
 
@@ -23,21 +17,6 @@ bool IsWebLink(const std::string& url) {
   if (url.size() <= start || url[start] == '/') return false;
   for (unsigned char c : url)
     if (c <= ' ' || c == 0x7f) return false;
-  return true;
-}
-
-bool OpenWithDesktop(const std::string& url) {
-  if (!IsWebLink(url)) return false;
-  pid_t pid;
-  std::string prog = "xdg-open";
-  char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-  // Reaped off the main thread, so that the frame never waits for it and it
-  // never lingers as a zombie.
-  std::thread([pid] {
-    int status;
-    waitpid(pid, &status, 0);
-  }).detach();
   return true;
 }
 

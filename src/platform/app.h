@@ -49,7 +49,8 @@ class AppServices {
 // True for http:// and https:// links with a host and no control characters.
 bool IsWebLink(const std::string& url);
 
-// Opens a web link with xdg-open through posix_spawn (no shell involved).
+// Opens a web link with xdg-open through posix_spawn (no shell involved); in
+// the web build, in a new tab.
 bool OpenWithDesktop(const std::string& url);
 
 // Work posted from any thread, run on the main thread once per frame.

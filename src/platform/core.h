@@ -9,7 +9,6 @@
 // Sections: handles · transforms · components · game objects · behaviours.
 #pragma once
 #include <cassert>
-#include <coroutine>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/coroutine.h"
 #include "platform/math.h"
 
 namespace tw {
@@ -346,14 +346,14 @@ class Routine {
     double dueTime = 0;
     std::function<bool()> when;
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { Fatal("exception escaped a routine"); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : h_(h) {}

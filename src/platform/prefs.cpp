@@ -2,8 +2,6 @@
 // the lock, writing it safely) is prefs_file.cpp.
 #include "platform/prefs.h"
 
-#include <bit>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "platform/log.h"
+#include "platform/numbers.h"
 
 namespace tw {
 namespace {
@@ -24,23 +23,11 @@ constexpr int kMaxDepth = 64;
 constexpr int kMaxKeptWarnings = 5;
 constexpr const char* kSections[] = {"int", "float", "string"};
 
-// The double with the shortest decimal form that still reads back as `f`, so
-// the file says 0.2 rather than 0.20000000298023224.
-double ShortDouble(float f) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
-  double d = 0;
-  if (ec == std::errc() && std::from_chars(buf, end, d).ec == std::errc() &&
-      std::bit_cast<uint32_t>(static_cast<float>(d)) == std::bit_cast<uint32_t>(f))
-    return d;
-  return static_cast<double>(f);
-}
-
 // JSON has no NaN or infinity; those floats are kept as these strings.
 json FloatToJson(float f) {
   if (std::isnan(f)) return "nan";
   if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
-  return ShortDouble(f);
+  return ShortestDouble(f);
 }
 
 bool FloatFromJson(const json& v, float& out) {
@@ -158,7 +145,7 @@ void Prefs::SetFloat(std::string_view key, float value) {
     if (kept_) Forget("float", key);
   } else {
     // Bitwise, so that 0 -> -0 is a change and NaN -> the same NaN is not.
-    if (std::bit_cast<uint32_t>(it->second) == std::bit_cast<uint32_t>(value)) return;
+    if (FloatBits(it->second) == FloatBits(value)) return;
     it->second = value;
   }
   dirty_ = true;

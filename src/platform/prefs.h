@@ -86,6 +86,9 @@ class Prefs {
   void Tick(double unscaledNow);
 
   bool Dirty() const { return dirty_; }
+  // Good writes of the file so far: where files need one more step to last
+  // (the web build's IndexedDB), that step follows each new one.
+  uint64_t Writes() const { return writes_; }
   // The last write failed (and SaveError() says why): changes made since the
   // last good write are not on disk. Check after the final Flush().
   bool SaveFailed() const { return writeFailing_; }
@@ -145,6 +148,7 @@ class Prefs {
   std::string saveError_;      // why, when it did
   double lastNow_ = 0;         // latest clock seen by Tick
   double lastFlush_ = 0;       // clock of the last flush attempt
+  uint64_t writes_ = 0;
   bool flushedOnce_ = false;
 };
 

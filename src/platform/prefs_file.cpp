@@ -69,9 +69,11 @@ bool FollowLinks(const std::string& path, bool exists, std::string& out, int& er
 
 // Renames `from` to `to` unless `to` exists. EEXIST when it does.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
-  // The filesystem cannot refuse to replace; check first instead.
+#endif
+  // The filesystem (or the C library) cannot refuse to replace; check first instead.
   struct stat st;
   if (::lstat(to.c_str(), &st) == 0) {
     errno = EEXIST;
@@ -351,6 +353,7 @@ void Prefs::Flush() {
     }
   }
   if (!lockPending_ && WriteFile(whatIsWrong)) {
+    ++writes_;
     dirty_ = false;
     writeFailing_ = false;
     saveError_.clear();

@@ -1,7 +1,5 @@
 #include "sim/SimRemoteConfig.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -17,16 +15,15 @@ namespace {
 
 constexpr double kDefaultRetryAfter = 60;
 
-struct HttpTarget {
-  std::string host;
-  int port = 80;
-  std::string path;   // with the query
-  std::string shown;  // for the log: no user part, no query (either may carry a key)
-};
+}  // namespace
+
+SystemTime HeadlessEpoch() {
+  return std::chrono::sys_days{std::chrono::year{2026} / std::chrono::January / 1};
+}
 
 // A URL as the log may show it: without a user part or a query, either of
 // which may carry a key.
-std::string ShownUrl(const std::string& url) {
+std::string SimRemoteConfig::ShownUrl(const std::string& url) {
   size_t scheme = url.find("://");
   if (scheme == std::string::npos) return url;
   std::string rest = url.substr(scheme + 3);
@@ -38,71 +35,6 @@ std::string ShownUrl(const std::string& url) {
   return url.substr(0, scheme + 3) + rest;
 }
 
-// Only plain http://host[:port][/path] is taken. The pieces go to the HTTP
-// client as host, port and request path, never through a shell or a URL
-// rewrite, and no control character or space may ride along into the request.
-bool ParseHttpUrl(const std::string& url, HttpTarget& out, std::string& why) {
-  for (unsigned char c : url)
-    if (c <= 0x20 || c == 0x7f) {
-      why = "the URL holds a space or a control character";
-      return false;
-    }
-  std::string rest = url.substr(7);
-  size_t end = rest.find_first_of("/?#");
-  std::string authority = rest.substr(0, end);
-  std::string path = end == std::string::npos ? "/" : rest.substr(end);
-  if (path[0] != '/') path = "/" + path;
-  if (size_t hash = path.find('#'); hash != std::string::npos) path.erase(hash);
-  if (size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
-  std::string host = authority;
-  int port = 80;
-  if (size_t colon = authority.rfind(':'); colon != std::string::npos) {
-    host = authority.substr(0, colon);
-    std::string digits = authority.substr(colon + 1);
-    port = 0;
-    for (char c : digits) {
-      if (c < '0' || c > '9' || port > 65535) {
-        port = -1;
-        break;
-      }
-      port = port * 10 + (c - '0');
-    }
-    if (digits.empty() || port < 1 || port > 65535) {
-      why = "the port is not a number from 1 to 65535";
-      return false;
-    }
-  }
-  bool hostOk = !host.empty();
-  for (char c : host)
-    hostOk = hostOk && (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-');
-  if (!hostOk) {
-    why = "the host name is not a plain name or address";
-    return false;
-  }
-  out.host = host;
-  out.port = port;
-  out.path = path;
-  out.shown = ShownUrl(url);
-  return true;
-}
-
-void SetTimeout(double seconds, time_t& sec, time_t& usec) {
-  sec = static_cast<time_t>(seconds);
-  usec = static_cast<time_t>((seconds - static_cast<double>(sec)) * 1e6);
-}
-
-}  // namespace
-
-SystemTime HeadlessEpoch() {
-  return std::chrono::sys_days{std::chrono::year{2026} / std::chrono::January / 1};
-}
-
-SimRemoteConfig::SimRemoteConfig(Engine& engine, const SimConfig& config)
-    : engine_(engine), config_(config) {}
-
-SimRemoteConfig::~SimRemoteConfig() {
-  for (std::thread& t : fetches_) t.join();
-}
 
 SystemTime SimRemoteConfig::Now() const {
   if (!config_.headless) return std::chrono::system_clock::now();
@@ -125,8 +57,7 @@ Task<> SimRemoteConfig::FetchAsync(double cacheExpirationSeconds) {
   Dispatcher& main = engine_.MainThread();
   Log& log = engine_.Logger();
   main.Hold();
-  fetches_.emplace_back([this, promise = promise, started, &main, &log]() mutable {
-    Outcome o = Fetch();
+  Start([this, promise = promise, started, &main, &log](Outcome o) mutable {
     // A headless run's clock stands still while the fetch holds it.
     SystemTime done = config_.headless ? started : std::chrono::system_clock::now();
     {
@@ -155,13 +86,6 @@ Task<> SimRemoteConfig::FetchAsync(double cacheExpirationSeconds) {
 SimRemoteConfig::Outcome SimRemoteConfig::Fetch() const {
   const std::string& source = config_.remoteSource;
   if (source.empty()) return FromText(config_.bundledDocument, "the bundled configuration");
-  if (source.rfind("https://", 0) == 0) {
-    Outcome o;
-    o.warning = "remote config: " + ShownUrl(source) +
-                ": https is not available in this build; use an http:// URL or a file";
-    return o;
-  }
-  if (source.rfind("http://", 0) == 0) return FetchHttp();
   // Only a regular file: a FIFO would hold the fetch until its time-out.
   constexpr size_t kMaxBytes = 4u << 20;
   std::string text, why;
@@ -173,45 +97,20 @@ SimRemoteConfig::Outcome SimRemoteConfig::Fetch() const {
   return FromText(text, source);
 }
 
-SimRemoteConfig::Outcome SimRemoteConfig::FetchHttp() const {
+SimRemoteConfig::Outcome SimRemoteConfig::FromAnswer(int status, const std::string& body,
+                                                     const std::string& retryAfter,
+                                                     const std::string& shown) const {
+  if (status == 200) return FromText(body, shown);
   Outcome o;
-  HttpTarget t;
-  std::string why;
-  if (!ParseHttpUrl(config_.remoteSource, t, why)) {
-    o.warning = "remote config: refusing the URL: " + why;
-    return o;
-  }
-  httplib::Client client(t.host, t.port);
-  time_t sec, usec;
-  SetTimeout(config_.fetchTimeout, sec, usec);
-  client.set_connection_timeout(sec, usec);
-  client.set_read_timeout(sec, usec);
-  client.set_write_timeout(sec, usec);
-  auto start = std::chrono::steady_clock::now();
-  httplib::Result res = client.Get(t.path);
-  double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!res) {
-    httplib::Error e = res.error();
-    // Out of time counts as still under way, like the real client's pending.
-    if (e == httplib::Error::ConnectionTimeout ||
-        (e == httplib::Error::Read && took >= 0.9 * config_.fetchTimeout)) {
-      o.status = LastFetchStatus::Pending;
-      return o;
-    }
-    o.warning = "remote config: " + t.shown + ": no answer (" + httplib::to_string(e) + ")";
-    return o;
-  }
-  if (res->status == 200) return FromText(res->body, t.shown);
-  if (res->status == 429) {
+  if (status == 429) {
     o.reason = FetchFailureReason::Throttled;
     o.retryAfter = kDefaultRetryAfter;
-    const std::string value = res->get_header_value("Retry-After");
-    if (!value.empty() && value.size() < 10 &&
-        value.find_first_not_of("0123456789") == std::string::npos)
-      o.retryAfter = std::stod(value);
+    if (!retryAfter.empty() && retryAfter.size() < 10 &&
+        retryAfter.find_first_not_of("0123456789") == std::string::npos)
+      o.retryAfter = std::stod(retryAfter);
     return o;
   }
-  o.warning = "remote config: " + t.shown + ": HTTP status " + std::to_string(res->status);
+  o.warning = "remote config: " + shown + ": HTTP status " + std::to_string(status);
   return o;
 }
 

@@ -1,7 +1,9 @@
 // The stand-in of the remote configuration client.
 //
 // Faithful: the document comes from the bundled text, a file or an http://
-// URL, fetched on a worker thread of its own with a time-out; the outcomes
+// URL, fetched on a worker thread of its own with a time-out (in the web
+// build: the bundled text, or any other source as a URL, relative to the
+// page or not, through the browser's fetch); the outcomes
 // are those of the real client: success (a JSON object of keys), throttled
 // (HTTP 429, until Retry-After), pending (not done within the time-out) and
 // failure (any other status, no connection, a body that is not a JSON
@@ -15,11 +17,11 @@
 // task, and it hands its warning to the main thread, so a headless run sees
 // every outcome and its log lines at the same frame whatever the network does.
 #pragma once
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "platform/sdk/remote_config.h"
 #include "sim/SimServices.h"
@@ -43,6 +45,9 @@ class SimRemoteConfig : public RemoteConfig {
 
   // The two views of one JSON value, as GetValue gives them.
   static ConfigValue ViewOf(const nlohmann::json& value);
+  // A URL as the log may show it: without a user part or a query, either of
+  // which may carry a key.
+  static std::string ShownUrl(const std::string& url);
 
  private:
   // NOLINTNEXTLINE(bugprone-exception-escape): its moves are json's, which do not throw.
@@ -53,9 +58,16 @@ class SimRemoteConfig : public RemoteConfig {
     nlohmann::json document;
     std::string warning;  // failures: the cause, for the log
   };
+  // What each build's transport provides (SimRemoteConfig_native.cpp, _web.cpp).
+  struct Transport;
+  // Fetches from the source and hands the outcome to `done`, on any thread.
+  void Start(std::function<void(Outcome)> done);
+
   SystemTime Now() const;  // main thread
-  Outcome Fetch() const;
+  Outcome Fetch() const;   // the bundled text or a file
   Outcome FetchHttp() const;
+  Outcome FromAnswer(int status, const std::string& body, const std::string& retryAfter,
+                     const std::string& shown) const;
   Outcome FromText(const std::string& text, const std::string& name) const;
 
   Engine& engine_;
@@ -64,7 +76,7 @@ class SimRemoteConfig : public RemoteConfig {
   ConfigInfo info_;
   bool fetchedAny_ = false;
   nlohmann::json fetched_ = nlohmann::json::object(), active_ = nlohmann::json::object();
-  std::vector<std::thread> fetches_;
+  std::unique_ptr<Transport> transport_;
 };
 
 }  // namespace tw

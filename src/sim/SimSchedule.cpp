@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/threads.h"
+
 namespace tw {
 
-SdkThread::SdkThread() : thread_([this] { Loop(); }) {}
+SdkThread::SdkThread() {
+  if constexpr (kHaveThreads) thread_ = std::thread([this] { Loop(); });
+}
 
 SdkThread::~SdkThread() {
+  if (!thread_.joinable()) return;
   {
     std::lock_guard lock(mu_);
     quit_ = true;
@@ -17,6 +22,10 @@ SdkThread::~SdkThread() {
 
 void SdkThread::RunAll(std::vector<std::function<void()>>& jobs) {
   if (jobs.empty()) return;
+  if (!thread_.joinable()) {  // a build without threads: the frame hook runs them itself
+    for (auto& f : jobs) f();
+    return;
+  }
   std::unique_lock lock(mu_);
   jobs_ = &jobs;
   cv_.notify_all();

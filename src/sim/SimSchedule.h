@@ -6,6 +6,7 @@
 // waits for (a condition variable, no spinning). The callbacks really run on
 // another thread, as with the real SDKs, yet whatever they post to the
 // dispatcher is drained in the same frame, so a headless run repeats exactly.
+// In a build without threads (the web page) the frame hook runs them itself.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -34,7 +35,7 @@ class SdkThread {
   std::condition_variable cv_;
   std::vector<std::function<void()>>* jobs_ = nullptr;
   bool quit_ = false;
-  std::thread thread_;  // last: starts once the rest is ready
+  std::thread thread_;  // started last, once the rest is ready
 };
 
 class Timeline {

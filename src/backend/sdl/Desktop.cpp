@@ -23,10 +23,6 @@
 // for taps, rumble on the triggers.
 #include <SDL.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -42,6 +38,7 @@
 #include "backend/sdl/Rumble.h"
 #include "backend/sdl/SdlRenderer.h"
 #include "platform/engine.h"
+#include "platform/memory.h"
 #include "platform/mixer.h"
 
 #ifdef __SANITIZE_ADDRESS__
@@ -194,12 +191,10 @@ class DesktopFrontEnd final : public FrontEnd {
     engine.SetHaptics(&haptics_);
     engine.App().SetLinkOpener(OpenWithDesktop);
     SDL_StartTextInput();
-#if defined(__GLIBC__)
     // What start-up freed (the art and sound made on worker threads) goes back
     // to the system before the first frame; glibc would keep it in those
     // threads' arenas for the life of the window.
-    malloc_trim(0);
-#endif
+    ReturnFreedMemory();
     return true;
   }
 
@@ -300,7 +295,7 @@ class DesktopFrontEnd final : public FrontEnd {
       SDL_RenderPresent(renderer_);
     }
     shown_ = true;
-    Pace(engine.App().InBackground());
+    if (options_.paced) Pace(engine.App().InBackground());
   }
 
   bool Screenshot(const std::string& file, std::string* error) override {

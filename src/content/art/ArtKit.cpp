@@ -1,11 +1,10 @@
 #include "content/art/ArtKit.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "content/art/ArtParts.h"
+#include "platform/memory.h"
 
 namespace tw::art {
 
@@ -179,7 +178,7 @@ void ArtKit::KeepTheme(int index) const {
       }
   }
   // Freed pixels would otherwise stay resident in malloc's free lists.
-  if (dropped) malloc_trim(0);
+  if (dropped) ReturnFreedMemory();
   ReleaseCanvases();
 }
 

@@ -1,10 +1,12 @@
 #include "content/sound/SoundKit.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
 #include "content/sound/Synth.h"
+#include "platform/threads.h"
 
 namespace tw::sound {
 
@@ -972,17 +974,35 @@ ClipsAhead::ClipsAhead(const SoundKit& kit) {
     if (std::find(music.begin(), music.end(), c) == music.end()) all.push_back(c);
   all.push_back(kit.homeMusic);
   all.insert(all.end(), kit.runMusic.begin(), kit.runMusic.end());
-  worker_ = std::thread([this, clips = std::move(all)] {
-    for (const ClipRef& c : clips) {
-      if (stop_.load(std::memory_order_relaxed)) return;
-      if (c && c->later) c->later->Get(&stop_);
-    }
-  });
+  clips_ = std::move(all);
+  if constexpr (kHaveThreads)
+    worker_ = std::thread([this] {
+      while (!stop_.load(std::memory_order_relaxed) && MakeNext()) {
+      }
+    });
 }
 
 ClipsAhead::~ClipsAhead() {
   stop_.store(true, std::memory_order_relaxed);
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
+}
+
+bool ClipsAhead::MakeNext() {
+  if (next_ >= clips_.size()) return false;
+  const ClipRef& c = clips_[next_++];
+  if (c && c->later) c->later->Get(&stop_);
+  return next_ < clips_.size();
+}
+
+bool ClipsAhead::MakeFor(double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  bool more = MakeNext();
+  while (more && std::chrono::steady_clock::now() < until) more = MakeNext();
+  return more;
+}
+
+float ClipsAhead::Made() const {
+  return clips_.empty() ? 1.0f : static_cast<float>(next_) / static_cast<float>(clips_.size());
 }
 
 }  // namespace tw::sound

@@ -58,9 +58,11 @@ struct SoundKit {
 
 SoundKit MakeSoundKit();
 
-// Makes every clip of a kit on a worker thread, the one-shots first, so that
-// they are ready before they are played. Going away it stops the worker at
-// once, dropping a clip half made (it is made on need, should it be asked for).
+// Makes every clip of a kit ahead of need, the one-shots first, so that they
+// are ready before they are played: on a worker thread, or where the build has
+// none, a few at a time from the frame loop (MakeFor). Going away it stops the
+// worker at once, dropping a clip half made (it is made on need, should it be
+// asked for).
 class ClipsAhead {
  public:
   explicit ClipsAhead(const SoundKit& kit);
@@ -68,7 +70,17 @@ class ClipsAhead {
   ClipsAhead(const ClipsAhead&) = delete;
   ClipsAhead& operator=(const ClipsAhead&) = delete;
 
+  // Without a worker: makes clips in order until `seconds` have passed (at
+  // least one). False once every clip is made. Never call it with a worker.
+  bool MakeFor(double seconds);
+  // The share of the clips made so far, 0..1, as MakeFor counts them.
+  float Made() const;
+
  private:
+  bool MakeNext();
+
+  std::vector<ClipRef> clips_;
+  size_t next_ = 0;  // the next clip to make; the worker's own when there is one
   std::atomic<bool> stop_{false};
   std::thread worker_;
 };

@@ -1,0 +1,107 @@
+// The web build's window: the browser runs a frame at each display refresh
+// (emscripten_set_main_loop on requestAnimationFrame), so RunWindow returns at
+// once and the app lives on. Also here: the page's storage after each save
+// (src/backend/web/store.pre.js), the tab going to the background and back,
+// the sounds made a few per frame (no worker threads), and what the page may
+// ask of the game: Module.twProgress/twFirstFrame are told of the start, and
+// tw_command / tw_scene_dump are exported for the page and its tests.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/App.h"
+#include "content/sound/SoundKit.h"
+#include "platform/engine.h"
+
+namespace tw {
+
+namespace {
+
+// What a frame may spend making sounds ahead of need.
+constexpr double kSoundSecondsPerFrame = 0.004;
+
+// NOLINTBEGIN: the bodies are JavaScript.
+EM_JS(void, PersistFiles, (), { Module.twPersist && Module.twPersist(); });
+EM_JS(void, TellProgress, (float made), { Module.twProgress && Module.twProgress(made); });
+EM_JS(void, TellFirstFrame, (), { Module.twFirstFrame && Module.twFirstFrame(); });
+EM_JS(void, KeepApp, (void* app), { Module.twApp = app; });
+EM_JS(void*, KeptApp, (), { return Module.twApp || 0; });
+// NOLINTEND
+
+}  // namespace
+
+int App::RunWindow() {
+  DesktopOptions desktop;
+  desktop.fps = options_.fps;
+  desktop.renderer = options_.renderer;
+  desktop.paced = false;  // requestAnimationFrame paces
+  TellProgress(0.9f);
+  if (!StartWindow(desktop)) return Finish(1);
+  inBrowser_ = true;
+  KeepApp(this);
+
+  // A hidden tab is an app in the background, as on a phone: the game
+  // pauses and saves at once; the browser runs no frames meanwhile.
+  emscripten_set_visibilitychange_callback(
+      this, false, [](int, const EmscriptenVisibilityChangeEvent* ev, void* data) -> EM_BOOL {
+        App& app = *static_cast<App*>(data);
+        app.engine_->SetBackground(ev->hidden != 0);
+        if (ev->hidden) PersistFiles();
+        return 0;
+      });
+  // The page going away (closed, reloaded): the last save, and its write-back.
+  emscripten_set_beforeunload_callback(this, [](int, const void*, void* data) -> const char* {
+    App& app = *static_cast<App*>(data);
+    app.engine_->PlayerPrefs().Flush();
+    PersistFiles();
+    return nullptr;
+  });
+
+  emscripten_set_main_loop_arg(
+      [](void* data) {
+        App& app = *static_cast<App*>(data);
+        if (app.soundsAhead_ && !app.soundsAhead_->MakeFor(kSoundSecondsPerFrame))
+          app.soundsAhead_.reset();
+        const uint64_t writes = app.engine_->PlayerPrefs().Writes();
+        const bool first = !app.shownFirst_;
+        const bool more = app.WindowFrame();
+        if (first) {
+          app.shownFirst_ = true;
+          TellProgress(1.0f);
+          TellFirstFrame();
+        }
+        if (app.engine_->PlayerPrefs().Writes() != writes) PersistFiles();
+        if (!more) {
+          emscripten_cancel_main_loop();
+          app.Finish(app.EndWindow());
+          PersistFiles();
+        }
+      },
+      this, 0, false);
+  return 0;
+}
+
+}  // namespace tw
+
+// For the page and its tests: one script command now (0 taken, 2 a bad line,
+// which is logged; 1 before the game runs), and the scene as JSON text, as
+// --dump writes it ("" before the game runs). The text stays valid until the
+// next call.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int tw_command(const char* line) {
+  auto* app = static_cast<tw::App*>(tw::KeptApp());
+  if (!app || !line) return 1;
+  std::string error;
+  const int code = app->Command(line, error);
+  if (code != 0) std::fprintf(stderr, "%s\n", error.c_str());
+  return code;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tw_scene_dump() {
+  auto* app = static_cast<tw::App*>(tw::KeptApp());
+  return app ? app->DumpScene().c_str() : "";
+}
+}
