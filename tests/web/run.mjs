@@ -551,16 +551,28 @@ async function firstRun(page) {
 
 const kPlayer = 'Player/PlayerObj';
 
+const kOffer = 'Canvas/FirstRewardOptionObj';
+
 async function leap(page) {
   const name = 'a tap leaps';
-  // Taps during the count-down do nothing.
+  // Taps open once the count-down has run and the slow-motion boost offer
+  // that follows it (when the game is online) has gone.
+  let countedDown = null;
+  let offerSeen = false;
   const ready = await until(async () => {
     const d = await page.dump();
     const c = byPath(d, 'Canvas/CountDownPanel');
-    return (!c || !c.active) && byPath(d, kPlayer) ? d : null;
-  }, 10_000, 100);
+    if (!byPath(d, kPlayer) || (c && c.active)) return null;
+    countedDown ??= Date.now();
+    const offer = byPath(d, kOffer);
+    if (offer && offer.active) {
+      offerSeen = true;
+      return null;
+    }
+    return (offerSeen || Date.now() - countedDown > 1000) && d.time_scale === 1 ? d : null;
+  }, 20_000, 100);
   if (!ready) {
-    report(name, false, `no ${kPlayer}, or the count-down did not end`);
+    report(name, false, `no ${kPlayer}, or the count-down and the boost offer did not end`);
     return;
   }
   const x0 = byPath(ready, kPlayer).position[0];
