@@ -363,10 +363,13 @@ async function main() {
   row('first frame after load', ff === undefined ? 'none' : `${(ff / 1000).toFixed(2)} s`,
       `${(kBudgets.firstFrameMs / 1000).toFixed(2)} s`, ff !== undefined && ff <= kBudgets.firstFrameMs);
   const fr = figures.frames;
-  row(`frame ${fr?.source ?? 'interval'}, median`, fr ? `${fr.median.toFixed(1)} ms` : 'none',
-      `${kBudgets.medianFrameMs} ms`, !!fr && fr.median <= kBudgets.medianFrameMs);
-  row(`frame ${fr?.source ?? 'interval'}, 95th percentile`, fr ? `${fr.p95.toFixed(1)} ms` : 'none', '-', true);
-  if (fr) row('frames measured', `${fr.count} in ${(fr.spanMs / 1000).toFixed(1)} s`, '-', true);
+  const ms = (v) => (fr ? `${v.toFixed(1)} ms` : 'none');
+  row('frame interval, median', ms(fr?.interval.median), `${kBudgets.medianFrameMs} ms`,
+      !!fr && fr.interval.median <= kBudgets.medianFrameMs);
+  row('frame interval, 95th percentile', ms(fr?.interval.p95), '-', true);
+  row("game's work a frame, median", ms(fr?.work.median), '16.7 ms', true);
+  row("game's work a frame, 95th pct", ms(fr?.work.p95), '-', true);
+  if (fr) row('frames measured', `${fr.interval.count} in ${(fr.spanMs / 1000).toFixed(1)} s`, '-', true);
   console.log(`\n${'budget'.padEnd(34)}${'figure'.padEnd(14)}${'limit'.padEnd(10)}`);
   for (const r of rows) {
     console.log(`${r.name.padEnd(34)}${r.value.padEnd(14)}${r.limit.padEnd(10)}${r.ok ? '' : 'MISSED'}`);
@@ -381,8 +384,21 @@ async function main() {
   return failed ? 1 : 0;
 }
 
+// Times every requestAnimationFrame callback: the game's main loop is one, so
+// this is the game's own work per frame (the page's layout and drawing after
+// it are not in it).
+const kFrameWorkProbe = `(() => {
+  const raf = window.requestAnimationFrame.bind(window);
+  const work = window.twFrameWork = [];
+  window.requestAnimationFrame = (cb) => cb.notTheGame ? raf(cb) : raf((t) => {
+    const t0 = performance.now();
+    try { cb(t); } finally { work.push(performance.now() - t0); }
+  });
+})();`;
+
 async function runChecks(browser, url, opts, figures) {
   const tab = (await browser.pages())[0] ?? (await browser.newPage());
+  await tab.evaluateOnNewDocument(kFrameWorkProbe);
   const page = new Page(tab, await tab.createCDPSession());
   figures.errors = [];
   const done = () => {
@@ -460,7 +476,10 @@ async function session(page, url, opts, figures) {
     } catch (e) {
       report('a tap leaps', false, e.message);
     }
-    figures.frames = await frameTimes(page);
+    figures.frames = await frameTimes(page).catch((e) => {
+      console.log(`frame times not measured: ${e.message}`);
+      return undefined;
+    });
     try {
       best = await waitForBest(page);
     } catch (e) {
@@ -586,21 +605,28 @@ async function leap(page) {
   report(name, !!moved, `${kPlayer} x ${x0} -> ${x1}${moved ? '' : ' within 1.5 s of the tap'}`);
 }
 
-// rAF intervals over about 3 s of play.
+// Frame intervals and the game's work per frame over about 3 s of play.
 function frameTimes(page) {
   return page.peek(`new Promise((resolve) => {
     const times = [];
     const t0 = performance.now();
-    (function frame(t) {
+    const w0 = window.twFrameWork.length;
+    const stats = (v) => {
+      v.sort((a, b) => a - b);
+      const at = (p) => v[Math.min(v.length - 1, Math.floor(p * v.length))];
+      return { count: v.length, median: at(0.5), p95: at(0.95) };
+    };
+    function frame(t) {
       times.push(t);
       if (t - t0 < 3000) requestAnimationFrame(frame);
-      else {
-        const gaps = times.slice(1).map((v, i) => v - times[i]).sort((a, b) => a - b);
-        const at = (p) => gaps[Math.min(gaps.length - 1, Math.floor(p * gaps.length))];
-        resolve({ source: 'interval', count: gaps.length, spanMs: times[times.length - 1] - times[0],
-                  median: at(0.5), p95: at(0.95) });
-      }
-    })(t0);
+      else resolve({
+        spanMs: times[times.length - 1] - times[0],
+        interval: stats(times.slice(1).map((v, i) => v - times[i])),
+        work: stats(window.twFrameWork.slice(w0)),
+      });
+    }
+    frame.notTheGame = true;
+    frame(t0);
   })`);
 }
 
