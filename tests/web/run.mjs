@@ -588,7 +588,7 @@ async function leap(page) {
       offerSeen = true;
       return null;
     }
-    return (offerSeen || Date.now() - countedDown > 1000) && d.time_scale === 1 ? d : null;
+    return (offerSeen || Date.now() - countedDown > 1000) && (d.time_scale ?? 1) === 1 ? d : null;
   }, 20_000, 100);
   if (!ready) {
     report(name, false, `no ${kPlayer}, or the count-down and the boost offer did not end`);
