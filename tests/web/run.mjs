@@ -301,11 +301,6 @@ const byPath = (d, p) => d.objects.find((o) => o.path === p);
 const activeText = (d, suffix) =>
   d.objects.find((o) => o.active && o.path.endsWith(suffix) && o.text !== undefined);
 
-function percentile(sorted, p) {
-  if (!sorted.length) return NaN;
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-}
-
 // ------------------------------------------------------------------- checks
 
 async function main() {
@@ -400,14 +395,10 @@ async function runChecks(browser, url, opts, figures) {
   const tab = (await browser.pages())[0] ?? (await browser.newPage());
   await tab.evaluateOnNewDocument(kFrameWorkProbe);
   const page = new Page(tab, await tab.createCDPSession());
-  figures.errors = [];
-  const done = () => {
-    figures.errors = [...page.errors, ...page.failedRequests];
-  };
   try {
     await session(page, url, opts, figures);
   } finally {
-    done();
+    figures.errors = [...page.errors, ...page.failedRequests];
   }
 }
 
@@ -441,7 +432,7 @@ async function session(page, url, opts, figures) {
   const t0 = Date.now();
   await tab.goto(url, { waitUntil: 'load', timeout: kBootMs });
 
-  // a. boot to the home screen
+  // Boot to the home screen.
   const home = await page.waitForLine(`[info] loaded scene "${kHomeScene}"`, kBootMs - (Date.now() - t0));
   report('boots to the home screen', home,
     home ? `"${kHomeScene}" after ${((Date.now() - t0) / 1000).toFixed(1)} s`
@@ -462,7 +453,7 @@ async function session(page, url, opts, figures) {
   })`);
   await checkLayout(page, 'phone', 412, 915);
 
-  // b. the consent card, then a real tap on StartGame
+  // The consent card, then a real tap on StartGame.
   let started = false;
   let best = null;
   try {
