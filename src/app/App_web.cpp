@@ -24,9 +24,9 @@ namespace {
 constexpr double kSoundSecondsPerFrame = 0.004;
 
 // NOLINTBEGIN: the bodies are JavaScript.
-EM_JS(void, PersistFiles, (), { Module.twPersist && Module.twPersist(); });
-EM_JS(void, TellProgress, (float made), { Module.twProgress && Module.twProgress(made); });
-EM_JS(void, TellFirstFrame, (), { Module.twFirstFrame && Module.twFirstFrame(); });
+EM_JS(void, PersistFiles, (), { Module.twPersist&& Module.twPersist(); });
+EM_JS(void, TellProgress, (float made), { Module.twProgress&& Module.twProgress(made); });
+EM_JS(void, TellFirstFrame, (), { Module.twFirstFrame&& Module.twFirstFrame(); });
 // The last frame's own time (logic, drawing, sound made ahead), for the page's
 // figures: the browser's frame interval alone hides a frame that fits in it.
 EM_JS(void, TellFrameTime, (double ms), {
