@@ -264,7 +264,9 @@ int App::RunHeadless(ScriptRunner* runner) {
 // desktop) or the browser (the web build) can drive it.
 struct App::Window {
   explicit Window(App& app)
-      : e(*app.engine_), options(app.options_), dumps(e, app.options_.dumps),
+      : e(*app.engine_),
+        options(app.options_),
+        dumps(e, app.options_.dumps),
         timed(app.options_.screenshots) {}
 
   Engine& e;

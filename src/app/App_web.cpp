@@ -3,7 +3,8 @@
 // once and the app lives on. Also here: the page's storage after each save
 // (src/backend/web/store.pre.js), the tab going to the background and back,
 // the sounds made a few per frame (no worker threads), and what the page may
-// ask of the game: Module.twProgress/twFirstFrame are told of the start, and
+// ask of the game: Module.twProgress/twFirstFrame are told of the start,
+// Module.twFrameTimes keeps the last frames' own times (ms), and
 // tw_command / tw_scene_dump are exported for the page and its tests.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -23,9 +24,16 @@ namespace {
 constexpr double kSoundSecondsPerFrame = 0.004;
 
 // NOLINTBEGIN: the bodies are JavaScript.
-EM_JS(void, PersistFiles, (), { Module.twPersist && Module.twPersist(); });
-EM_JS(void, TellProgress, (float made), { Module.twProgress && Module.twProgress(made); });
-EM_JS(void, TellFirstFrame, (), { Module.twFirstFrame && Module.twFirstFrame(); });
+EM_JS(void, PersistFiles, (), { Module.twPersist&& Module.twPersist(); });
+EM_JS(void, TellProgress, (float made), { Module.twProgress&& Module.twProgress(made); });
+EM_JS(void, TellFirstFrame, (), { Module.twFirstFrame&& Module.twFirstFrame(); });
+// The last frame's own time (logic, drawing, sound made ahead), for the page's
+// figures: the browser's frame interval alone hides a frame that fits in it.
+EM_JS(void, TellFrameTime, (double ms), {
+  var t = Module.twFrameTimes || (Module.twFrameTimes = []);
+  if (t.length >= 600) t.shift();
+  t.push(ms);
+});
 EM_JS(void, KeepApp, (void* app), { Module.twApp = app; });
 EM_JS(void*, KeptApp, (), { return Module.twApp || 0; });
 // NOLINTEND
@@ -62,6 +70,7 @@ int App::RunWindow() {
   emscripten_set_main_loop_arg(
       [](void* data) {
         App& app = *static_cast<App*>(data);
+        const double started = emscripten_get_now();
         if (app.soundsAhead_ && !app.soundsAhead_->MakeFor(kSoundSecondsPerFrame))
           app.soundsAhead_.reset();
         const uint64_t writes = app.engine_->PlayerPrefs().Writes();
@@ -73,6 +82,7 @@ int App::RunWindow() {
           TellFirstFrame();
         }
         if (app.engine_->PlayerPrefs().Writes() != writes) PersistFiles();
+        TellFrameTime(emscripten_get_now() - started);
         if (!more) {
           emscripten_cancel_main_loop();
           app.Finish(app.EndWindow());

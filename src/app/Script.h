@@ -92,9 +92,7 @@ class ScriptRunner {
   // A quit command ran, or a command failed.
   bool Finished() const { return quit_ || failed_; }
   // Finished, or every command has run and its gesture is over.
-  bool Done() const {
-    return Finished() || (next_ >= script_.commands.size() && !gesture_.active);
-  }
+  bool Done() const { return Finished() || (next_ >= script_.commands.size() && !gesture_.active); }
   bool Failed() const { return failed_; }
   int ExitCode() const { return failed_ ? 1 : 0; }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace tw {
 
@@ -38,9 +39,20 @@ double ShortestDouble(float f) {
   if (!std::isfinite(f)) return static_cast<double>(f);
   char buf[32];
   for (int digits = 1; digits <= 9; ++digits) {  // 9 always reads back
-    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
+    const int length = std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
     const double d = std::strtod(buf, nullptr);
-    if (FloatBits(static_cast<float>(d)) == FloatBits(f)) return d;
+    if (FloatBits(static_cast<float>(d)) != FloatBits(f)) continue;
+    // A whole number written out in full is exact: where that is no longer
+    // than the shortest digits with an exponent ("33555512", not
+    // "3.355551e+07"), the full number is the one to keep, as to_chars does.
+    const double whole = static_cast<double>(f);
+    if (std::strchr(buf, 'e') && whole == std::trunc(whole) && std::fabs(whole) < 1e15) {
+      char full[32];
+      const int fullLength = std::snprintf(full, sizeof full, "%.0f", whole);
+      // to_chars writes the exponent with at least two digits, as %g does.
+      if (fullLength <= length) return whole;
+    }
+    return d;
   }
   return static_cast<double>(f);
 }

@@ -35,7 +35,6 @@ std::string SimRemoteConfig::ShownUrl(const std::string& url) {
   return url.substr(0, scheme + 3) + rest;
 }
 
-
 SystemTime SimRemoteConfig::Now() const {
   if (!config_.headless) return std::chrono::system_clock::now();
   auto since = std::chrono::duration<double>(engine_.Time().UnscaledTime());

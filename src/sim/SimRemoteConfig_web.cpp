@@ -2,11 +2,11 @@
 // URL (absolute, or relative to the page) through the browser's fetch, with
 // the same time-out. Everything runs on the page's one thread.
 #include <emscripten/fetch.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "sim/SimRemoteConfig.h"

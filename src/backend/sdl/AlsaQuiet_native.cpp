@@ -1,6 +1,6 @@
-#include "backend/sdl/AlsaQuiet.h"
-
 #include <dlfcn.h>
+
+#include "backend/sdl/AlsaQuiet.h"
 
 // ALSA's error handler type (alsa/error.h), and one that drops every message.
 extern "C" {

@@ -1,10 +1,10 @@
 // What a GL renderer says of itself, the same in every build.
+#include "backend/sdl/GlProbe.h"
+
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
 #include <string>
-
-#include "backend/sdl/GlProbe.h"
 
 namespace tw {
 
