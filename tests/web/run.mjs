@@ -362,8 +362,10 @@ async function main() {
   row('frame interval, median', ms(fr?.interval.median), `${kBudgets.medianFrameMs} ms`,
       !!fr && fr.interval.median <= kBudgets.medianFrameMs);
   row('frame interval, 95th percentile', ms(fr?.interval.p95), '-', true);
-  row("game's work a frame, median", ms(fr?.work.median), '16.7 ms', true);
-  row("game's work a frame, 95th pct", ms(fr?.work.p95), '-', true);
+  const own = (v) => (fr?.work ? `${v.toFixed(1)} ms` : 'not exposed');
+  row("game's own frame time, median", own(fr?.work?.median), `${kBudgets.medianFrameMs} ms`,
+      !fr?.work || fr.work.median <= kBudgets.medianFrameMs);
+  row("game's own frame time, 95th pct", own(fr?.work?.p95), '-', true);
   if (fr) row('frames measured', `${fr.interval.count} in ${(fr.spanMs / 1000).toFixed(1)} s`, '-', true);
   console.log(`\n${'budget'.padEnd(34)}${'figure'.padEnd(14)}${'limit'.padEnd(10)}`);
   for (const r of rows) {
@@ -372,28 +374,16 @@ async function main() {
   console.log('');
   report('download within budget', total <= kBudgets.downloadBytes, `${mb(total)} gzipped`);
   report('first frame within budget', rows[1].ok, rows[1].value);
-  report('steady frame within budget', rows[2].ok, fr ? `median ${rows[2].value}` : 'not measured');
+  report('steady frame within budget', rows[2].ok && rows[4].ok,
+    fr ? `median interval ${rows[2].value}, median own time ${rows[4].value}` : 'not measured');
 
   const failed = outcomes.filter((ok) => !ok).length;
   console.log(`${outcomes.length - failed} passed, ${failed} failed`);
   return failed ? 1 : 0;
 }
 
-// Times every requestAnimationFrame callback: the game's main loop is one, so
-// this is the game's own work per frame (the page's layout and drawing after
-// it are not in it).
-const kFrameWorkProbe = `(() => {
-  const raf = window.requestAnimationFrame.bind(window);
-  const work = window.twFrameWork = [];
-  window.requestAnimationFrame = (cb) => cb.notTheGame ? raf(cb) : raf((t) => {
-    const t0 = performance.now();
-    try { cb(t); } finally { work.push(performance.now() - t0); }
-  });
-})();`;
-
 async function runChecks(browser, url, opts, figures) {
   const tab = (await browser.pages())[0] ?? (await browser.newPage());
-  await tab.evaluateOnNewDocument(kFrameWorkProbe);
   const page = new Page(tab, await tab.createCDPSession());
   try {
     await session(page, url, opts, figures);
@@ -596,12 +586,12 @@ async function leap(page) {
   report(name, !!moved, `${kPlayer} x ${x0} -> ${x1}${moved ? '' : ' within 1.5 s of the tap'}`);
 }
 
-// Frame intervals and the game's work per frame over about 3 s of play.
+// Frame intervals over about 3 s of play, and the game's own time for each
+// of those frames (Module.twFrameTimes, the last few hundred, in ms).
 function frameTimes(page) {
   return page.peek(`new Promise((resolve) => {
     const times = [];
     const t0 = performance.now();
-    const w0 = window.twFrameWork.length;
     const stats = (v) => {
       v.sort((a, b) => a - b);
       const at = (p) => v[Math.min(v.length - 1, Math.floor(p * v.length))];
@@ -610,13 +600,17 @@ function frameTimes(page) {
     function frame(t) {
       times.push(t);
       if (t - t0 < 3000) requestAnimationFrame(frame);
-      else resolve({
-        spanMs: times[times.length - 1] - times[0],
-        interval: stats(times.slice(1).map((v, i) => v - times[i])),
-        work: stats(window.twFrameWork.slice(w0)),
-      });
+      else {
+        const gaps = times.slice(1).map((v, i) => v - times[i]);
+        const own = Module.twFrameTimes;
+        resolve({
+          spanMs: times[times.length - 1] - times[0],
+          interval: stats(gaps),
+          // The game runs one frame a display refresh, as this loop does.
+          work: Array.isArray(own) && own.length ? stats(own.slice(-gaps.length)) : null,
+        });
+      }
     }
-    frame.notTheGame = true;
     frame(t0);
   })`);
 }
