@@ -404,7 +404,9 @@ async function checkMissingWasm(browser, url) {
       const f = document.getElementById('failure');
       return f && !f.hidden && getComputedStyle(f).display !== 'none' ? f.textContent : null;
     })()`), 15_000, 200);
-    const logged = page.log.length > 0 && page.errors.some((e) => e.startsWith('console error:') && !/Failed to load resource/.test(e));
+    // The page's own line, not the browser's note of the 404.
+    const logged = page.errors.some((e) =>
+      e.startsWith('console error:') && !/Failed to load resource/.test(e));
     const lines = shown ? shown.split('\n').length : 0;
     report(name, !!shown && lines === 1 && logged, shown
       ? `"${shown}"${logged ? '' : ', but no console error'}`
@@ -428,7 +430,9 @@ async function session(page, url, opts, figures) {
     home ? `"${kHomeScene}" after ${((Date.now() - t0) / 1000).toFixed(1)} s`
       : page.stopped ?? `no "${kHomeScene}" within ${kBootMs / 1000} s`);
   if (!home) {
-    ['first start and a run', 'a tap leaps', 'reload keeps the store'].forEach((n) => report(n, false, 'the page never reached the home screen'));
+    for (const n of ['first start and a run', 'a tap leaps', 'reload keeps the store']) {
+      report(n, false, 'the page never reached the home screen');
+    }
     return;
   }
 
@@ -436,7 +440,9 @@ async function session(page, url, opts, figures) {
     const nav = performance.getEntriesByType('navigation')[0];
     const t0 = performance.now();
     (function wait() {
-      if (window.twFirstFrameAt !== undefined) resolve(Math.max(0, window.twFirstFrameAt - nav.loadEventStart));
+      if (window.twFirstFrameAt !== undefined) {
+        resolve(Math.max(0, window.twFirstFrameAt - nav.loadEventStart));
+      }
       else if (performance.now() - t0 > 5000) resolve(undefined);
       else requestAnimationFrame(wait);
     })();
@@ -484,12 +490,17 @@ async function checkLayout(page, what, vw, vh) {
   })()`);
   const problems = [];
   if (Math.abs(l.w / l.h - 9 / 16) > 0.01) problems.push(`canvas ${l.w}x${l.h} is not 9:16`);
-  if (Math.abs(l.w - vw) > 1 && Math.abs(l.h - vh) > 1) problems.push(`canvas ${l.w}x${l.h} does not fill ${vw}x${vh}`);
-  if (Math.abs(l.x - (vw - l.w) / 2) > 1 || Math.abs(l.y - (vh - l.h) / 2) > 1) problems.push('canvas not centred');
+  if (Math.abs(l.w - vw) > 1 && Math.abs(l.h - vh) > 1) {
+    problems.push(`canvas ${l.w}x${l.h} does not fill ${vw}x${vh}`);
+  }
+  if (Math.abs(l.x - (vw - l.w) / 2) > 1 || Math.abs(l.y - (vh - l.h) / 2) > 1) {
+    problems.push('canvas not centred');
+  }
+  const at = `canvas ${Math.round(l.w)}x${Math.round(l.h)} at ${Math.round(l.x)},${Math.round(l.y)}`;
   if (l.scrolls) problems.push('the page scrolls');
   if (l.loading) problems.push('loading bar still shown');
   report(`page layout on a ${what} (${vw}x${vh})`, problems.length === 0,
-    problems.length ? problems.join(', ') : `canvas ${Math.round(l.w)}x${Math.round(l.h)} at ${Math.round(l.x)},${Math.round(l.y)}`);
+    problems.length ? problems.join(', ') : at);
 }
 
 const audioState = (page) =>
@@ -497,7 +508,8 @@ const audioState = (page) =>
 
 async function firstRun(page) {
   const name = 'first start and a run';
-  const consent = await until(async () => (await page.dump()).overlays.some((o) => o.kind === 'consent'), 10_000, 250);
+  const consentUp = async () => (await page.dump()).overlays.some((o) => o.kind === 'consent');
+  const consent = await until(consentUp, 10_000, 250);
   if (!consent) {
     report(name, false, 'no consent card on the first start');
     return false;
@@ -507,7 +519,7 @@ async function firstRun(page) {
     report(name, false, `press ConsentYes returned ${answer}`);
     return false;
   }
-  const gone = await until(async () => !(await page.dump()).overlays.some((o) => o.kind === 'consent'), 3000, 100);
+  const gone = await until(async () => !(await consentUp()), 3000, 100);
   if (!gone) {
     report(name, false, 'the consent card stayed after ConsentYes');
     return false;
@@ -536,7 +548,8 @@ async function firstRun(page) {
   const d = await page.dump();
   const ok = !!playing && d.scene === kPlayScene;
   report(name, ok, ok
-    ? `consent answered, ${info ? 'how-to card shown and closed, ' : ''}${adverts ? `${adverts} advert(s) closed, ` : ''}run started in "${d.scene}"`
+    ? ['consent answered', info && 'how-to card shown and closed',
+       adverts && `${adverts} advert(s) closed`, `run started in "${d.scene}"`].filter(Boolean).join(', ')
     : `still in "${d.scene}" 15 s after the StartGame tap`);
 
   // The tap above was the page's first input: it must have let the sound out.
@@ -680,7 +693,8 @@ async function reload(page, best, opts) {
   }
   const shown = byPath(d, 'Canvas/BestValue');
   report(name, shown?.text === best,
-    `best ${best} before the reload, ${shown ? shown.text : 'no Canvas/BestValue'} after; no consent or how-to card`);
+    `best ${best} before the reload, ${shown ? shown.text : 'no Canvas/BestValue'} after; ` +
+    'no consent or how-to card');
 }
 
 const watchdog = setTimeout(() => {
