@@ -25,6 +25,7 @@ const root = path.resolve(here, '..', '..');
 
 const kHomeScene = '2.Home';
 const kPlayScene = '3.GamePlay';
+const kPrivacyLink = 'https://twinwalls.example/privacy';
 const kBudgets = {
   downloadBytes: 2.5e6,  // everything the page fetches, each file gzipped at level 9
   firstFrameMs: 1500,    // from the page's load event to the game's first frame
@@ -116,6 +117,7 @@ const kMime = {
 
 // `withheld`: paths answered 404 on purpose, not counted as missing.
 function serve(dir, missing, withheld) {
+  const served = [];
   const server = http.createServer((req, res) => {
     let file = null;
     try {
@@ -139,6 +141,7 @@ function serve(dir, missing, withheld) {
       res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
       return;
     }
+    served.push(path.relative(dir, file));
     const type = kMime[path.extname(file)] || 'application/octet-stream';
     res.writeHead(200, {
       'Content-Type': type,
@@ -148,6 +151,7 @@ function serve(dir, missing, withheld) {
     if (req.method === 'HEAD') res.end();
     else fs.createReadStream(file).pipe(res);
   });
+  server.served = served;  // the files handed out, in order
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(0, '127.0.0.1', () => resolve(server));
@@ -330,6 +334,8 @@ async function main() {
     executablePath: chromium, ignoreDefaultArgs: true, args, pipe: true, defaultViewport: null,
   });
   const figures = {};
+  opts.served = server.served;
+  opts.browser = browser;
   try {
     await runChecks(browser, url, opts, figures);
     withheld.add('twinwalls.wasm');
@@ -435,6 +441,14 @@ async function session(page, url, opts, figures) {
     }
     return;
   }
+
+  // The remote configuration comes from beside the page, through the browser's fetch.
+  const fetched = page.log.includes('[info] Fetch completed successfully!');
+  const asked = opts.served.includes('remote-config.json');
+  report('remote configuration fetched by the browser', fetched && asked,
+    asked ? (fetched ? 'remote-config.json served and the fetch completed'
+      : 'remote-config.json served, but the game logged no completed fetch')
+      : 'the page never asked for remote-config.json');
 
   figures.firstFrameMs = await page.peek(`new Promise((resolve) => {
     const nav = performance.getEntriesByType('navigation')[0];
@@ -668,6 +682,7 @@ async function reload(page, best, opts) {
     await tab.screenshot({ path: opts.screenshot });
     console.log(`screenshot of the home screen: ${opts.screenshot}`);
   }
+  await privacyLink(page, opts.browser);
   const button = await settledButton(page, 'StartGame', '', 5000);
   if (!button) {
     d = await page.dump();
@@ -695,6 +710,25 @@ async function reload(page, best, opts) {
   report(name, shown?.text === best,
     `best ${best} before the reload, ${shown ? shown.text : 'no Canvas/BestValue'} after; ` +
     'no consent or how-to card');
+}
+
+// The settings card's privacy policy opens in a new tab, by a real click.
+async function privacyLink(page, browser) {
+  const name = 'a link opens in a new tab';
+  const open = await settledButton(page, 'OpenSetting', '', 5000);
+  if (!open) return report(name, false, 'no active OpenSetting button on the home screen');
+  await page.tap(open.position, false);
+  const link = await settledButton(page, 'OnPrivacyPolicy', '', 5000);
+  if (!link) return report(name, false, 'no privacy policy button on the settings card');
+  const tab = browser.waitForTarget((t) => t.url().startsWith(kPrivacyLink), { timeout: 5000 })
+    .catch(() => null);
+  await page.tap(link.position, false);
+  const target = await tab;
+  report(name, !!target, target ? target.url() : `no tab for ${kPrivacyLink} within 5 s`);
+  if (target) await (await target.page())?.close().catch(() => {});
+  const close = await settledButton(page, 'CloseSetting', '', 5000);
+  if (close) await page.tap(close.position, false);
+  await until(async () => !activeButton(await page.dump(), 'CloseSetting', ''), 5000, 200);
 }
 
 const watchdog = setTimeout(() => {
