@@ -44,19 +44,21 @@ int App::RunWindow() {
   DesktopOptions desktop;
   desktop.fps = options_.fps;
   desktop.renderer = options_.renderer;
-  desktop.paced = false;  // requestAnimationFrame paces
+  desktop.paced = false;              // requestAnimationFrame paces
+  desktop.focusIsForeground = false;  // a tab in sight is in the foreground
   TellProgress(0.9f);
   if (!StartWindow(desktop)) return Finish(1);
   inBrowser_ = true;
   KeepApp(this);
 
-  // A hidden tab is an app in the background, as on a phone: the game
-  // pauses and saves at once; the browser runs no frames meanwhile.
+  // A hidden tab is an app in the background, as on a phone (the front end
+  // sends it there and pauses the sound); what it saved goes to IndexedDB at
+  // once, as the tab may never come back.
   emscripten_set_visibilitychange_callback(
       this, false, [](int, const EmscriptenVisibilityChangeEvent* ev, void* data) -> EM_BOOL {
-        App& app = *static_cast<App*>(data);
-        app.engine_->SetBackground(ev->hidden != 0);
-        if (ev->hidden) PersistFiles();
+        if (!ev->hidden) return 0;
+        static_cast<App*>(data)->engine_->PlayerPrefs().Flush();
+        PersistFiles();
         return 0;
       });
   // The page going away (closed, reloaded): the last save, and its write-back.

@@ -28,6 +28,9 @@ struct DesktopOptions {
   // False where the host calls each frame at the display's rate itself (the
   // browser's animation frames): Present then never waits.
   bool paced = true;
+  // False where losing focus leaves the game in sight (a browser tab): then
+  // only being hidden sends it to the background.
+  bool focusIsForeground = true;
 };
 
 class FrontEnd {
@@ -40,7 +43,8 @@ class FrontEnd {
   // "twinwalls: cannot open a window: <reason>; try --headless" and exits 1.
   virtual bool Start(Engine& engine, std::string* error) = 0;
   // Drains the window's events into engine.Input() (pointer, keys, text) and
-  // focus changes into engine.SetBackground. False once the user quits.
+  // focus changes into engine.SetBackground (a window going out of sight is
+  // sent to the background at once, its sound paused). False once the user quits.
   virtual bool Pump(Engine& engine) = 0;
   // Draws the frame the engine has just run and shows it, pacing the loop
   // (vsync, or a sleep to DesktopOptions::fps).

@@ -3,6 +3,7 @@
 // through which SDK stand-ins hand work back from their own threads.
 #pragma once
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -37,6 +38,10 @@ class AppServices {
   void SetLinkOpener(std::function<bool(const std::string&)> f) { opener_ = std::move(f); }
 
   bool InBackground() const { return background_; }
+  // How many times the app has gone to the background or come back: a
+  // round trip made between two frames (no frames run in the background)
+  // still shows here.
+  uint64_t BackgroundSwitches() const { return switches_; }
 
  private:
   friend class Engine;
@@ -44,6 +49,7 @@ class AppServices {
   Reachability reach_ = Reachability::LocalNetwork;
   std::function<bool(const std::string&)> opener_;
   bool background_ = false;
+  uint64_t switches_ = 0;
 };
 
 // True for http:// and https:// links with a host and no control characters.

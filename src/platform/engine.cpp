@@ -57,6 +57,7 @@ void Engine::CollectRoots(std::vector<GameObject*>& out) const {
 void Engine::SetBackground(bool background) {
   if (app_.background_ == background) return;
   app_.background_ = background;
+  ++app_.switches_;
   if (background) prefs_.Flush();
   auto& list = phases_[Behaviour::kPause];
   size_t n = list.size();

@@ -233,10 +233,17 @@ void SimAdMob::LoadAppOpenAd(const std::string& adUnitId, ScreenOrientation, con
 
 void SimAdMob::Tick() {
   screen_.Tick();
-  bool background = engine_.App().InBackground();
-  if (background != background_) {
+  // Frames stop in the background, so a whole round trip can fall between two
+  // ticks: the operating system still told the SDK of both halves.
+  const AppServices& app = engine_.App();
+  if (app.BackgroundSwitches() != switches_) {
+    const bool background = app.InBackground();
+    const bool roundTrip = background == background_;
+    switches_ = app.BackgroundSwitches();
     background_ = background;
-    OnSdk(Now(), [this, background] {
+    OnSdk(Now(), [this, background, roundTrip] {
+      if (roundTrip)
+        AppStateChanged.Raise(background ? AppState::Foreground : AppState::Background);
       AppStateChanged.Raise(background ? AppState::Background : AppState::Foreground);
     });
   }

@@ -67,7 +67,8 @@ class SimAdMob : public AdMobSdk, public std::enable_shared_from_this<SimAdMob> 
   Timeline main_, sdk_;
   bool initFailed_ = false;
   bool background_ = false;
-  SdkThread thread_;  // last: joined first, while the rest still stands
+  uint64_t switches_ = 0;  // the app's BackgroundSwitches() last seen
+  SdkThread thread_;       // last: joined first, while the rest still stands
 };
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 // the environment: a driver that does not exist (no window), and the
 // off-screen video driver with the dummy audio driver (a window and a sound
 // device that need no display and no sound card).
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -106,6 +107,41 @@ TEST(DesktopFrontEnd, OnTheOffscreenDriverItRunsFramesSavesScreenshotsAndUnhooks
   EXPECT_NE(dynamic_cast<NoHaptics*>(&e.GetHaptics()), nullptr);
   EXPECT_FALSE(fe->Screenshot(file, &error));
   e.Frame(1 / 60.0);  // no renderer hook is left behind
+}
+
+// Out of sight is the background at once, before any frame runs (a browser
+// runs none for a hidden tab); focus counts only where the options say so.
+TEST(DesktopFrontEnd, AWindowOutOfSightIsInTheBackgroundAtOnceAndFocusCountsWhereAsked) {
+  ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
+  ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  [[maybe_unused]] SystemLibraryAllocations ignored;
+  auto send = [](Uint8 what) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = what;
+    SDL_PushEvent(&ev);
+  };
+  for (bool focusCounts : {true, false}) {
+    SCOPED_TRACE(focusCounts ? "focus counts" : "only sight counts");
+    QuietEngine e;
+    DesktopOptions options;
+    options.focusIsForeground = focusCounts;
+    std::unique_ptr<FrontEnd> fe = MakeDesktopFrontEnd(options);
+    std::string error;
+    if (!fe->Start(e, &error)) GTEST_SKIP() << "this SDL has no off-screen video driver: " << error;
+    ASSERT_TRUE(fe->Pump(e));
+    send(SDL_WINDOWEVENT_HIDDEN);
+    EXPECT_TRUE(e.App().InBackground());  // no Pump in between
+    send(SDL_WINDOWEVENT_SHOWN);
+    EXPECT_FALSE(e.App().InBackground());
+    send(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(fe->Pump(e));
+    EXPECT_EQ(e.App().InBackground(), focusCounts);
+    send(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(fe->Pump(e));
+    EXPECT_FALSE(e.App().InBackground());
+    fe->Stop(e);
+  }
 }
 
 }  // namespace

@@ -277,6 +277,20 @@ TEST_F(AdsTest, AdMobAppStateFollowsTheBackgroundFlag) {
   Frame();
   EXPECT_EQ(states, (std::vector<AppState>{AppState::Background, AppState::Foreground}));
   EXPECT_TRUE(offMain);
+
+  // No frame runs in the background: a round trip between two frames is
+  // still heard, in order, and an odd number of switches ends where the app is.
+  states.clear();
+  e.SetBackground(true);
+  e.SetBackground(false);
+  Frame();
+  EXPECT_EQ(states, (std::vector<AppState>{AppState::Background, AppState::Foreground}));
+  states.clear();
+  e.SetBackground(true);
+  e.SetBackground(false);
+  e.SetBackground(true);
+  Frame();
+  EXPECT_EQ(states, (std::vector<AppState>{AppState::Background}));
 }
 
 }  // namespace

@@ -683,6 +683,7 @@ async function reload(page, best, opts) {
     console.log(`screenshot of the home screen: ${opts.screenshot}`);
   }
   await privacyLink(page, opts.browser);
+  await hiddenTab(page, opts.browser);
   const button = await settledButton(page, 'StartGame', '', 5000);
   if (!button) {
     d = await page.dump();
@@ -712,6 +713,24 @@ async function reload(page, best, opts) {
     'no consent or how-to card');
 }
 
+// A hidden tab is the app in the background: coming back shows the app-open
+// advert, as a phone does on its return.
+async function hiddenTab(page, browser) {
+  const name = 'a hidden tab goes to the background';
+  const other = await browser.newPage();
+  await other.bringToFront();
+  const hidden = await page.peek('document.visibilityState');
+  await sleep(1000);
+  await page.page.bringToFront();
+  await other.close();
+  const advert = await until(async () =>
+    (await page.dump()).overlays.some((o) => o.kind === 'advert' && o.format === 'app_open'), 5000, 200);
+  report(name, hidden === 'hidden' && advert, hidden !== 'hidden'
+    ? `the page stayed ${hidden} behind another tab`
+    : advert ? 'hidden, then back with the app-open advert' : 'back, but no app-open advert within 5 s');
+  await page.closeAdverts();
+}
+
 // The settings card's privacy policy opens in a new tab, by a real click.
 async function privacyLink(page, browser) {
   const name = 'a link opens in a new tab';
@@ -726,6 +745,10 @@ async function privacyLink(page, browser) {
   const target = await tab;
   report(name, !!target, target ? target.url() : `no tab for ${kPrivacyLink} within 5 s`);
   if (target) await (await target.page())?.close().catch(() => {});
+  // The new tab hid this one: back to it, past the advert of its return.
+  await page.page.bringToFront();
+  await sleep(500);
+  await page.closeAdverts();
   const close = await settledButton(page, 'CloseSetting', '', 5000);
   if (close) await page.tap(close.position, false);
   await until(async () => !activeButton(await page.dump(), 'CloseSetting', ''), 5000, 200);

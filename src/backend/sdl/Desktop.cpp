@@ -191,6 +191,10 @@ class DesktopFrontEnd final : public FrontEnd {
     engine.SetHaptics(&haptics_);
     engine.App().SetLinkOpener(OpenWithDesktop);
     SDL_StartTextInput();
+    // Told the moment it happens, not at the next frame: a browser runs no
+    // frames for a hidden tab, and its sound would play on meanwhile.
+    SDL_AddEventWatch(WatchVisibility, this);
+    watching_ = true;
     // What start-up freed (the art and sound made on worker threads) goes back
     // to the system before the first frame; glibc would keep it in those
     // threads' arenas for the life of the window.
@@ -372,7 +376,7 @@ class DesktopFrontEnd final : public FrontEnd {
     // No changes allowed: SDL converts if the hardware wants something else.
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!audio_) return PlaySilently(engine);
-    SDL_PauseAudioDevice(audio_, 0);
+    SDL_PauseAudioDevice(audio_, hidden_ ? 1 : 0);
   }
 
   // No sound device: one warning saying why, and no sound at all.
@@ -383,6 +387,8 @@ class DesktopFrontEnd final : public FrontEnd {
   }
 
   void Close() {
+    if (watching_) SDL_DelEventWatch(WatchVisibility, this);
+    watching_ = false;
     if (audio_) SDL_CloseAudioDevice(audio_);  // stops the callback before the mixer goes
     audio_ = 0;
     offscreen_.reset();
@@ -488,7 +494,31 @@ class DesktopFrontEnd final : public FrontEnd {
     }
   }
 
+  // A window out of sight (minimised, or a hidden browser tab) is the app in
+  // the background, as on a phone: no frames and no sound until it is back.
+  static int WatchVisibility(void* self, SDL_Event* ev) {
+    auto& fe = *static_cast<DesktopFrontEnd*>(self);
+    if (ev->type != SDL_WINDOWEVENT || !fe.engine_) return 1;
+    const Uint8 what = ev->window.event;
+    if (what == SDL_WINDOWEVENT_HIDDEN || what == SDL_WINDOWEVENT_MINIMIZED)
+      fe.OutOfSight(*fe.engine_, true);
+    else if (what == SDL_WINDOWEVENT_SHOWN || what == SDL_WINDOWEVENT_RESTORED)
+      fe.OutOfSight(*fe.engine_, false);
+    return 1;
+  }
+
+  void OutOfSight(Engine& engine, bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    if (audio_) SDL_PauseAudioDevice(audio_, hidden ? 1 : 0);
+    if (hidden && held_ != Source::None) Release(engine, last_.x, last_.y);
+    engine.SetBackground(hidden);
+  }
+
   void OnWindow(Engine& engine, const SDL_WindowEvent& w) {
+    if (!options_.focusIsForeground &&
+        (w.event == SDL_WINDOWEVENT_FOCUS_LOST || w.event == SDL_WINDOWEVENT_FOCUS_GAINED))
+      return;  // only sight counts (WatchVisibility)
     switch (w.event) {
       case SDL_WINDOWEVENT_FOCUS_LOST:
       case SDL_WINDOWEVENT_MINIMIZED:
@@ -542,6 +572,8 @@ class DesktopFrontEnd final : public FrontEnd {
   bool shown_ = false;    // a frame has been presented
   bool settled_ = false;  // the sound device and the pads are open (after the first frame)
   bool vsync_ = false, drawn_ = false, quit_ = false;
+  bool watching_ = false;   // WatchVisibility is installed
+  bool hidden_ = false;     // out of sight: in the background, its sound paused
   bool exposed_ = true;     // software path: the window must be shown the frame again
   uint64_t shownHash_ = 0;  // software path: PictureHash of the frame on screen
   Uint64 next_ = 0;         // performance counter at which the next frame's slot starts
