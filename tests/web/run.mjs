@@ -427,6 +427,8 @@ async function session(page, url, opts, figures) {
   const tab = page.page;
   // A phone in portrait first: the canvas should take the whole width.
   await tab.setViewport({ width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  // Listens in on what the page sends to the speakers, to tell sound from silence.
+  await tab.evaluateOnNewDocument(kListenIn);
   const t0 = Date.now();
   await tab.goto(url, { waitUntil: 'load', timeout: kBootMs });
 
@@ -573,8 +575,41 @@ async function firstRun(page) {
   }, 2000, 100) ?? await audioState(page);
   report('first tap unlocks audio', audioAfter === 'running',
     `audio context ${audioBefore} before the first tap, ${audioAfter} after`);
+  // The run's music: heard at the speakers, not only a context that runs.
+  let loudest = 0;
+  await until(async () => {
+    loudest = Math.max(loudest, (await page.peek(kLoudness)) ?? 0);
+    return loudest > kHeard;
+  }, 3000, 100);
+  report('the page plays sound', loudest > kHeard, `loudest RMS ${loudest.toFixed(4)} at the output`);
   return ok;
 }
+
+// Taps the first node the page connects to its speakers with an analyser.
+const kListenIn = `(() => {
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (dest, ...rest) {
+    const r = connect.call(this, dest, ...rest);
+    if (typeof AudioDestinationNode !== 'undefined' && dest instanceof AudioDestinationNode &&
+        !window.twListen) {
+      window.twListen = this.context.createAnalyser();
+      window.twListen.fftSize = 2048;
+      connect.call(this, window.twListen);
+    }
+    return r;
+  };
+})();`;
+// The RMS of the last 2048 samples sent to the speakers, or null.
+const kLoudness = `(() => {
+  const a = window.twListen;
+  if (!a) return null;
+  const b = new Float32Array(a.fftSize);
+  a.getFloatTimeDomainData(b);
+  let sum = 0;
+  for (const v of b) sum += v * v;
+  return Math.sqrt(sum / b.length);
+})()`;
+const kHeard = 0.001;
 
 const kPlayer = 'Player/PlayerObj';
 
