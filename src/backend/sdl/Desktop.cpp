@@ -6,8 +6,10 @@
 // are dropped so a finger is not seen twice); Space and Up tap the play area
 // (Space types into a focused input field instead); Escape is Back; Backspace,
 // Enter, Left and Right are keys; typed text; a gamepad's A taps and B is Back;
-// F11 toggles desktop fullscreen; focus lost or minimised sends the game to the
-// background, focus gained or restored brings it back; a 48 kHz float stereo
+// F11 toggles desktop fullscreen; focus lost (unless the options say focus does
+// not count, as in a browser tab) or the window out of sight sends the game
+// to the background, out of sight at once and with its sound paused; focus
+// gained or the window back in sight brings it back; a 48 kHz float stereo
 // audio device pulls the mixer; haptic presets rumble the pad last used.
 // Drawing: through SDL's GPU renderer, paced by vsync (held near the display's
 // rate when vsync does not wait); where the GL draws on the processor (Mesa's
