@@ -188,6 +188,7 @@ class Page {
     this.failedRequests = [];   // 4xx/5xx answers and requests that never completed
     this.lineWaiters = [];
     this.stopped = null;        // the page's own message once the game could not go on
+    this.appOpenClosedAt = 0;   // log length when an app-open advert was last closed
     page.on('console', (m) => {
       const text = m.text();
       this.log.push(text);
@@ -278,8 +279,10 @@ class Page {
     let closed = 0;
     for (let i = 0; i < 5; i++) {
       const d = await this.dump();
-      if (!d.overlays.some((o) => o.kind === 'advert')) break;
+      const advert = d.overlays.find((o) => o.kind === 'advert');
+      if (!advert) break;
       if ((await this.command('press AdClose')) !== 0) break;
+      if (advert.format === 'app_open') this.appOpenClosedAt = this.log.length;
       closed++;
       await sleep(300);
     }
@@ -752,6 +755,11 @@ async function reload(page, best, opts) {
 // advert, as a phone does on its return.
 async function hiddenTab(page, browser) {
   const name = 'a hidden tab goes to the background';
+  // The app-open advert shows on a return only once one is loaded and held;
+  // the last one shown is loaded anew after it closes.
+  const held = await until(() =>
+    page.log.slice(page.appOpenClosedAt).includes('[info] App open ad loaded'), 15_000, 200);
+  if (!held) return report(name, false, 'no app-open advert loaded to show on the return');
   const other = await browser.newPage();
   await other.bringToFront();
   const hidden = await page.peek('document.visibilityState');
