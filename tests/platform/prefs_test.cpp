@@ -18,6 +18,7 @@
 
 #include "platform/log.h"
 #include "prefs_fixture.h"
+#include "web_support.h"
 
 namespace tw {
 namespace {
@@ -265,6 +266,7 @@ TEST_F(PrefsFile, AnExplicitFlushCountsAsTheLastWriteForTick) {
 }
 
 TEST_F(PrefsFile, AValueFlushedByAnotherProcessIsReadHere) {
+  TW_SKIP_IN_WEB_BUILD("needs a separate process");
   std::fflush(stdout);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
