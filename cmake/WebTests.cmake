@@ -14,8 +14,6 @@ target_compile_options(tw_gtest_main PRIVATE -w)
 add_library(GTest::gtest ALIAS tw_gtest)
 add_library(GTest::gtest_main ALIAS tw_gtest_main)
 
-# A node program rather than a page: the tests read tests/ and write their
-# temporary files on the real disk (NODERAWFS), and the exit code is gtest's.
 # The tests' loopback servers (which skip here: no listening sockets in node's
 # wasm) still have to link. Debian's header leaves the code to its compiled
 # library, so this build uses the source package's single header instead.
@@ -24,9 +22,12 @@ if(NOT EXISTS "${TW_WEB_HTTPLIB}/httplib.h")
   message(FATAL_ERROR "no httplib.h in '${TW_WEB_HTTPLIB}': build the tests with scripts/web-tests")
 endif()
 
+# A node program rather than a page: the tests read tests/ and write their
+# temporary files on the real disk (NODERAWFS), and the exit code is gtest's.
+# The wasm is instantiated at once because node's own fetch cannot read it
+# from a path; FETCH for the remote configuration's web transport.
 function(tw_web_test_program target)
   target_include_directories(${target} SYSTEM PRIVATE ${TW_WEB_HTTPLIB})
-  # Instantiated at once: node's own fetch cannot read the .wasm from a path.
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0
     -sEXIT_RUNTIME=1 -sFETCH=1 "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tests/web_support.pre.js")
