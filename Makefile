@@ -38,6 +38,12 @@ deps:
 web:
 	@JOBS=$(JOBS) scripts/web-build
 
+# The unit tests as WebAssembly under node, in build/web-tests/; those that
+# need a second process, threads or a screen skip there, saying why.
+.PHONY: test-web-units
+test-web-units:
+	@JOBS=$(JOBS) scripts/web-tests
+
 build: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/file_look.h"
+#include "web_support.h"
 
 extern char** environ;
 
@@ -200,6 +201,7 @@ struct Binary : ::testing::Test {
   fs::path dir;
 
   void SetUp() override {
+    TW_SKIP_IN_WEB_BUILD("starts the game's executable as a process");
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = fs::path(::testing::TempDir()) /
           (std::string("twinwalls_") + info->name() + "_" + std::to_string(::getpid()));

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "web_support.h"
+
 namespace tw::sdl {
 namespace {
 
@@ -44,6 +46,10 @@ class CompositorTest : public ::testing::TestWithParam<Case> {
 
 TEST_P(CompositorTest, DrawsWhatSdlsSoftwareRendererDraws) {
   const Case& c = GetParam();
+  // Untinted, the desktop's SDL blends through its x86 blitter, whose sums
+  // these follow; the web build's SDL has only its C one, which rounds otherwise.
+  if (c.mod[0] == 255 && c.mod[1] == 255 && c.mod[2] == 255 && c.mod[3] == 255)
+    TW_SKIP_IN_WEB_BUILD("compares with the desktop SDL's x86 blitter");
   std::mt19937 rng(11);
   const int pw = 64, ph = 48;
   // Every alpha, transparent and opaque runs among them.

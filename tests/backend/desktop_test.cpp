@@ -14,6 +14,7 @@
 
 #include "backend/Backend.h"
 #include "platform/engine.h"
+#include "web_support.h"
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -72,6 +73,7 @@ TEST(DesktopFrontEnd, AWindowThatCannotOpenSaysWhyAndLeavesTheEngineAlone) {
 }
 
 TEST(DesktopFrontEnd, OnTheOffscreenDriverItRunsFramesSavesScreenshotsAndUnhooksOnStop) {
+  TW_SKIP_IN_WEB_BUILD("opens a window, and node has no screen");
   ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   [[maybe_unused]] SystemLibraryAllocations ignored;

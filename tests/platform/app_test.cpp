@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/engine.h"
+#include "web_support.h"
 
 namespace tw {
 namespace {
@@ -72,6 +73,7 @@ TEST(AppServices, ReachabilityIsSettableAndOnlyNotReachableIsOffline) {
 }
 
 TEST(Dispatcher, WorkPostedFromOtherThreadsRunsOnTheNextFrameInOrder) {
+  TW_SKIP_IN_WEB_BUILD("starts a thread");
   Quiet q;
   std::vector<int> ran;
   std::thread worker([&] {

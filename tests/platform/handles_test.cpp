@@ -4,6 +4,7 @@
 
 #include "engine_fixture.h"
 #include "platform/engine.h"
+#include "web_support.h"
 
 namespace tw {
 namespace {
@@ -141,12 +142,14 @@ TEST(Handles, AnObjectMadeInTheStorageOfADestroyedOneIsNotReachedThroughTheOldOn
 }
 
 TEST(HandlesDeathTest, CallingThroughARefThatWasNeverSetStopsWithAMessage) {
+  TW_SKIP_IN_WEB_BUILD("needs a separate process");
   Ref<GameObject> none;
-  EXPECT_DEATH((void)none->Name(), "call through an absent reference");
+  EXPECT_DEATH_IF_SUPPORTED((void)none->Name(), "call through an absent reference");
 }
 
 TEST(HandlesDeathTest, CallingThroughARefToADestroyedBehaviourStopsWithAMessage) {
-  EXPECT_DEATH(
+  TW_SKIP_IN_WEB_BUILD("needs a separate process");
+  EXPECT_DEATH_IF_SUPPORTED(
       {
         QuietEngine e;
         Ref<Manager> m;

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "web_support.h"
+
 namespace tw {
 namespace {
 
@@ -223,6 +225,7 @@ TEST(MixerTest, StopAllSilencesEveryVoice) {
 }
 
 TEST(MixerTest, AnAudioThreadCanMixWhileTheMainThreadStartsAndStopsVoices) {
+  TW_SKIP_IN_WEB_BUILD("starts a thread");
   Mixer mixer;
   ClipRef clip = Constant(0.1f, 200);
   std::atomic<bool> done{false};
@@ -319,6 +322,7 @@ TEST(MixerTest, ALaterClipIsMadeOnceWhenFirstMixedOrHeldSilentByACallbackThatCan
 }
 
 TEST(MixerTest, ThreadsAskingForALaterClipTogetherShareOneMaking) {
+  TW_SKIP_IN_WEB_BUILD("starts threads");
   std::atomic<int> made = 0;
   ClipRef clip = LaterRamp(100000, made);
   std::vector<std::thread> threads;

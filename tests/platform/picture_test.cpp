@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "web_support.h"
 
 namespace tw {
 namespace {
@@ -18,6 +19,7 @@ Image Filled(int w, int h, uint8_t v) {
 }
 
 TEST(PictureTest, PaintsOnceOnFirstUseWhicheverThreadsAsk) {
+  TW_SKIP_IN_WEB_BUILD("starts threads");
   std::atomic<int> paintings{0};
   Picture pic(3, 2, [&] {
     ++paintings;

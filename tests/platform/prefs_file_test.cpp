@@ -24,6 +24,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "prefs_fixture.h"
+#include "web_support.h"
 
 namespace tw {
 namespace {
@@ -136,6 +137,7 @@ void MakeSocket(const std::string& p) {
 }
 
 TEST_F(PrefsFile, WhatIsNotARegularFileIsNeverReadRenamedOrWrittenAndTheStoreLivesInMemory) {
+  TW_SKIP_IN_WEB_BUILD("makes a named pipe and a socket, which node's file system cannot");
   ::alarm(20);  // a FIFO opened for reading would wait for a writer for ever
   struct Case {
     const char* what;
@@ -205,6 +207,7 @@ TEST_F(PrefsFile, WhatIsNotARegularFileIsNeverReadRenamedOrWrittenAndTheStoreLiv
 }
 
 TEST_F(PrefsFile, ASymbolicLinkIsFollowedItsTargetWrittenAndTheLinkKept) {
+  TW_SKIP_IN_WEB_BUILD("needs file locks, which the web build's file system does not keep");
   fs::create_directory(dir / "real");
   const fs::path real = dir / "real" / "prefs.json";
   WriteBytes(real, R"({"int":{"HighScore":7}})");
@@ -296,6 +299,7 @@ TEST_F(PrefsFile, ARewriteKeepsTheFilesPermissionsAndANewFileIsPrivate) {
 // --- One process per store ------------------------------------------------------
 
 TEST_F(PrefsFile, ASecondStoreOnAFileInUseReadsAndWritesNothing) {
+  TW_SKIP_IN_WEB_BUILD("needs file locks, which the web build's file system does not keep");
   WriteBytes(path, R"({"int":{"HighScore":50}})");
   QuietLog log;
   {
@@ -330,6 +334,7 @@ TEST_F(PrefsFile, ASecondStoreOnAFileInUseReadsAndWritesNothing) {
 }
 
 TEST_F(PrefsFile, AStoreHeldByAnotherProcessIsRefusedUntilThatProcessEnds) {
+  TW_SKIP_IN_WEB_BUILD("needs a separate process");
   int ready[2], go[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(go), 0);
@@ -374,6 +379,7 @@ TEST_F(PrefsFile, AStoreHeldByAnotherProcessIsRefusedUntilThatProcessEnds) {
 }
 
 TEST_F(PrefsFile, AStoreWhoseFolderWasRemovedTakesItsLockAgainBeforeWriting) {
+  TW_SKIP_IN_WEB_BUILD("needs file locks, which the web build's file system does not keep");
   const fs::path data = dir / "data";
   const std::string file = (data / "prefs.json").string();
   QuietLog log;
@@ -482,6 +488,7 @@ std::string Echo(int n) {
 }
 
 TEST_F(PrefsFile, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFileNeverGarbage) {
+  TW_SKIP_IN_WEB_BUILD("needs a separate process");
   std::mt19937 rng(20240611);
   std::uniform_int_distribution<int> delayUs(0, 30000);
   int lastSeen = 0;

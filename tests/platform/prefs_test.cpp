@@ -6,9 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -18,6 +19,7 @@
 
 #include "platform/log.h"
 #include "prefs_fixture.h"
+#include "web_support.h"
 
 namespace tw {
 namespace {
@@ -37,7 +39,12 @@ std::string Numbered(char kind, size_t i) {
   return key;
 }
 
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+uint32_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+bool SameBits(float a, float b) { return Bits(a) == Bits(b); }
 
 // --- In memory ----------------------------------------------------------------
 
@@ -265,6 +272,7 @@ TEST_F(PrefsFile, AnExplicitFlushCountsAsTheLastWriteForTick) {
 }
 
 TEST_F(PrefsFile, AValueFlushedByAnotherProcessIsReadHere) {
+  TW_SKIP_IN_WEB_BUILD("needs a separate process");
   std::fflush(stdout);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);

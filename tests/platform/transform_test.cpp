@@ -4,6 +4,7 @@
 
 #include "engine_fixture.h"
 #include "platform/engine.h"
+#include "web_support.h"
 
 namespace tw {
 namespace {
@@ -147,8 +148,9 @@ TEST(Transforms, SiblingIndexAndChildCountIncludeInactiveChildrenAndFindSeesThem
 }
 
 TEST(TransformsDeathTest, MakingAnObjectItsOwnAncestorStopsWithAMessage) {
+  TW_SKIP_IN_WEB_BUILD("needs a separate process");
   ParentAndChild t;
-  EXPECT_DEATH(t.P().SetParent(&t.C()), "its own ancestor");
+  EXPECT_DEATH_IF_SUPPORTED(t.P().SetParent(&t.C()), "its own ancestor");
 }
 
 TEST(Transforms, ReparentingUnderAnInactiveParentDeactivatesTheObject) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "sim/SimServices.h"
+#include "web_support.h"
 
 namespace tw::test {
 namespace {
@@ -93,6 +94,7 @@ TEST(SandboxTest, BadDocumentsNameTheKey) {
 }
 
 TEST(SandboxTest, LoadNamesTheFile) {
+  TW_SKIP_IN_WEB_BUILD("makes a named pipe, which node's file system makes as a plain file");
   std::string path = ::testing::TempDir() + "/sb.json";
   std::ofstream(path) << R"({"networks": {"AdMob": {"fill": {"banner": 2}}}})";
   Sandbox sb;

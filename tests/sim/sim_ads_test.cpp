@@ -4,6 +4,7 @@
 #include "platform/sdk/unity_ads.h"
 #include "sim/SimAdScreen.h"
 #include "sim_fixture.h"
+#include "web_support.h"
 
 namespace tw::test {
 namespace {
@@ -74,6 +75,7 @@ class AdsTest : public SimTest {
 };
 
 TEST_F(AdsTest, AdMobLoadsAfterTheLatencyWithItsFillOnTheSdkThread) {
+  TW_SKIP_IN_WEB_BUILD("checks for the SDK's own thread; the web build has one thread");
   for (double fill : {1.0, 0.0}) {
     SCOPED_TRACE(fill);
     SimServices sims(e, {.headless = true}, WithNetworks(fill));
@@ -262,6 +264,7 @@ TEST_F(AdsTest, OneBannerPerNetwork) {
 }
 
 TEST_F(AdsTest, AdMobAppStateFollowsTheBackgroundFlag) {
+  TW_SKIP_IN_WEB_BUILD("checks for the SDK's own thread; the web build has one thread");
   SimServices sims(e, {.headless = true}, WithNetworks(1));
   std::vector<AppState> states;
   bool offMain = false;

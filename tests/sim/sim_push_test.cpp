@@ -3,6 +3,7 @@
 #include "platform/sdk/push.h"
 #include "platform/sdk/remote_services.h"
 #include "sim_fixture.h"
+#include "web_support.h"
 
 namespace tw::test {
 namespace {
@@ -10,6 +11,7 @@ namespace {
 class PushTest : public SimTest {};
 
 TEST_F(PushTest, DependencyCheckAnswersOnTheServicesThread) {
+  TW_SKIP_IN_WEB_BUILD("checks for the SDK's own thread; the web build has one thread");
   Sandbox sb;
   sb.dependencies = DependencyStatus::UnavailableUpdating;
   SimServices sims(e, {.headless = true}, sb);
@@ -28,6 +30,7 @@ TEST_F(PushTest, DependencyCheckAnswersOnTheServicesThread) {
 }
 
 TEST_F(PushTest, TokenAndMessagesAtTheirTimesOnceRegistered) {
+  TW_SKIP_IN_WEB_BUILD("checks for the SDK's own thread; the web build has one thread");
   Sandbox sb;
   sb.push.tokenAfter = 1;
   sb.push.messages = {{0.5, "early"}, {3, "news"}};

@@ -12,6 +12,7 @@
 #include "platform/sdk/remote_config.h"
 #include "sim/SimRemoteConfig.h"
 #include "sim_fixture.h"
+#include "web_support.h"
 
 namespace tw::test {
 namespace {
@@ -99,6 +100,7 @@ class RemoteConfigTest : public SimTest {
 };
 
 TEST_F(RemoteConfigTest, SuccessfulFetchActivatesValuesAndStampsTheHeadlessClock) {
+  TW_SKIP_IN_WEB_BUILD("needs a loopback server on a thread");
   LoopbackServer server;
   SimServices sims(e, {.remoteSource = server.Url("/ok"), .headless = true}, Sandbox{});
   RemoteConfig& rc = *e.Sdk().remoteConfig;
@@ -117,6 +119,7 @@ TEST_F(RemoteConfigTest, SuccessfulFetchActivatesValuesAndStampsTheHeadlessClock
 }
 
 TEST_F(RemoteConfigTest, HttpOutcomes) {
+  TW_SKIP_IN_WEB_BUILD("needs a loopback server on a thread");
   LoopbackServer server;
   struct Case {
     const char* name;
@@ -163,6 +166,7 @@ TEST_F(RemoteConfigTest, HttpOutcomes) {
 }
 
 TEST_F(RemoteConfigTest, SlowServerLeavesTheFetchPending) {
+  TW_SKIP_IN_WEB_BUILD("needs a loopback server on a thread");
   LoopbackServer server;
   ConfigInfo info = FetchFrom({.remoteSource = server.Url("/slow"), .fetchTimeout = 0.3});
   EXPECT_EQ(info.FetchStatus, LastFetchStatus::Pending);
@@ -170,6 +174,7 @@ TEST_F(RemoteConfigTest, SlowServerLeavesTheFetchPending) {
 }
 
 TEST_F(RemoteConfigTest, FileAndBundledSources) {
+  TW_SKIP_IN_WEB_BUILD("reads files, which the web build fetches as URLs");
   struct Case {
     const char* name;
     SimConfig config;

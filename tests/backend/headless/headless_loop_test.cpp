@@ -10,6 +10,7 @@
 
 #include "backend/headless/HeadlessLoop.h"
 #include "platform/engine.h"
+#include "web_support.h"
 
 namespace tw {
 namespace {
@@ -175,6 +176,7 @@ struct FakeFetch : Behaviour {
 };
 
 TEST_F(HeadlessLoopTest, WorkHoldingTheClockLandsInTheNextFrameHoweverLongItTakes) {
+  TW_SKIP_IN_WEB_BUILD("starts a thread");
   for (int ms : {0, 50}) {
     Engine engine;
     engine.Logger().SetStdout(false);

@@ -4,6 +4,7 @@
 
 #include "game/services/AdmobManager.h"
 #include "game/services/services_fixture.h"
+#include "web_support.h"
 
 namespace tw::testing {
 namespace {
@@ -223,6 +224,7 @@ TEST(AdmobManager, AFailedAppOpenLoadLetsTheNextForegroundTryAgain) {
 }
 
 TEST(AdmobManager, EventsFromTheSdksThreadAreHandledOnTheMainThread) {
+  TW_SKIP_IN_WEB_BUILD("starts a thread");
   Services s;
   s.AdvertsOn();
   s.BootWithAdverts();

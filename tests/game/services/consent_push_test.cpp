@@ -5,6 +5,7 @@
 #include "game/services/GoogleGDPR.h"
 #include "game/services/PushNotif.h"
 #include "game/services/services_fixture.h"
+#include "web_support.h"
 
 namespace tw::testing {
 namespace {
@@ -101,6 +102,7 @@ TEST(GoogleGDPR, EveryErrorIsLoggedAtErrorLevelAndEndsTheFlow) {
 }
 
 TEST(PushNotif, TheDefaultAppStartsOnlyWhenTheServicesAreAvailable) {
+  TW_SKIP_IN_WEB_BUILD("starts a thread");
   for (auto status : {DependencyStatus::Available, DependencyStatus::UnavailableDisabled}) {
     SCOPED_TRACE(DependencyStatusName(status));
     Services s;
@@ -121,6 +123,7 @@ TEST(PushNotif, TheDefaultAppStartsOnlyWhenTheServicesAreAvailable) {
 }
 
 TEST(PushNotif, TheTokenIsNeverLoggedAndMessagesLogTheirSender) {
+  TW_SKIP_IN_WEB_BUILD("starts a thread");
   Services s;
   s.pn->InitPushNotif();
   std::thread sdk([&] {
