@@ -1,4 +1,8 @@
 // The engine's one random source. Seedable, so that headless runs repeat.
+// Two draws given as arguments of one call come in whatever order the
+// compiler picks (g++ and clang differ): draw into variables first, in the
+// order wanted. The art and sound code draws in the order g++ always used,
+// so that every build paints and plays the same.
 #pragma once
 #include <cstdint>
 

@@ -148,7 +148,9 @@ Image PaintBombHit() {
   Random rng(41);
   Path smoke;
   for (int i = 0; i < 9; ++i) {
-    Point at = Polar(85, 85, 50 + rng.Range(-6.f, 6.f), i * 40.f + rng.Range(-10.f, 10.f));
+    const float angle = i * 40.f + rng.Range(-10.f, 10.f);
+    const float dist = 50 + rng.Range(-6.f, 6.f);
+    Point at = Polar(85, 85, dist, angle);
     smoke.AddCircle(at.x, at.y, rng.Range(17.f, 23.f));
   }
   p.Fill(smoke, Paint::Radial({85, 80}, 84, Color::Hex(0x9C8FB0), Color::Hex(0x4E4460)));
@@ -231,7 +233,9 @@ Image PaintRoofHit() {
   Random rng(77);
   PaintPuffCloud(p, 88, 74, 110, Color::Hex(0xFFF8EC, 0.95f), Color::Hex(0xD9C2A6, 0.85f), 78);
   for (int i = 0; i < 11; ++i) {
-    Point at = Polar(88, 70, rng.Range(26.f, 56.f), i * 33.f + rng.Range(-10.f, 10.f));
+    const float angle = i * 33.f + rng.Range(-10.f, 10.f);
+    const float dist = rng.Range(26.f, 56.f);
+    Point at = Polar(88, 70, dist, angle);
     p.Save();
     p.Translate(at.x, at.y);
     p.Rotate(rng.Range(0.f, 360.f));

@@ -249,9 +249,10 @@ void CherryTree(Painter& p, Random& rng, float x, float base, float h, Color tru
   p.Fill(canopy, Paint::Radial({x - h * 0.1f, base - h * 0.95f}, h * 0.6f, Shade(bloom, 0.35f),
                                Shade(bloom, -0.1f)));
   Path petals;
-  for (int i = 0; i < 14; ++i)
-    petals.AddCircle(x + rng.Range(-0.45f, 0.45f) * h, base - h * rng.Range(0.6f, 1.0f),
-                     h * rng.Range(0.012f, 0.022f));
+  for (int i = 0; i < 14; ++i) {
+    const float r = h * rng.Range(0.012f, 0.022f), py = base - h * rng.Range(0.6f, 1.0f);
+    petals.AddCircle(x + rng.Range(-0.45f, 0.45f) * h, py, r);
+  }
   p.Fill(petals, Paint::Solid(WithAlpha(Color::White(), 0.7f)));
 }
 
@@ -381,9 +382,10 @@ ThemeArt BambooGrove() {
   t.layers[3] = Band(-30, kBottom, grove(203, 17, 23, 80, 130, Hex(0x72B36B), 2, 0.4f), 48);
   t.layers[4] = Band(-30, kBottom, [](Painter& p) {
     Random rng(204);
-    for (float x : {-4.f, 52.f, 118.f, 610.f, 668.f, 726.f})
-      BambooStalk(p, rng, x + rng.Range(-8.f, 8.f), rng.Range(28.f, 36.f), -30, kBottom,
-                  Hex(0x3C8A48), 2);
+    for (float x : {-4.f, 52.f, 118.f, 610.f, 668.f, 726.f}) {
+      const float w = rng.Range(28.f, 36.f);
+      BambooStalk(p, rng, x + rng.Range(-8.f, 8.f), w, -30, kBottom, Hex(0x3C8A48), 2);
+    }
   });
   t.layers[5] = Band(1000, kBottom, [](Painter& p) {
     Random rng(205);
@@ -414,9 +416,10 @@ ThemeArt SnowPeaks() {
         for (const auto& c : clouds)
           PaintCloud(p, c[0], c[1], c[2], Hex(0xFFFFFF), Hex(0xD4E9F7), 0.95f);
         Path flakes;
-        for (int i = 0; i < 90; ++i)
-          flakes.AddCircle(rng.Range(-kSide, kViewW + kSide), rng.Range(0.f, 960.f),
-                           rng.Range(1.5f, 3.5f));
+        for (int i = 0; i < 90; ++i) {
+          const float r = rng.Range(1.5f, 3.5f), y = rng.Range(0.f, 960.f);
+          flakes.AddCircle(rng.Range(-kSide, kViewW + kSide), y, r);
+        }
         p.Fill(flakes, Paint::Solid(Hex(0xFFFFFF, 0.8f)));
       },
       54);
@@ -476,8 +479,10 @@ ThemeArt SnowPeaks() {
     auto drift = Hills(rng, -kSide, kViewW + kSide, 1180, 1240, 4);
     p.Fill(Land(drift), Paint::Linear({0, 1180}, {0, kBottom}, Hex(0xFFFFFF), Hex(0xC9DFF0)));
     Path sparkle;
-    for (int i = 0; i < 10; ++i)
-      AddSparkle(sparkle, rng.Range(0.f, kViewW), rng.Range(1230.f, 1290.f), rng.Range(3.f, 6.f));
+    for (int i = 0; i < 10; ++i) {
+      const float r = rng.Range(3.f, 6.f), y = rng.Range(1230.f, 1290.f);
+      AddSparkle(sparkle, rng.Range(0.f, kViewW), y, r);
+    }
     p.Fill(sparkle, Paint::Solid(Hex(0xFFFFFF, 0.9f)));
   });
   return t;
@@ -682,7 +687,8 @@ ThemeArt SakuraTemple() {
           p.Translate(x, y);
           p.Rotate(rng.Range(0.f, 180.f));
           Path petal;
-          petal.AddEllipse(0, 0, rng.Range(4.f, 7.f), rng.Range(2.5f, 3.5f));
+          const float ry = rng.Range(2.5f, 3.5f);
+          petal.AddEllipse(0, 0, rng.Range(4.f, 7.f), ry);
           p.Fill(petal, Paint::Solid(Hex(0xF7A8C4, 0.85f)));
           p.Restore();
         }
@@ -753,7 +759,8 @@ ThemeArt SakuraTemple() {
       float x = left ? rng.Range(-10.f, 190.f) : rng.Range(560.f, 730.f);
       float y = left ? 1120 + (x + 10) * 0.45f + rng.Range(-20.f, 20.f)
                      : 1160 + (730 - x) * 0.4f + rng.Range(-20.f, 20.f);
-      AddStar(blossoms, x, y, rng.Range(10.f, 15.f), rng.Range(6.f, 8.f), 5, rng.Range(0.f, 72.f));
+      const float turn = rng.Range(0.f, 72.f), inner = rng.Range(6.f, 8.f);
+      AddStar(blossoms, x, y, rng.Range(10.f, 15.f), inner, 5, turn);
     }
     p.Fill(blossoms, Paint::Solid(Hex(0xFFC2D6)));
     auto bushes = Hills(rng, -kSide, kViewW + kSide, 1240, 1270, 6);

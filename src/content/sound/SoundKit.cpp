@@ -332,12 +332,14 @@ Buffer BombHit(int i) {
            .gain = 0.9f});
   Random rng(121u + static_cast<uint64_t>(i));
   for (int k = 0; k < 7; ++k) {
+    const float gain = rng.Range(0.15f, 0.35f);
+    const uint64_t seed = rng.Next();
     AddNoise(b, 0.04f + 0.06f * static_cast<float>(k) + rng.Range(0.0f, 0.04f),
              {.hold = 0.002f,
               .env = {.attack = 0.0005f, .decay = 0.01f, .release = 0.012f},
-              .gain = rng.Range(0.15f, 0.35f),
+              .gain = gain,
               .highHz = 2500,
-              .seed = rng.Next()});
+              .seed = seed});
   }
   Saturate(b, 1.8f);
   return Finish(std::move(b), 0.9f);
