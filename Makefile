@@ -24,6 +24,7 @@ test-web:
 	$(MAKE) web
 	@$(MAKE) --no-print-directory tests/web/node_modules/.package-lock.json
 	node tests/web/run.mjs $(WEB_ARGS)
+	@JOBS=$(JOBS) scripts/web-tests
 
 # The pinned puppeteer-core, on the system's Chromium: it must fetch no browser.
 tests/web/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json

@@ -114,6 +114,7 @@ TEST(DesktopFrontEnd, OnTheOffscreenDriverItRunsFramesSavesScreenshotsAndUnhooks
 // Out of sight is the background at once, before any frame runs (a browser
 // runs none for a hidden tab); focus counts only where the options say so.
 TEST(DesktopFrontEnd, AWindowOutOfSightIsInTheBackgroundAtOnceAndFocusCountsWhereAsked) {
+  TW_SKIP_IN_WEB_BUILD("opens a window, and node has no screen");
   ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
   ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
   [[maybe_unused]] SystemLibraryAllocations ignored;
