@@ -497,6 +497,7 @@ async function session(page, url, opts, figures) {
   if (best !== null) await reload(page, best, opts);
   else if (started) report('reload keeps the store', false, 'no best score to keep');
   else report('reload keeps the store', false, 'no run was played');
+  await secondTab(page, opts.browser, url);
 }
 
 async function checkLayout(page, what, vw, vh) {
@@ -749,6 +750,35 @@ async function reload(page, best, opts) {
   report(name, shown?.text === best,
     `best ${best} before the reload, ${shown ? shown.text : 'no Canvas/BestValue'} after; ` +
     'no consent or how-to card');
+}
+
+// One tab at a time on the store: a second one says why and does not start,
+// and the first plays on.
+async function secondTab(page, browser, url) {
+  const name = 'a second tab is refused';
+  const tab = await browser.newPage();
+  try {
+    let started = false;
+    tab.on('console', (m) => { started ||= m.text().startsWith('[info] loaded scene'); });
+    await tab.goto(url, { waitUntil: 'load', timeout: kBootMs });
+    const shown = await until(() => tab.evaluate(() => {
+      const f = document.getElementById('failure');
+      return f && !f.hidden ? f.textContent : null;
+    }), 10_000, 200);
+    await sleep(500);
+    const refused = !!shown && /already open in another tab/.test(shown) && !started;
+    await tab.close();
+    await page.page.bringToFront();
+    const before = (await page.dump()).time;
+    await sleep(500);
+    const going = (await page.dump()).time > before;
+    report(name, refused && going, !shown ? 'the second tab showed no message'
+      : started ? 'the second tab started a game on the same store'
+        : going ? `"${shown}"; the first tab plays on` : 'the first tab stopped');
+  } catch (e) {
+    await tab.close().catch(() => {});
+    report(name, false, e.message);
+  }
 }
 
 // A hidden tab is the app in the background: coming back shows the app-open
