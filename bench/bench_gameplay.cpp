@@ -34,6 +34,10 @@ struct Run {
     e.Logger().SetStdout(false);
     content.art = &Art();
     content.sound = &Sound();
+    // Every clip made before play, as the game's worker makes them ahead of
+    // need: a first sound then costs its frame nothing.
+    for (const ClipRef& c : Sound().All())
+      if (c && c->later) c->later->Get();
     content.autoplay = autoplay;
     e.App().SetReachability(Reachability::NotReachable);  // play opens without the offer
     e.PlayerPrefs().SetString("CurrentSelectedBG", "1");
