@@ -179,7 +179,9 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     sib.erase(std::find(sib.begin(), sib.end(), this));
   }
   parent_ = parent;
-  if (parent_) detail::PushRecycled(parent_->children_, this);
+  if (parent_)
+    detail::PushRecycled(parent_->children_, this,
+                         detail::EngineAccess::SpareChildren(*owner_->engine_));
   if (keepWorld) {
     SetPosition(worldPos);
     Mat3 pr = parent_ ? parent_->Rotation() : Mat3{};
@@ -271,7 +273,7 @@ void GameObject::Attach(ComponentPtr c) {
   c->owner_ = this;
   Component* raw = c.get();
   detail::EngineAccess::Adopt(*engine_, *raw);
-  detail::PushRecycled(components_, std::move(c));
+  detail::PushRecycled(components_, std::move(c), detail::EngineAccess::SpareComponents(*engine_));
   if (activeInHierarchy_) detail::EngineAccess::WakeComponent(*engine_, *raw);
 }
 

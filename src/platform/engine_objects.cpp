@@ -61,19 +61,11 @@ void Engine::GiveScratch(std::vector<GameObject*>&& v) {
 GameObject& Engine::Create(std::string_view name, GameObject* parent) {
   GameObject& go = *::new (objectPool_->Take()) GameObject(*this, Intern(name), *untagged_);
   go.anchor_ = NewAnchor();
-  if (!spareComponents_.empty()) {
-    go.components_ = std::move(spareComponents_.back());
-    spareComponents_.pop_back();
-  }
-  if (!spareChildren_.empty()) {
-    go.transform_.children_ = std::move(spareChildren_.back());
-    spareChildren_.pop_back();
-  }
   objects_.push_back(&go);
   go.slot_ = static_cast<uint32_t>(objects_.size() - 1);
   if (parent) {
     go.transform_.parent_ = &parent->transform_;
-    detail::PushRecycled(parent->transform_.children_, &go.transform_);
+    detail::PushRecycled(parent->transform_.children_, &go.transform_, spareChildren_);
   }
   if (buildDepth_ > 0) {
     unborn_.push_back(&go);
@@ -381,10 +373,9 @@ void Engine::Teardown(GameObject& root) {
 // Its storage, anchors and lists go back for the objects made after it.
 void Engine::FreeObject(GameObject& g) {
   for (auto& c : g.components_) deadAnchors_.push_back(std::move(c->anchor_));
-  g.components_.clear();  // in order, as the object's own destruction would
-  spareComponents_.push_back(std::move(g.components_));
-  g.transform_.children_.clear();
-  spareChildren_.push_back(std::move(g.transform_.children_));
+  // In order, as the object's own destruction would.
+  detail::KeepSpare(g.components_, spareComponents_);
+  detail::KeepSpare(g.transform_.children_, spareChildren_);
   deadAnchors_.push_back(std::move(g.anchor_));
   g.~GameObject();
   objectPool_->Give(&g);
