@@ -1,5 +1,7 @@
 #include "content/GamePlayScene.h"
 
+#include <array>
+#include <span>
 #include <string>
 
 #include "content/Builders.h"
@@ -657,6 +659,15 @@ void BuildGamePlay(Engine& e, const Content& content) {
   for (BoostKind k : kBoostKinds) boost.*Slot(k).pips = hud.pips[static_cast<size_t>(k)];
 
   if (content.autoplay) AddAutoPlayer(e);
+
+  // The storage of the most a run has out at once, the scene and its hazards,
+  // taken now rather than in play.
+  std::array<const Template*, 8> placed{};
+  size_t n = 0;
+  for (const Template& t : generator.ObjectList)
+    if (n + 1 < placed.size()) placed[n++] = &t;
+  placed[n++] = &generator.ShildObj;
+  e.Warm(std::span(placed.data(), n), tuning::kWarmCopies);
 }
 
 }  // namespace tw

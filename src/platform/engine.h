@@ -15,6 +15,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -86,6 +87,11 @@ class Engine {
     EndBuild(first);
   }
   GameObject& Instantiate(const Template& t, GameObject* parent = nullptr);
+  // Makes `copies` of every template at once and gives them all back without
+  // starting their lifecycle: no hook runs and the random source is left as
+  // it was, but the storage that many of them take (pools, anchors, lists,
+  // names) is there before play instantiates them.
+  void Warm(std::span<const Template* const> templates, int copies);
   // At the end of this frame, or `delay` seconds of game time from now.
   void Destroy(GameObject& obj, float delay = 0);
   // Keeps a root object and its subtree across scene loads.

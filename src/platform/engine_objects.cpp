@@ -146,6 +146,32 @@ GameObject& Engine::Instantiate(const Template& t, GameObject* parent) {
   return *root;
 }
 
+void Engine::Warm(std::span<const Template* const> templates, int copies) {
+  const Random saved = random_;
+  size_t first = BeginBuild();
+  for (int i = 0; i < copies; ++i)
+    for (const Template* t : templates)
+      if (t && *t) (*t)(*this);
+  --buildDepth_;
+  std::vector<GameObject*> made = TakeScratch(), sorted = TakeScratch(), roots = TakeScratch();
+  made.assign(unborn_.begin() + static_cast<long>(first), unborn_.end());
+  unborn_.resize(first);
+  sorted.assign(made.begin(), made.end());
+  std::sort(sorted.begin(), sorted.end());
+  for (GameObject* g : made) {
+    Transform* p = g->transform_.parent_;
+    if (!p || !std::binary_search(sorted.begin(), sorted.end(), &p->GetGameObject()))
+      roots.push_back(g);
+  }
+  // Never born: their teardown runs no hook and strikes nothing from the
+  // engine's lists; it only frees, each tree from its topmost new object.
+  for (GameObject* g : roots) Teardown(*g);
+  GiveScratch(std::move(made));
+  GiveScratch(std::move(sorted));
+  GiveScratch(std::move(roots));
+  random_ = saved;
+}
+
 void Engine::Destroy(GameObject& obj, float delay) {
   if (delay > 0) {
     delayed_.push_back({&obj, clock_.time_ + delay});
