@@ -660,14 +660,22 @@ void BuildGamePlay(Engine& e, const Content& content) {
 
   if (content.autoplay) AddAutoPlayer(e);
 
-  // The storage of the most a run has out at once, the scene and its hazards,
-  // taken now rather than in play.
+  // The storage of the most a run has out at once, the scene with its
+  // hazards, taken now rather than in play; likewise for the sound manager's
+  // one-shot players, of which a boost starts several at once.
   std::array<const Template*, 8> placed{};
   size_t n = 0;
   for (const Template& t : generator.ObjectList)
     if (n + 1 < placed.size()) placed[n++] = &t;
   placed[n++] = &generator.ShildObj;
   e.Warm(std::span(placed.data(), n), tuning::kWarmCopies);
+  const Template oneShot = [](Engine& en) -> GameObject& {
+    GameObject& player = en.Create("OneShotAudio");
+    player.AddComponent<AudioSource>();
+    return player;
+  };
+  const Template* players[] = {&oneShot};
+  e.Warm(players, tuning::kWarmOneShots);
 }
 
 }  // namespace tw

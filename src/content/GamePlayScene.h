@@ -17,6 +17,7 @@ inline constexpr float kStartLeapSpeed = 12.5f;  // PlayerController.SwitchSpeed
 inline constexpr int kFirstHazardCount = -40;    // ObstacleGenerator.IncreasingInt at the start
 inline constexpr int kFirstHazardTarget = 100;   // ObstacleGenerator.TargetInt at the start
 inline constexpr int kWarmCopies = 3;          // of each hazard and the pickup, stored at the start
+inline constexpr int kWarmOneShots = 8;        // one-shot sound players, likewise
 inline constexpr float kCountdownBeat = 0.8f;  // seconds between "3", "2", "1" and the start label
 inline constexpr float kPlayerStartY = -2.0f;  // the height the high-score marker assumes
 inline constexpr float kCameraHalfHeight =
