@@ -592,10 +592,9 @@ void BuildBoostEffects(Engine& e, const art::ArtKit& art, BoostController& boost
 
 }  // namespace
 
-void BuildGamePlay(Engine& e, const Content& content) {
+void BuildGamePlay(Engine& e, const Content& content, const GamePlayTemplates& templates) {
   const art::ArtKit& art = ArtOf(content);
   const sound::SoundKit& sound = SoundOf(content);
-  const GamePlayTemplates templates = MakeGamePlayTemplates(content);
 
   // The camera first: the run controller dresses its clear colour on activation.
   GameObject& camera = BuildCamera(e);

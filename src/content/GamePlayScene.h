@@ -1,6 +1,7 @@
 // The gameplay scene "3.GamePlay": one run from the countdown to the fall.
 // Registered by RegisterScenes; build it directly in tests with
-//   e.Scenes().Add("3.GamePlay", [&](Engine& e) { BuildGamePlay(e, content); });
+//   GamePlayTemplates templates(content);  // outlives the scene's objects
+//   e.Scenes().Add("3.GamePlay", [&](Engine& e) { BuildGamePlay(e, content, templates); });
 // With content.autoplay the scene also makes sure the built-in player is there.
 #pragma once
 #include "content/Scenes.h"
@@ -8,6 +9,7 @@
 namespace tw {
 
 class Engine;
+struct GamePlayTemplates;
 
 // The scene's own values that shape how a run plays (see GamePlayScene.cpp
 // for why each was chosen).
@@ -24,6 +26,6 @@ inline constexpr float kCameraHalfHeight =
     8.9f;  // the view is 10 x 17.8 units, as the backgrounds are painted
 }  // namespace tuning
 
-void BuildGamePlay(Engine& engine, const Content& content);
+void BuildGamePlay(Engine& engine, const Content& content, const GamePlayTemplates& templates);
 
 }  // namespace tw
