@@ -286,7 +286,10 @@ void GameObject::SetActive(bool on) {
 // ---------------------------------------------------------------- Behaviour
 
 const Behaviour::Op* Behaviour::FindOp(std::string_view name) const {
-  if (firstOp_.name && firstOp_.name == name) return &firstOp_;
+  for (const Op& op : ops_) {
+    if (!op.name) return nullptr;
+    if (op.name == name) return &op;
+  }
   for (auto& op : moreOps_)
     if (op.name == name) return &op;
   return nullptr;
