@@ -246,6 +246,7 @@ class Engine {
   std::unordered_map<std::string_view, std::unique_ptr<std::string>> names_;
   const std::string* untagged_ = nullptr;
   std::vector<std::shared_ptr<Anchor>> freeAnchors_, deadAnchors_;
+  size_t anchorsMade_ = 0;
   std::vector<std::vector<ComponentPtr>> spareComponents_;
   std::vector<std::vector<Transform*>> spareChildren_;
   std::vector<std::vector<GameObject*>> spareScratch_;

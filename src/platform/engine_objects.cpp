@@ -35,8 +35,14 @@ std::shared_ptr<Anchor> Engine::NewAnchor() {
       return true;
     });
   }
-  if (freeAnchors_.empty())  // a few at a time, as the pools take their chunks
-    for (int i = 0; i < 8; ++i) freeAnchors_.push_back(std::make_shared<Anchor>());
+  // More at a time as the scene grows, as the pools take their chunks: the
+  // room left over covers the anchors that handles keep of a scene being
+  // replaced (the behaviours' static instances), so a reload takes none.
+  if (freeAnchors_.empty()) {
+    const size_t more = std::max<size_t>(8, anchorsMade_ / 4);
+    for (size_t i = 0; i < more; ++i) freeAnchors_.push_back(std::make_shared<Anchor>());
+    anchorsMade_ += more;
+  }
   std::shared_ptr<Anchor> a = std::move(freeAnchors_.back());
   freeAnchors_.pop_back();
   return a;
