@@ -37,6 +37,7 @@ Engine::Engine(uint64_t seed)
   canvasScratch_.reserve(16);
   animators_.reserve(256);
   particles_.reserve(64);
+  spareParticles_.reserve(64);
   tree_.reserve(256);
 }
 

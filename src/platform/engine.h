@@ -162,6 +162,7 @@ class Engine {
   const std::string& Intern(std::string_view s);
   detail::Pool& StorageFor(const void* key, size_t size, size_t align);
   void Adopt(Object& o);  // gives a new object or component its anchor
+  void TakeParticleRoom(std::vector<ParticleSystem::Particle>& list, size_t n);
 
   struct Scheduled {
     Behaviour* target;
@@ -250,6 +251,7 @@ class Engine {
   std::vector<std::vector<ComponentPtr>> spareComponents_;
   std::vector<std::vector<Transform*>> spareChildren_;
   std::vector<std::vector<GameObject*>> spareScratch_;
+  std::vector<std::vector<ParticleSystem::Particle>> spareParticles_;
 
   // The lists below that a destruction leaves holes in keep their order:
   // an entry that goes is struck out (left null) through the slot its object

@@ -50,6 +50,19 @@ std::shared_ptr<Anchor> Engine::NewAnchor() {
 
 void Engine::Adopt(Object& o) { o.anchor_ = NewAnchor(); }
 
+void Engine::TakeParticleRoom(std::vector<ParticleSystem::Particle>& list, size_t n) {
+  if (list.capacity() >= n) return;
+  if (list.empty())
+    for (auto& spare : spareParticles_)
+      if (spare.capacity() >= n) {
+        list.swap(spare);
+        spare.swap(spareParticles_.back());
+        spareParticles_.pop_back();
+        return;
+      }
+  list.reserve(n);
+}
+
 std::vector<GameObject*> Engine::TakeScratch() {
   if (spareScratch_.empty()) return {};
   std::vector<GameObject*> v = std::move(spareScratch_.back());
@@ -383,7 +396,13 @@ void Engine::Teardown(GameObject& root) {
       }
       if (auto* col = dynamic_cast<Collider2D*>(raw)) physics_.Forget(*col);
       if (auto* a = dynamic_cast<Animator*>(raw)) Strike(animators_, a, struckAnimators_);
-      if (auto* ps = dynamic_cast<ParticleSystem*>(raw)) Strike(particles_, ps, struckParticles_);
+      if (auto* ps = dynamic_cast<ParticleSystem*>(raw)) {
+        Strike(particles_, ps, struckParticles_);
+        if (ps->particles_.capacity() > 0) {
+          ps->particles_.clear();
+          spareParticles_.push_back(std::move(ps->particles_));
+        }
+      }
       if (auto* cv = dynamic_cast<Canvas*>(raw)) Strike(canvases_, cv, struckCanvases_);
       if (auto* cam = dynamic_cast<Camera*>(raw))  // only the few enabled ones are listed
         cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), cam), cameras_.end());

@@ -43,6 +43,9 @@ class EngineAccess {
     return e.spareComponents_;
   }
   static std::vector<std::vector<Transform*>>& SpareChildren(Engine& e) { return e.spareChildren_; }
+  static void TakeParticleRoom(Engine& e, std::vector<ParticleSystem::Particle>& list, size_t n) {
+    e.TakeParticleRoom(list, n);
+  }
 };
 
 }  // namespace tw::detail
