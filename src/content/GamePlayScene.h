@@ -1,9 +1,11 @@
 // The gameplay scene "3.GamePlay": one run from the countdown to the fall.
 // Registered by RegisterScenes; build it directly in tests with
-//   GamePlayTemplates templates(content);  // outlives the scene's objects
-//   e.Scenes().Add("3.GamePlay", [&](Engine& e) { BuildGamePlay(e, content, templates); });
+//   GamePlayParts parts(content);  // outlives the scene's objects
+//   e.Scenes().Add("3.GamePlay", [&](Engine& e) { BuildGamePlay(e, content, parts); });
 // With content.autoplay the scene also makes sure the built-in player is there.
 #pragma once
+#include <memory>
+
 #include "content/Scenes.h"
 
 namespace tw {
@@ -26,6 +28,24 @@ inline constexpr float kCameraHalfHeight =
     8.9f;  // the view is 10 x 17.8 units, as the backgrounds are painted
 }  // namespace tuning
 
-void BuildGamePlay(Engine& engine, const Content& content, const GamePlayTemplates& templates);
+// What every load of the scene shares, made once: the templates and the
+// scene's own animation clips. It must outlive the objects it is handed to.
+class GamePlayParts {
+ public:
+  explicit GamePlayParts(const Content& content);
+  ~GamePlayParts();
+  GamePlayParts(const GamePlayParts&) = delete;
+  GamePlayParts& operator=(const GamePlayParts&) = delete;
+
+  struct Clips;
+  const GamePlayTemplates& Templates() const { return *templates_; }
+  const Clips& SceneClips() const { return *clips_; }
+
+ private:
+  std::unique_ptr<const GamePlayTemplates> templates_;
+  std::unique_ptr<const Clips> clips_;
+};
+
+void BuildGamePlay(Engine& engine, const Content& content, const GamePlayParts& parts);
 
 }  // namespace tw

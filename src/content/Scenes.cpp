@@ -5,7 +5,6 @@
 #include "content/BootScenes.h"
 #include "content/GalleryScene.h"
 #include "content/GamePlayScene.h"
-#include "content/GamePlayTemplates.h"
 #include "content/HomeScene.h"
 #include "content/art/ArtKit.h"
 #include "game/run/PrefKeys.h"
@@ -40,13 +39,13 @@ void RegisterScenes(Engine& engine, const Content& content) {
   engine.Scenes().Add(kBootScene, game(BuildBoot));
   engine.Scenes().Add("1.Loading", game(BuildLoading));
   engine.Scenes().Add("2.Home", game(BuildHome));
-  // Every load of the gameplay scene hands out the same templates, made at
-  // the first (the kits may be set after this).
-  auto templates = std::make_shared<std::unique_ptr<GamePlayTemplates>>();
-  engine.Scenes().Add("3.GamePlay", [c, templates](Engine& e) {
+  // Every load of the gameplay scene hands out the same templates and clips,
+  // made at the first (the kits may be set after this).
+  auto parts = std::make_shared<std::unique_ptr<GamePlayParts>>();
+  engine.Scenes().Add("3.GamePlay", [c, parts](Engine& e) {
     KeepChosenTheme(e, *c);
-    if (!*templates) *templates = std::make_unique<GamePlayTemplates>(*c);
-    BuildGamePlay(e, *c, **templates);
+    if (!*parts) *parts = std::make_unique<GamePlayParts>(*c);
+    BuildGamePlay(e, *c, **parts);
   });
   // Not part of the game: the look-and-listen check of the art and sound kits.
   // It stays last so that the game scenes keep their build positions.
