@@ -1,8 +1,8 @@
 // The gameplay scene under load: one frame mid-run with every hazard kind alive
 // and a boost running (logic alone, and logic plus drawing on the software
 // path), and a ten-minute autoplay run simulated as fast as it goes, counting
-// the frames that allocate on the heap (only those that place or remove
-// something should).
+// the frames that allocate on the heap (placing and removing hazards should
+// not; a retry's new load of the scene still does).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -34,6 +34,10 @@ struct Run {
     e.Logger().SetStdout(false);
     content.art = &Art();
     content.sound = &Sound();
+    // Every clip made before play, as the game's worker makes them ahead of
+    // need: a first sound then costs its frame nothing.
+    for (const ClipRef& c : Sound().All())
+      if (c && c->later) c->later->Get();
     content.autoplay = autoplay;
     e.App().SetReachability(Reachability::NotReachable);  // play opens without the offer
     e.PlayerPrefs().SetString("CurrentSelectedBG", "1");
@@ -98,8 +102,8 @@ void BM_GameplayFrameLogicAndDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrameLogicAndDrawing)->Unit(benchmark::kMillisecond);
 
-// Ten simulated minutes of autoplay at 60 fps; retries are left to the player
-// policy, so a fall simply ends in a frozen camera for the rest of the time.
+// Ten simulated minutes of autoplay at 60 fps; after a fall the built-in
+// player presses "Retry", which loads the scene again.
 // Counters: frames that touched the heap and the allocations in all, over
 // every frame and over the frames past each run's first simulated minute
 // (the warm-up in which the engine's storage reaches the most the run holds

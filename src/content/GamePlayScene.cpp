@@ -1,5 +1,7 @@
 #include "content/GamePlayScene.h"
 
+#include <array>
+#include <span>
 #include <string>
 
 #include "content/Builders.h"
@@ -111,6 +113,47 @@ ClipPtr Flash(float from, float to, float seconds, float alpha) {
   return c;
 }
 
+// A card popping in whenever its panel is shown (deactivation resets it).
+ClipPtr PopIn() {
+  auto c = Clip("PopIn", 0.25f, false);
+  c->Track("", AnimProp::ScaleUniform, {{0, 0.6f}, {0.16f, 1.06f}, {0.25f, 1.0f}});
+  return c;
+}
+
+constexpr float kShade = 0.62f;  // of the shade under a panel's card
+
+ClipPtr FadeIn() {
+  auto fade = Clip("FadeIn", 0.2f, false);
+  fade->Track("", AnimProp::Alpha, {{0, 0}, {0.2f, kShade}});
+  return fade;
+}
+
+}  // namespace
+
+// The scene's own animation clips, shared by every load (a clip is never
+// changed once made).
+struct GamePlayParts::Clips {
+  ClipPtr climb =
+      Loop("Climb", AnimProp::ScaleY, {{0, 1}, {0.1f, 0.93f}, {0.2f, 1}, {0.3f, 0.96f}, {0.4f, 1}});
+  ClipPtr spin = Loop("Spin", AnimProp::RotZ, {{0, 0}, {0.3f, -360}});
+  ClipPtr tumble = Loop("Tumble", AnimProp::RotZ, {{0, -10}, {0.35f, 25}, {0.7f, -10}});
+  ClipPtr shieldGain = Flash(0.4f, 1.4f, 0.45f, 0.9f);
+  ClipPtr shieldLoss = Flash(1.0f, 2.0f, 0.4f, 0.8f);
+  ClipPtr breathe = Loop("Breathe", AnimProp::ScaleUniform, {{0, 1}, {0.6f, 1.07f}, {1.2f, 1}});
+  ClipPtr countdown = CountdownClip();
+  ClipPtr topper = TopperClip();
+  ClipPtr popIn = PopIn();
+  ClipPtr fadeIn = FadeIn();
+  ClipPtr ring = Flash(0.3f, 2.4f, 0.5f, 0.9f);
+  ClipPtr bigRing = Flash(0.3f, 3.6f, 0.5f, 0.9f);
+  ClipPtr shine = Loop("Shine", AnimProp::ScaleY, {{0, 1}, {0.5f, 1.25f}, {1.0f, 1}});
+  ClipPtr pulse = Loop("Pulse", AnimProp::ScaleX, {{0, 1}, {0.15f, 1.12f}, {0.3f, 1}});
+};
+
+namespace {
+
+using SceneClips = GamePlayParts::Clips;
+
 // The little tag on a button that costs an advert.
 void AdTag(Engine& e, GameObject& parent, Vec3 pos, Color color, const art::ArtKit& art) {
   GameObject& tag = Obj(e, "AdTag", &parent, pos);
@@ -178,7 +221,7 @@ struct PlayerParts {
   GameObject* ninja = nullptr;
 };
 
-PlayerParts BuildPlayer(Engine& e, const art::ArtKit& art) {
+PlayerParts BuildPlayer(Engine& e, const art::ArtKit& art, const SceneClips& clips) {
   GameObject& root = Obj(e, "Player", nullptr, {0, tuning::kPlayerStartY});
   root.SetTag("Player");
   auto& pc = root.AddComponent<PlayerController>();
@@ -188,10 +231,7 @@ PlayerParts BuildPlayer(Engine& e, const art::ArtKit& art) {
   GameObject& ninja = Obj(e, "PlayerObj", &root, {-PlayerController::kWallX, 0});
   AddSprite(ninja, art.ninjaWall, order::kPlayer);
   // A climbing pulse, switched on when play opens and off when the ninja falls.
-  Animate(ninja,
-          {Loop("Climb", AnimProp::ScaleY,
-                {{0, 1}, {0.1f, 0.93f}, {0.2f, 1}, {0.3f, 0.96f}, {0.4f, 1}})},
-          false);
+  Animate(ninja, {clips.climb}, false);
   // The figure's body lies 0.2 towards its wall from the sprite's centre.
   Box(ninja, {0.6f, 0.95f}, {-0.2f, 0});
 
@@ -201,24 +241,24 @@ PlayerParts BuildPlayer(Engine& e, const art::ArtKit& art) {
   // and leave the shield button off for the rest of the run.
   GameObject& air = Obj(e, "InAir", &ninja);
   AddSprite(air, art.ninjaLeap, order::kPlayer);
-  Animate(air, {Loop("Spin", AnimProp::RotZ, {{0, 0}, {0.3f, -360}})});
+  Animate(air, {clips.spin});
   air.SetActive(false);
   GameObject& falling = Obj(e, "Falling", &ninja);
   AddSprite(falling, art.ninjaFall, order::kPlayer);
-  Animate(falling, {Loop("Tumble", AnimProp::RotZ, {{0, -10}, {0.35f, 25}, {0.7f, -10}})});
+  Animate(falling, {clips.tumble});
   falling.SetActive(false);
   // No further poses yet: empty slots, hidden.
   for (int k = 2; k <= 4; ++k) Obj(e, "Pose" + std::to_string(k), &ninja).SetActive(false);
   GameObject& gain = Obj(e, "ShildStart", &ninja, {-0.2f, 0});
   AddSprite(gain, art.shieldBubble, order::kBubble, art.shieldColor);
-  Animate(gain, {Flash(0.4f, 1.4f, 0.45f, 0.9f)});
+  Animate(gain, {clips.shieldGain});
   gain.SetActive(false);
   GameObject& loss = Obj(e, "ShildEnd", &ninja, {-0.2f, 0});
   AddSprite(loss, art.shieldBubble, order::kBubble, Color{1, 1, 1, 1});
-  Animate(loss, {Flash(1.0f, 2.0f, 0.4f, 0.8f)});
+  Animate(loss, {clips.shieldLoss});
   loss.SetActive(false);
   GameObject& bubble = Obj(e, "ShildObj", &ninja, {-0.2f, 0});
-  Animate(bubble, {Loop("Breathe", AnimProp::ScaleUniform, {{0, 1}, {0.6f, 1.07f}, {1.2f, 1}})});
+  Animate(bubble, {clips.breathe});
   AddSprite(Obj(e, "Bubble", &bubble), art.shieldBubble,
             order::kBubble);  // grows to 2 during a boost
   bubble.SetActive(false);
@@ -252,21 +292,11 @@ struct Hud {
   Button* shield = nullptr;
 };
 
-// A card popping in whenever its panel is shown (deactivation resets it).
-ClipPtr PopIn() {
-  auto c = Clip("PopIn", 0.25f, false);
-  c->Track("", AnimProp::ScaleUniform, {{0, 0.6f}, {0.16f, 1.06f}, {0.25f, 1.0f}});
-  return c;
-}
-
 // The full-screen shade under a panel's card, fading in as the card pops.
-void Dim(Engine& e, GameObject& panel, const art::ArtKit& art) {
-  constexpr float kShade = 0.62f;
+void Dim(Engine& e, GameObject& panel, const art::ArtKit& art, const SceneClips& clips) {
   GameObject& dim = Obj(e, "Dim", &panel);
   AddImage(dim, art.white, {720, 1280}, Color{0.04f, 0.03f, 0.1f, kShade}).raycastTarget = true;
-  auto fade = Clip("FadeIn", 0.2f, false);
-  fade->Track("", AnimProp::Alpha, {{0, 0}, {0.2f, kShade}});
-  Animate(dim, {fade});
+  Animate(dim, {clips.fadeIn});
 }
 
 // A pill button with its caption on top.
@@ -276,11 +306,12 @@ void PillButton(Engine& e, const char* op, GameObject& card, Vec3 pos, const Spr
   LocalLabel(Obj(e, "Text", &b, {0, 5}), caption, 40, kWhite, {280, 60});
 }
 
-void BuildCountdown(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud& hud) {
+void BuildCountdown(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud& hud,
+                    const SceneClips& clips) {
   GameObject& panel = Obj(e, "CountDownPanel", &canvas);
   GameObject& label = Obj(e, "CountDownText", &panel, {0, 270});
   hud.countdown = &Label(label, "3", 240, kWhite, {400, 260});
-  Animate(label, {CountdownClip()});
+  Animate(label, {clips.countdown});
   label.AddComponent<CountDownAnim>();
   GameObject& start = Obj(e, "StartText", &label);
   LocalLabel(start, {"CLIMB!", "¡SUBE!", "GRIMPE !", "KLETTERN!", "SUBA!", "ВВЕРХ!"}, 112,
@@ -314,9 +345,10 @@ void BuildScore(Engine& e, GameObject& canvas, const art::ArtKit& art, Prefs& pr
 
 // The in-run overlay: pause on the left, the shield-by-advert button on the
 // right, sliding in when play opens.
-void BuildTopper(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManager& ui, Hud& hud) {
+void BuildTopper(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManager& ui, Hud& hud,
+                 const SceneClips& clips) {
   GameObject& topper = Obj(e, "Topper", &canvas);
-  Animate(topper, {TopperClip()}, false);
+  Animate(topper, {clips.topper}, false);
   GameObject& bar = Obj(e, "Bar", &topper, {0, 760});  // off the top until it slides in
   hud.pause = &ActionButton(e, "OnPause", bar, {-282, 0}, art.iconPause, {100, 103}, ui);
   hud.shield = &ActionButton(e, "OnShield", bar, {282, 0}, art.shieldPickup, {112, 112}, ui);
@@ -343,13 +375,13 @@ void BuildBoostMeter(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud&
 
 // The pause panel, hidden at the start (its being active is the pause): the
 // four boost-level bars and the way back into the run.
-void BuildPausePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManager& ui,
-                     Hud& hud) {
+void BuildPausePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManager& ui, Hud& hud,
+                     const SceneClips& clips) {
   GameObject& panel = Obj(e, "PausePanel", &canvas);
-  Dim(e, panel, art);
+  Dim(e, panel, art, clips);
   GameObject& card = Obj(e, "Card", &panel, {0, 30});
   AddImage(card, art.panel, {560, 760});
-  Animate(card, {PopIn()});
+  Animate(card, {clips.popIn});
   LocalLabel(Obj(e, "Title", &card, {0, 300}),
              {"PAUSED", "PAUSA", "PAUSE", "PAUSE", "PAUSA", "ПАУЗА"}, 64, kInk, {500, 80});
   LocalLabel(Obj(e, "LevelsTitle", &card, {0, 222}),
@@ -383,12 +415,13 @@ void BuildPausePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIMa
 
 // The revive offer, hidden at the start: a ring that drains over five
 // seconds around the countdown number, the advert and the way out.
-void BuildSaveMePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManager& ui) {
+void BuildSaveMePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManager& ui,
+                      const SceneClips& clips) {
   GameObject& panel = Obj(e, "SaveMePanel", &canvas);
-  Dim(e, panel, art);
+  Dim(e, panel, art, clips);
   GameObject& card = Obj(e, "Card", &panel, {0, 30});
   AddImage(card, art.panel, {560, 700});
-  Animate(card, {PopIn()});
+  Animate(card, {clips.popIn});
   LocalLabel(Obj(e, "Title", &card, {0, 255}),
              {"SAVE ME?", "¿SALVARME?", "ME SAUVER ?", "RETTEN?", "ME SALVAR?", "СПАСТИСЬ?"}, 64,
              kInk, {500, 80});
@@ -410,12 +443,13 @@ void BuildSaveMePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIM
 
 // The fail screen, hidden at the start: the run's score, the best, the
 // new-best marker, and the ways out.
-void BuildFailedPanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManager& ui) {
+void BuildFailedPanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManager& ui,
+                      const SceneClips& clips) {
   GameObject& panel = Obj(e, "FailedPanel", &canvas);
-  Dim(e, panel, art);
+  Dim(e, panel, art, clips);
   GameObject& card = Obj(e, "Card", &panel, {0, 30});
   AddImage(card, art.panel, {560, 700});
-  Animate(card, {PopIn()});
+  Animate(card, {clips.popIn});
   const Color soft{kInk.r, kInk.g, kInk.b, 0.7f};
   LocalLabel(
       Obj(e, "Title", &card, {0, 255}),
@@ -432,7 +466,7 @@ void BuildFailedPanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIM
              {"NEW BEST!", "¡NUEVO RÉCORD!", "NOUVEAU RECORD !", "NEUER REKORD!", "NOVO RECORDE!",
               "НОВЫЙ РЕКОРД!"},
              30, kWhite, {340, 46});
-  Animate(best, {PopIn()});
+  Animate(best, {clips.popIn});
   best.SetActive(false);
   ui.NewHighScoreText = &best;
   PillButton(e, "Retry", card, {0, -200}, art.button,
@@ -499,11 +533,11 @@ GameObject& Burst(Engine& e, GameObject& marker, std::string name, Vec3 pos,
 }
 
 // A ring of light that widens and fades.
-GameObject& Ring(Engine& e, GameObject& marker, std::string name, const art::ArtKit& art, float to,
-                 Color color) {
+GameObject& Ring(Engine& e, GameObject& marker, std::string name, const art::ArtKit& art,
+                 const ClipPtr& widen, Color color) {
   GameObject& go = Obj(e, std::move(name), &marker);
   AddSprite(go, art.shieldBubble, order::kAura + 1, color);
-  Animate(go, {Flash(0.3f, to, 0.5f, 0.9f)});
+  Animate(go, {widen});
   go.SetActive(false);
   return go;
 }
@@ -511,7 +545,7 @@ GameObject& Ring(Engine& e, GameObject& marker, std::string name, const art::Art
 // The marker across the shaft at the height of the best score: a golden line
 // (child 0) and eleven celebration effects (children 1 to 11) that switch on
 // one after another when the ninja comes within reach.
-void BuildHighScoreMarker(Engine& e, const art::ArtKit& art) {
+void BuildHighScoreMarker(Engine& e, const art::ArtKit& art, const SceneClips& clips) {
   GameObject& marker = Obj(e, "HighScoreManage");
   auto& manage = marker.AddComponent<HighScoreManage>();
 
@@ -525,13 +559,13 @@ void BuildHighScoreMarker(Engine& e, const art::ArtKit& art) {
         .GetGameObject()
         .GetTransform()
         .SetLocalScale({0.45f, 0.45f, 1});
-  Animate(look, {Loop("Shine", AnimProp::ScaleY, {{0, 1}, {0.5f, 1.25f}, {1.0f, 1}})});
+  Animate(look, {clips.shine});
 
   const Color pink = Color::Hex(0xFF6FA8), blue = Color::Hex(0x4FC3F7),
               green = Color::Hex(0x7CDB6A), white = Color::White();
   GameObject* effects[HighScoreManage::kEffects] = {
       &Burst(e, marker, "Pop", {}, art.footDust, gold, particles::kPop),
-      &Ring(e, marker, "Ring", art, 2.4f, gold),
+      &Ring(e, marker, "Ring", art, clips.ring, gold),
       &Burst(e, marker, "ConfettiLeft", {-1.7f, 0}, art.white, pink, particles::kConfettiFromLeft),
       &Burst(e, marker, "ConfettiRight", {1.7f, 0}, art.white, blue, particles::kConfettiFromRight),
       &Burst(e, marker, "Stars", {}, art.shuriken, gold, particles::kStars),
@@ -540,7 +574,7 @@ void BuildHighScoreMarker(Engine& e, const art::ArtKit& art) {
       &Burst(e, marker, "Sparkle", {}, art.footDust, white, particles::kPop),
       &Burst(e, marker, "StarsHigh", {0, 0.8f}, art.shuriken, white, particles::kStars),
       &Burst(e, marker, "ConfettiAll", {}, art.white, pink, particles::kConfetti),
-      &Ring(e, marker, "BigRing", art, 3.6f, white),
+      &Ring(e, marker, "BigRing", art, clips.bigRing, white),
   };
   for (GameObject* fx : effects) manage.Effects.push_back(fx);
 }
@@ -573,8 +607,8 @@ void BuildSoundManager(Engine& e, const sound::SoundKit& s) {
 
 // The four boost effects: auras that take the ninja's place while a boost
 // runs, kept on the ninja by a follower on its object.
-void BuildBoostEffects(Engine& e, const art::ArtKit& art, BoostController& boost,
-                       GameObject& ninja) {
+void BuildBoostEffects(Engine& e, const art::ArtKit& art, BoostController& boost, GameObject& ninja,
+                       const SceneClips& clips) {
   GameObject& fx = Obj(e, "BoostFx");
   ninja.AddComponent<MyFollower>().TargetObj = &fx;
   for (BoostKind k : kBoostKinds) {
@@ -582,7 +616,7 @@ void BuildBoostEffects(Engine& e, const art::ArtKit& art, BoostController& boost
     // The aura's glow is in the upper part of its picture, its trail below.
     GameObject& aura = Obj(e, slot.effectName, &fx, {0, -0.5f});
     AddSprite(aura, art.boostAura[static_cast<size_t>(k)], order::kAura);
-    Animate(aura, {Loop("Pulse", AnimProp::ScaleX, {{0, 1}, {0.15f, 1.12f}, {0.3f, 1}})});
+    Animate(aura, {clips.pulse});
     aura.SetActive(false);
     boost.*slot.effect = &aura;
   }
@@ -590,10 +624,17 @@ void BuildBoostEffects(Engine& e, const art::ArtKit& art, BoostController& boost
 
 }  // namespace
 
-void BuildGamePlay(Engine& e, const Content& content) {
+GamePlayParts::GamePlayParts(const Content& content)
+    : templates_(std::make_unique<const GamePlayTemplates>(content)),
+      clips_(std::make_unique<const Clips>()) {}
+
+GamePlayParts::~GamePlayParts() = default;
+
+void BuildGamePlay(Engine& e, const Content& content, const GamePlayParts& parts) {
   const art::ArtKit& art = ArtOf(content);
   const sound::SoundKit& sound = SoundOf(content);
-  const GamePlayTemplates templates = MakeGamePlayTemplates(content);
+  const GamePlayTemplates& templates = parts.Templates();
+  const SceneClips& clips = parts.SceneClips();
 
   // The camera first: the run controller dresses its clear colour on activation.
   GameObject& camera = BuildCamera(e);
@@ -608,7 +649,7 @@ void BuildGamePlay(Engine& e, const Content& content) {
   // The sections stand on the ground, their walls tucked 0.3 under its surface.
   Obj(e, "Ramp", nullptr, {0, shaft::kGroundY - 0.3f + shaft::kSectionHeight / 2});
 
-  PlayerParts player = BuildPlayer(e, art);
+  PlayerParts player = BuildPlayer(e, art, clips);
   camera.AddComponent<CameraFollower>().ObjToFollow = player.root;
   GameObject& foot = BuildFootEffect(e, art);
   auto& contacts = player.ninja->AddComponent<PlayerCollider>();
@@ -633,20 +674,20 @@ void BuildGamePlay(Engine& e, const Content& content) {
   EnsureVibrationController(e);
   auto& ui = Obj(e, "UIManager").AddComponent<UIManager>();
   auto& boost = Obj(e, "BoostController").AddComponent<BoostController>();
-  BuildBoostEffects(e, art, boost, *player.ninja);
+  BuildBoostEffects(e, art, boost, *player.ninja, clips);
 
   GameObject& canvas = Obj(e, "Canvas");
   canvas.AddComponent<Canvas>(10);
   Hud hud;
   BuildScore(e, canvas, art, e.PlayerPrefs(), hud);
-  BuildTopper(e, canvas, art, ui, hud);
+  BuildTopper(e, canvas, art, ui, hud, clips);
   BuildBoostMeter(e, canvas, art, hud);
-  BuildCountdown(e, canvas, art, hud);
-  BuildPausePanel(e, canvas, art, ui, hud);
-  BuildSaveMePanel(e, canvas, art, ui);
-  BuildFailedPanel(e, canvas, art, ui);
+  BuildCountdown(e, canvas, art, hud, clips);
+  BuildPausePanel(e, canvas, art, ui, hud, clips);
+  BuildSaveMePanel(e, canvas, art, ui, clips);
+  BuildFailedPanel(e, canvas, art, ui, clips);
   BuildFirstRewardOption(e, canvas, art, gm);
-  BuildHighScoreMarker(e, art);
+  BuildHighScoreMarker(e, art, clips);
   auto& key = ui.GetGameObject().AddComponent<PauseKey>();
   key.PauseButton = hud.pause;
   key.ContinueButton = hud.resume;
@@ -657,6 +698,23 @@ void BuildGamePlay(Engine& e, const Content& content) {
   for (BoostKind k : kBoostKinds) boost.*Slot(k).pips = hud.pips[static_cast<size_t>(k)];
 
   if (content.autoplay) AddAutoPlayer(e);
+
+  // The storage of the most a run has out at once, the scene with its
+  // hazards, taken now rather than in play; likewise for the sound manager's
+  // one-shot players, of which a boost starts several at once.
+  std::array<const Template*, 8> placed{};
+  size_t n = 0;
+  for (const Template& t : generator.ObjectList)
+    if (n + 1 < placed.size()) placed[n++] = &t;
+  placed[n++] = &generator.ShildObj;
+  e.Warm(std::span(placed.data(), n), tuning::kWarmCopies);
+  const Template oneShot = [](Engine& en) -> GameObject& {
+    GameObject& player = en.Create("OneShotAudio");
+    player.AddComponent<AudioSource>();
+    return player;
+  };
+  const Template* players[] = {&oneShot};
+  e.Warm(players, tuning::kWarmOneShots);
 }
 
 }  // namespace tw

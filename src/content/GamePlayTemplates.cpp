@@ -329,21 +329,29 @@ GameObject& BuildShield(Engine& e, const art::ArtKit& art, const Clips& clips) {
 
 }  // namespace
 
-GamePlayTemplates MakeGamePlayTemplates(const Content& content) {
-  const art::ArtKit* art = &ArtOf(content);
-  auto clips = std::make_shared<const Clips>();
-  GamePlayTemplates t;
-  t.section = [art](Engine& e) -> GameObject& { return BuildSection(e, *art); };
-  t.hazards = {
-      [art, clips](Engine& e) -> GameObject& { return BuildSquirrel(e, *art, *clips); },
-      [art, clips](Engine& e) -> GameObject& { return BuildRoof(e, *art, *clips); },
-      [art, clips](Engine& e) -> GameObject& { return BuildBird(e, *art, *clips); },
-      [art, clips](Engine& e) -> GameObject& { return BuildThrower(e, *art, *clips, false); },
-      [art, clips](Engine& e) -> GameObject& { return BuildThrower(e, *art, *clips, true); },
-      [art, clips](Engine& e) -> GameObject& { return BuildRunningNinja(e, *art, *clips); },
+// What the templates draw from, kept by the templates' owner.
+struct GamePlayTemplates::Parts {
+  const art::ArtKit* art;
+  Clips clips;
+};
+
+GamePlayTemplates::GamePlayTemplates(const Content& content)
+    : parts_(std::make_unique<const Parts>(Parts{&ArtOf(content), Clips()})) {
+  // Each template holds one pointer, so that handing a copy to a behaviour
+  // at every scene load takes no memory.
+  const Parts* p = parts_.get();
+  section = [p](Engine& e) -> GameObject& { return BuildSection(e, *p->art); };
+  hazards = {
+      [p](Engine& e) -> GameObject& { return BuildSquirrel(e, *p->art, p->clips); },
+      [p](Engine& e) -> GameObject& { return BuildRoof(e, *p->art, p->clips); },
+      [p](Engine& e) -> GameObject& { return BuildBird(e, *p->art, p->clips); },
+      [p](Engine& e) -> GameObject& { return BuildThrower(e, *p->art, p->clips, false); },
+      [p](Engine& e) -> GameObject& { return BuildThrower(e, *p->art, p->clips, true); },
+      [p](Engine& e) -> GameObject& { return BuildRunningNinja(e, *p->art, p->clips); },
   };
-  t.shield = [art, clips](Engine& e) -> GameObject& { return BuildShield(e, *art, *clips); };
-  return t;
+  shield = [p](Engine& e) -> GameObject& { return BuildShield(e, *p->art, p->clips); };
 }
+
+GamePlayTemplates::~GamePlayTemplates() = default;
 
 }  // namespace tw

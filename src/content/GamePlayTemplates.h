@@ -1,10 +1,11 @@
 // The templates of the gameplay scene, built like scene files: the track
 // section, the six hazards in the order the obstacle generator draws them
-// (easiest first) and the shield pickup. The scene builder makes them once
-// per scene load and hands them to GameManager and ObstacleGenerator:
-//   GamePlayTemplates t = MakeGamePlayTemplates(content);
+// (easiest first) and the shield pickup. Made once with the animation clips
+// they share, and handed to GameManager and ObstacleGenerator at every load:
+//   GamePlayTemplates t(content);   // outlives every object it is handed to
 //   generator.ObjectList = t.hazards;  generator.ShildObj = t.shield;
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "content/Scenes.h"
@@ -23,13 +24,20 @@ inline constexpr float kSectionHeight = 13.4f;
 inline constexpr float kGroundY = -2.75f;  // the ground's surface line; the player starts at -2
 }  // namespace shaft
 
+// The content must outlive the templates (they draw from its kits).
 struct GamePlayTemplates {
+  explicit GamePlayTemplates(const Content& content);
+  ~GamePlayTemplates();
+  GamePlayTemplates(const GamePlayTemplates&) = delete;
+  GamePlayTemplates& operator=(const GamePlayTemplates&) = delete;
+
   Template section;               // one track section, with PartController on its root
   std::vector<Template> hazards;  // squirrel, roof, bird, spike ninja, bomb ninja, running ninja
   Template shield;                // the shield pickup
-};
 
-// The content must outlive the templates (they draw from its kits).
-GamePlayTemplates MakeGamePlayTemplates(const Content& content);
+ private:
+  struct Parts;
+  std::unique_ptr<const Parts> parts_;
+};
 
 }  // namespace tw

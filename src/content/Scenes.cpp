@@ -1,5 +1,7 @@
 #include "content/Scenes.h"
 
+#include <memory>
+
 #include "content/BootScenes.h"
 #include "content/GalleryScene.h"
 #include "content/GamePlayScene.h"
@@ -37,7 +39,14 @@ void RegisterScenes(Engine& engine, const Content& content) {
   engine.Scenes().Add(kBootScene, game(BuildBoot));
   engine.Scenes().Add("1.Loading", game(BuildLoading));
   engine.Scenes().Add("2.Home", game(BuildHome));
-  engine.Scenes().Add("3.GamePlay", game(BuildGamePlay));
+  // Every load of the gameplay scene hands out the same templates and clips,
+  // made at the first (the kits may be set after this).
+  auto parts = std::make_shared<std::unique_ptr<GamePlayParts>>();
+  engine.Scenes().Add("3.GamePlay", [c, parts](Engine& e) {
+    KeepChosenTheme(e, *c);
+    if (!*parts) *parts = std::make_unique<GamePlayParts>(*c);
+    BuildGamePlay(e, *c, **parts);
+  });
   // Not part of the game: the look-and-listen check of the art and sound kits.
   // It stays last so that the game scenes keep their build positions.
   engine.Scenes().Add(kGalleryScene, [c](Engine& e) { BuildGallery(e, *c); });

@@ -179,7 +179,9 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     sib.erase(std::find(sib.begin(), sib.end(), this));
   }
   parent_ = parent;
-  if (parent_) detail::PushRecycled(parent_->children_, this);
+  if (parent_)
+    detail::PushRecycled(parent_->children_, this,
+                         detail::EngineAccess::SpareChildren(*owner_->engine_));
   if (keepWorld) {
     SetPosition(worldPos);
     Mat3 pr = parent_ ? parent_->Rotation() : Mat3{};
@@ -271,7 +273,7 @@ void GameObject::Attach(ComponentPtr c) {
   c->owner_ = this;
   Component* raw = c.get();
   detail::EngineAccess::Adopt(*engine_, *raw);
-  detail::PushRecycled(components_, std::move(c));
+  detail::PushRecycled(components_, std::move(c), detail::EngineAccess::SpareComponents(*engine_));
   if (activeInHierarchy_) detail::EngineAccess::WakeComponent(*engine_, *raw);
 }
 
@@ -284,7 +286,10 @@ void GameObject::SetActive(bool on) {
 // ---------------------------------------------------------------- Behaviour
 
 const Behaviour::Op* Behaviour::FindOp(std::string_view name) const {
-  if (firstOp_.name && firstOp_.name == name) return &firstOp_;
+  for (const Op& op : ops_) {
+    if (!op.name) return nullptr;
+    if (op.name == name) return &op;
+  }
   for (auto& op : moreOps_)
     if (op.name == name) return &op;
   return nullptr;

@@ -448,10 +448,14 @@ class Behaviour : public Component {
   void Expose(const char* name, void (T::*fn)()) {
     static_assert(std::is_base_of_v<Behaviour, T>);
     Op op{name, static_cast<void (Behaviour::*)()>(fn)};
-    if (!firstOp_.name)
-      firstOp_ = op;
-    else
-      moreOps_.push_back(op);
+    for (Op& o : ops_)
+      if (!o.name) {
+        o = op;
+        return;
+      }
+    // A behaviour with many takes room for all of them at once.
+    if (moreOps_.empty()) moreOps_.reserve(kMoreOps);
+    moreOps_.push_back(op);
   }
   bool HasOperation(std::string_view name) const;
   bool Call(std::string_view name);  // false (and an error line) when there is none
@@ -512,7 +516,10 @@ class Behaviour : public Component {
   int liveRoutines_ = 0;  // its routines the engine has not yet stopped
   bool started_ = false;
   uint64_t cancelledBefore_ = 0;  // scheduled calls numbered below this are cancelled
-  Op firstOp_;                    // most behaviours have one operation or none
+  // Most behaviours have a few operations or none: those sit in the behaviour,
+  // so that making one at a scene load does not allocate.
+  static constexpr size_t kInlineOps = 4, kMoreOps = 32;
+  Op ops_[kInlineOps];
   std::vector<Op> moreOps_;
 };
 

@@ -24,6 +24,21 @@ Engine::Engine(uint64_t seed)
   scheduled_.reserve(64);
   firing_.reserve(64);
   routines_.reserve(64);
+  // Lists that a run fills and empties again, at the most a scene holds, so
+  // that play never grows them.
+  freeAnchors_.reserve(1024);
+  deadAnchors_.reserve(1024);
+  spareComponents_.reserve(512);
+  spareChildren_.reserve(512);
+  delayed_.reserve(64);
+  doomed_.reserve(64);
+  cameras_.reserve(4);
+  canvases_.reserve(16);
+  canvasScratch_.reserve(16);
+  animators_.reserve(256);
+  particles_.reserve(64);
+  spareParticles_.reserve(64);
+  tree_.reserve(256);
 }
 
 Engine::~Engine() {

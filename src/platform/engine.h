@@ -15,6 +15,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -86,6 +87,11 @@ class Engine {
     EndBuild(first);
   }
   GameObject& Instantiate(const Template& t, GameObject* parent = nullptr);
+  // Makes `copies` of every template at once and gives them all back without
+  // starting their lifecycle: no hook runs and the random source is left as
+  // it was, but the storage that many of them take (pools, anchors, lists,
+  // names) is there before play instantiates them.
+  void Warm(std::span<const Template* const> templates, int copies);
   // At the end of this frame, or `delay` seconds of game time from now.
   void Destroy(GameObject& obj, float delay = 0);
   // Keeps a root object and its subtree across scene loads.
@@ -156,6 +162,7 @@ class Engine {
   const std::string& Intern(std::string_view s);
   detail::Pool& StorageFor(const void* key, size_t size, size_t align);
   void Adopt(Object& o);  // gives a new object or component its anchor
+  void TakeParticleRoom(std::vector<ParticleSystem::Particle>& list, size_t n);
 
   struct Scheduled {
     Behaviour* target;
@@ -240,9 +247,11 @@ class Engine {
   std::unordered_map<std::string_view, std::unique_ptr<std::string>> names_;
   const std::string* untagged_ = nullptr;
   std::vector<std::shared_ptr<Anchor>> freeAnchors_, deadAnchors_;
+  size_t anchorsMade_ = 0;
   std::vector<std::vector<ComponentPtr>> spareComponents_;
   std::vector<std::vector<Transform*>> spareChildren_;
   std::vector<std::vector<GameObject*>> spareScratch_;
+  std::vector<std::vector<ParticleSystem::Particle>> spareParticles_;
 
   // The lists below that a destruction leaves holes in keep their order:
   // an entry that goes is struck out (left null) through the slot its object

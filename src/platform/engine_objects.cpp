@@ -35,14 +35,33 @@ std::shared_ptr<Anchor> Engine::NewAnchor() {
       return true;
     });
   }
-  if (freeAnchors_.empty())  // a few at a time, as the pools take their chunks
-    for (int i = 0; i < 8; ++i) freeAnchors_.push_back(std::make_shared<Anchor>());
+  // More at a time as the scene grows, as the pools take their chunks: the
+  // room left over covers the anchors that handles keep of a scene being
+  // replaced (the behaviours' static instances), so a reload takes none.
+  if (freeAnchors_.empty()) {
+    const size_t more = std::max<size_t>(8, anchorsMade_ / 4);
+    for (size_t i = 0; i < more; ++i) freeAnchors_.push_back(std::make_shared<Anchor>());
+    anchorsMade_ += more;
+  }
   std::shared_ptr<Anchor> a = std::move(freeAnchors_.back());
   freeAnchors_.pop_back();
   return a;
 }
 
 void Engine::Adopt(Object& o) { o.anchor_ = NewAnchor(); }
+
+void Engine::TakeParticleRoom(std::vector<ParticleSystem::Particle>& list, size_t n) {
+  if (list.capacity() >= n) return;
+  if (list.empty())
+    for (auto& spare : spareParticles_)
+      if (spare.capacity() >= n) {
+        list.swap(spare);
+        spare.swap(spareParticles_.back());
+        spareParticles_.pop_back();
+        return;
+      }
+  list.reserve(n);
+}
 
 std::vector<GameObject*> Engine::TakeScratch() {
   if (spareScratch_.empty()) return {};
@@ -61,19 +80,11 @@ void Engine::GiveScratch(std::vector<GameObject*>&& v) {
 GameObject& Engine::Create(std::string_view name, GameObject* parent) {
   GameObject& go = *::new (objectPool_->Take()) GameObject(*this, Intern(name), *untagged_);
   go.anchor_ = NewAnchor();
-  if (!spareComponents_.empty()) {
-    go.components_ = std::move(spareComponents_.back());
-    spareComponents_.pop_back();
-  }
-  if (!spareChildren_.empty()) {
-    go.transform_.children_ = std::move(spareChildren_.back());
-    spareChildren_.pop_back();
-  }
   objects_.push_back(&go);
   go.slot_ = static_cast<uint32_t>(objects_.size() - 1);
   if (parent) {
     go.transform_.parent_ = &parent->transform_;
-    detail::PushRecycled(parent->transform_.children_, &go.transform_);
+    detail::PushRecycled(parent->transform_.children_, &go.transform_, spareChildren_);
   }
   if (buildDepth_ > 0) {
     unborn_.push_back(&go);
@@ -152,6 +163,32 @@ GameObject& Engine::Instantiate(const Template& t, GameObject* parent) {
     if (parent) root->transform_.SetParent(&parent->transform_, false);
   });
   return *root;
+}
+
+void Engine::Warm(std::span<const Template* const> templates, int copies) {
+  const Random saved = random_;
+  size_t first = BeginBuild();
+  for (int i = 0; i < copies; ++i)
+    for (const Template* t : templates)
+      if (t && *t) (*t)(*this);
+  --buildDepth_;
+  std::vector<GameObject*> made = TakeScratch(), sorted = TakeScratch(), roots = TakeScratch();
+  made.assign(unborn_.begin() + static_cast<long>(first), unborn_.end());
+  unborn_.resize(first);
+  sorted.assign(made.begin(), made.end());
+  std::sort(sorted.begin(), sorted.end());
+  for (GameObject* g : made) {
+    Transform* p = g->transform_.parent_;
+    if (!p || !std::binary_search(sorted.begin(), sorted.end(), &p->GetGameObject()))
+      roots.push_back(g);
+  }
+  // Never born: their teardown runs no hook and strikes nothing from the
+  // engine's lists; it only frees, each tree from its topmost new object.
+  for (GameObject* g : roots) Teardown(*g);
+  GiveScratch(std::move(made));
+  GiveScratch(std::move(sorted));
+  GiveScratch(std::move(roots));
+  random_ = saved;
 }
 
 void Engine::Destroy(GameObject& obj, float delay) {
@@ -359,7 +396,13 @@ void Engine::Teardown(GameObject& root) {
       }
       if (auto* col = dynamic_cast<Collider2D*>(raw)) physics_.Forget(*col);
       if (auto* a = dynamic_cast<Animator*>(raw)) Strike(animators_, a, struckAnimators_);
-      if (auto* ps = dynamic_cast<ParticleSystem*>(raw)) Strike(particles_, ps, struckParticles_);
+      if (auto* ps = dynamic_cast<ParticleSystem*>(raw)) {
+        Strike(particles_, ps, struckParticles_);
+        if (ps->particles_.capacity() > 0) {
+          ps->particles_.clear();
+          spareParticles_.push_back(std::move(ps->particles_));
+        }
+      }
       if (auto* cv = dynamic_cast<Canvas*>(raw)) Strike(canvases_, cv, struckCanvases_);
       if (auto* cam = dynamic_cast<Camera*>(raw))  // only the few enabled ones are listed
         cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), cam), cameras_.end());
@@ -381,10 +424,9 @@ void Engine::Teardown(GameObject& root) {
 // Its storage, anchors and lists go back for the objects made after it.
 void Engine::FreeObject(GameObject& g) {
   for (auto& c : g.components_) deadAnchors_.push_back(std::move(c->anchor_));
-  g.components_.clear();  // in order, as the object's own destruction would
-  spareComponents_.push_back(std::move(g.components_));
-  g.transform_.children_.clear();
-  spareChildren_.push_back(std::move(g.transform_.children_));
+  // In order, as the object's own destruction would.
+  detail::KeepSpare(g.components_, spareComponents_);
+  detail::KeepSpare(g.transform_.children_, spareChildren_);
   deadAnchors_.push_back(std::move(g.anchor_));
   g.~GameObject();
   objectPool_->Give(&g);

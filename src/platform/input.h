@@ -24,6 +24,12 @@ inline constexpr float kCanvasWidth = 720, kCanvasHeight = 1280;
 
 class InputState {
  public:
+  InputState() {
+    queue_.reserve(16);
+    frame_.reserve(16);
+    keys_.reserve(8);
+  }
+
   // The primary pointer's button went down in this frame (a tap).
   bool PointerDown() const { return pressed_; }
   bool PointerUp() const { return released_; }

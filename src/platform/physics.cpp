@@ -91,6 +91,15 @@ int PhysicsWorld::CountOverlaps(Vec3 centre, float radius, const Collider2D* exc
   return n;
 }
 
+PhysicsWorld::PhysicsWorld(Engine& e) : engine_(e) {
+  // Room for the most volumes and contacts a scene has at once.
+  colliders_.reserve(256);
+  live_.reserve(256);
+  touching_.reserve(64);
+  now_.reserve(64);
+  enter_.reserve(64);
+}
+
 void PhysicsWorld::Add(Collider2D& c) {
   c.slot_ = colliders_.size();
   colliders_.push_back(&c);

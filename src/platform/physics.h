@@ -53,7 +53,7 @@ class PhysicsWorld {
  private:
   friend class Engine;
   friend class Collider2D;
-  explicit PhysicsWorld(Engine& e) : engine_(e) {}
+  explicit PhysicsWorld(Engine& e);
   void Step();  // detect new overlaps and report them
   void Add(Collider2D& c);
   void Forget(Collider2D& c);  // constant work: through the slot the collider keeps

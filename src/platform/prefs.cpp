@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 
 #include "platform/log.h"
 #include "platform/numbers.h"
@@ -106,7 +107,49 @@ struct Prefs::Kept {
   json entries[3] = {json::object(), json::object(), json::object()};  // as kSections
 };
 
-Prefs::Prefs() = default;
+namespace {
+
+constexpr int kSpareEntries = 8;
+constexpr size_t kSpareRoom = 32;  // characters of a key or a text value
+constexpr size_t kBuckets = 64;    // more than a game's keys of each kind
+
+template <class M>
+void MakeSpares(M& map, std::vector<typename M::node_type>& spares) {
+  map.reserve(kBuckets);
+  for (int i = 0; i < kSpareEntries; ++i) {
+    std::string key(kSpareRoom, '\0');
+    key[0] = static_cast<char>(i);
+    auto [it, made] = map.emplace(std::move(key), typename M::mapped_type{});
+    if constexpr (std::is_same_v<typename M::mapped_type, std::string>)
+      it->second.reserve(kSpareRoom);
+    spares.push_back(map.extract(it));
+  }
+}
+
+// A key written for the first time: into a spare entry while there is one.
+template <class M, class V>
+void Insert(M& map, std::vector<typename M::node_type>& spares, std::string_view key, V value) {
+  if (spares.empty()) {
+    map.emplace(std::string(key), typename M::mapped_type(value));
+    return;
+  }
+  auto node = std::move(spares.back());
+  spares.pop_back();
+  node.key().assign(key);
+  if constexpr (std::is_same_v<typename M::mapped_type, std::string>)
+    node.mapped().assign(value);
+  else
+    node.mapped() = value;
+  map.insert(std::move(node));
+}
+
+}  // namespace
+
+Prefs::Prefs() {
+  MakeSpares(ints_, spareInts_);
+  MakeSpares(floats_, spareFloats_);
+  MakeSpares(strings_, spareStrings_);
+}
 Prefs::~Prefs() { ReleaseLock(); }
 
 // --- Reads and writes ---------------------------------------------------------
@@ -129,7 +172,7 @@ std::string Prefs::GetString(std::string_view key, std::string_view def) const {
 void Prefs::SetInt(std::string_view key, int value) {
   const auto it = ints_.find(key);
   if (it == ints_.end()) {
-    ints_.emplace(std::string(key), value);
+    Insert(ints_, spareInts_, key, value);
     if (kept_) Forget("int", key);
   } else {
     if (it->second == value) return;
@@ -141,7 +184,7 @@ void Prefs::SetInt(std::string_view key, int value) {
 void Prefs::SetFloat(std::string_view key, float value) {
   const auto it = floats_.find(key);
   if (it == floats_.end()) {
-    floats_.emplace(std::string(key), value);
+    Insert(floats_, spareFloats_, key, value);
     if (kept_) Forget("float", key);
   } else {
     // Bitwise, so that 0 -> -0 is a change and NaN -> the same NaN is not.
@@ -154,7 +197,7 @@ void Prefs::SetFloat(std::string_view key, float value) {
 void Prefs::SetString(std::string_view key, std::string_view value) {
   const auto it = strings_.find(key);
   if (it == strings_.end()) {
-    strings_.emplace(std::string(key), std::string(value));
+    Insert(strings_, spareStrings_, key, value);
     if (kept_) Forget("string", key);
   } else {
     if (it->second == value) return;

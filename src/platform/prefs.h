@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace tw {
 
@@ -134,6 +135,12 @@ class Prefs {
   Map<int32_t> ints_;
   Map<float> floats_;
   Map<std::string> strings_;
+  // Entries made ahead, with room in their strings, for keys written for the
+  // first time: such a write in play (a first boost of a kind) then takes no
+  // memory.
+  std::vector<Map<int32_t>::node_type> spareInts_;
+  std::vector<Map<float>::node_type> spareFloats_;
+  std::vector<Map<std::string>::node_type> spareStrings_;
   std::unique_ptr<Kept> kept_;  // null while nothing is kept
 
   std::string path_;           // as given to Open; empty: never opened

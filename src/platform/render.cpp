@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/detail/engine_access.h"
 #include "platform/engine.h"
 
 namespace tw {
@@ -23,6 +24,13 @@ Vec3 Camera::WorldToCanvas(Vec3 w) const {
   float canvasPerUnit = kCanvasHeight / (orthographicSize * 2);
   Vec3 p = GetTransform().Position();
   return {(w.x - p.x) * canvasPerUnit, (w.y - p.y) * canvasPerUnit, 0};
+}
+
+// Room for its most particles, from a system that went before when one did.
+void ParticleSystem::EngineAwake() {
+  detail::EngineAccess::TakeParticleRoom(GetEngine(), particles_,
+                                         static_cast<size_t>(std::max(0, def.maxParticles)));
+  if (def.playOnAwake) Play();
 }
 
 void ParticleSystem::Play() {

@@ -63,8 +63,8 @@ class ParticleSystem : public Component {
     Color color;
   };
 
-  ParticleSystem() { Reserve(); }
-  explicit ParticleSystem(Def d) : def(d) { Reserve(); }
+  ParticleSystem() = default;
+  explicit ParticleSystem(Def d) : def(d) {}
   Def def;
   SpriteRef sprite;
 
@@ -79,13 +79,10 @@ class ParticleSystem : public Component {
   const std::vector<Particle>& Particles() const { return particles_; }
 
  protected:
-  void EngineAwake() override {
-    if (def.playOnAwake) Play();
-  }
+  void EngineAwake() override;
 
  private:
   friend class Engine;
-  void Reserve() { particles_.reserve(static_cast<size_t>(def.maxParticles)); }
   void Simulate(float dt, Random& rng);
   void Emit(Random& rng);
 

@@ -174,7 +174,7 @@ class UiSystem {
 
  private:
   friend class Engine;
-  explicit UiSystem(Engine& e) : engine_(e) {}
+  explicit UiSystem(Engine& e) : engine_(e) { scratch_.reserve(256); }
   void PointerDown(Vec3 p);
   void PointerMove(Vec3 p);
   void PointerUp(Vec3 p);

@@ -474,5 +474,49 @@ TEST(Lifecycle, EngineShutdownTearsDownEverythingThatIsLeft) {
   EXPECT_EQ(j, (Journal{"Child.OnDisable", "Root.OnDisable", "Root.OnDestroy", "Child.OnDestroy"}));
 }
 
+// Warming takes the storage of a few copies ahead of play; the copies must
+// never be seen: no hook, no object left, no random draw, no collider or
+// child list of the scene touched, whether inside a scene build or not.
+TEST(Lifecycle, WarmedCopiesRunNoHookLeaveNoObjectAndDrawNoRandomNumber) {
+  Journal j;
+  QuietEngine e, same;
+  GameObject* holder = nullptr;
+  Template bomb = [&](Engine& en) -> GameObject& {
+    auto& go = en.Create("Bomb");
+    go.AddComponent<Recorder>(j, "Bomb");
+    go.AddComponent<Collider2D>(Collider2D::Def{.isTrigger = true});
+    go.GetTransform().SetLocalPosition({en.Rand().Range(0.0f, 1.0f), 0, 0});
+    en.Create("Fuse", &go).AddComponent<Recorder>(j, "Fuse");
+    return go;
+  };
+  Template hung = [&](Engine& en) -> GameObject& { return en.Create("Hung", holder); };
+  const Template* both[] = {&bomb, &hung};
+  e.Build([&] {
+    holder = &e.Create("Holder");
+    holder->AddComponent<Recorder>(j, "Holder");
+    e.Warm(both, 3);
+  });
+  e.Warm(both, 2);
+  EXPECT_EQ(j, (Journal{"Holder.Awake", "Holder.OnEnable"}));
+  EXPECT_EQ(e.ObjectCount(), 1u);
+  EXPECT_EQ(holder->GetTransform().ChildCount(), 0);
+  EXPECT_EQ(e.Find("Bomb"), nullptr);
+  EXPECT_EQ(e.Rand().Next(), same.Rand().Next());
+
+  // Copies made afterwards live as usual, in the storage the warm-up left.
+  j.clear();
+  GameObject& placed = e.Instantiate(bomb);
+  e.Instantiate(bomb);
+  EXPECT_EQ(j, (Journal{"Bomb.Awake", "Bomb.OnEnable", "Fuse.Awake", "Fuse.OnEnable", "Bomb.Awake",
+                        "Bomb.OnEnable", "Fuse.Awake", "Fuse.OnEnable"}));
+  EXPECT_EQ(e.ObjectCount(), 5u);
+  e.Frame(0.05);                                  // a physics step or two
+  EXPECT_EQ(Count(j, "Bomb.OnTriggerEnter"), 2);  // the two live bombs meet, nothing else
+  j.clear();
+  e.Destroy(placed);
+  e.Frame(kFrame);
+  EXPECT_EQ(j, (Journal{"Fuse.OnDisable", "Bomb.OnDisable", "Bomb.OnDestroy", "Fuse.OnDestroy"}));
+}
+
 }  // namespace
 }  // namespace tw

@@ -3,6 +3,7 @@
 // one door. Behaviours and the game never include it.
 #pragma once
 #include <string_view>
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -38,6 +39,13 @@ class EngineAccess {
     return e.StorageFor(key, size, align);
   }
   static void Adopt(Engine& e, Object& o) { e.Adopt(o); }
+  static std::vector<std::vector<ComponentPtr>>& SpareComponents(Engine& e) {
+    return e.spareComponents_;
+  }
+  static std::vector<std::vector<Transform*>>& SpareChildren(Engine& e) { return e.spareChildren_; }
+  static void TakeParticleRoom(Engine& e, std::vector<ParticleSystem::Particle>& list, size_t n) {
+    e.TakeParticleRoom(list, n);
+  }
 };
 
 }  // namespace tw::detail
