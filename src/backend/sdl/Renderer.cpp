@@ -15,6 +15,7 @@ Renderer::Impl::Impl(SDL_Renderer* renderer, SDL_Surface* target) : r(renderer),
 
 Renderer::Impl::~Impl() {
   for (auto& [id, t] : sprites) t.Release();
+  if (scratch) SDL_FreeSurface(scratch);
   for (auto& [k, c] : copies)
     if (c.tex) SDL_DestroyTexture(c.tex);
   for (auto& [p, l] : texts)
@@ -66,7 +67,10 @@ void Renderer::Impl::Draw(Engine& e) {
   SweepLabels();
   if (frame % kSpriteSweepFrames == 0) SweepSprites();
   if (frame % kCopySweepFrames == 0) SweepCopies();
-  if (sizedCopies) FreeIdleStretches();
+  if (sizedCopies) {
+    FreeIdleStretches();
+    DropSources();
+  }
   engine = nullptr;
 }
 

@@ -82,7 +82,7 @@ void Renderer::Impl::DrawImage(const UiImage& im) {
   float f = im.FillAmount();
   if (im.fill == UiImage::Fill::None || f >= 1) {
     if (t) {
-      Blit(*t, *im.sprite->image, d, c, false, 0, {});
+      Blit(*t, im.sprite->image, d, c, false, 0, {}, false);
     } else {
       Fill(d, c);
     }
