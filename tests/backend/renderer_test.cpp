@@ -217,6 +217,32 @@ TEST_F(RendererTest, LargePicturesStretchedInOneFrameEachShowTheirOwnPixels) {
   }
 }
 
+TEST_F(RendererTest, LargeInterfacePicturesOfHiddenWidgetsArePaintedAtTheScenesFirstFrame) {
+  // A card shown later paints its panel before the world's pictures are held.
+  int bigPaintings = 0, smallPaintings = 0;
+  SpriteRef panel = Lazy(640, 420, kRed, kWhite, &bigPaintings);   // 1 MB
+  SpriteRef icon = Lazy(100, 100, kRed, kWhite, &smallPaintings);  // painted when shown
+  GameObject* card = nullptr;
+  e.Build([&] {
+    AddCamera(ToColor(kBlue));
+    GameObject& canvas = AddCanvas();
+    card = &e.Create("Card", &canvas);
+    AddWidget<UiImage>(*card, {}, {320, 210, 0}).sprite = panel;
+    AddWidget<UiImage>(*card, {0, 300, 0}, {100, 100, 0}).sprite = icon;
+    card->SetActive(false);
+  });
+  Image hidden = Shot();
+  EXPECT_EQ(bigPaintings, 1);
+  EXPECT_EQ(smallPaintings, 0);
+  EXPECT_TRUE(PixelIs(hidden, 360, 640, kBlue, 0));
+  card->SetActive(true);
+  Image shown = Shot();
+  EXPECT_EQ(bigPaintings, 1);
+  EXPECT_EQ(smallPaintings, 1);
+  EXPECT_TRUE(PixelIs(shown, 300, 640, kRed, 0));
+  EXPECT_TRUE(PixelIs(shown, 420, 640, kWhite, 0));
+}
+
 struct MirrorCase {
   const char* name;
   Vec3 euler;

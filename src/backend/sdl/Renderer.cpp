@@ -61,6 +61,7 @@ void Renderer::Impl::Draw(Engine& e) {
     SDL_SetRenderDrawColor(r, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
     SDL_RenderClear(r);
   }
+  if (sizedCopies) PaintAhead(e);
   if (camera) DrawWorld(e, *camera);
   DrawUi(e);
   DrawOverlays(e);

@@ -42,6 +42,10 @@ constexpr size_t kDropSourceBytes = 256 * 1024;
 // Stretched pictures at least this big share one scratch picture instead of
 // keeping their own: the backgrounds are stretched only in their first frames.
 constexpr long kSharedStretchPixels = 128 * 1024;
+// Interface pictures at least this big, waiting on hidden widgets, are painted
+// at the first frame of their scene: painting one takes several times its
+// size in canvases, which should not come on top of all a frame in play holds.
+constexpr size_t kPaintAheadBytes = 1 << 20;
 
 // Input-field look: dark ink on the light field its own image paints.
 constexpr Color kFieldInk{0.12f, 0.12f, 0.16f, 1};
@@ -254,6 +258,9 @@ struct Renderer::Impl {
   std::vector<Component*> comps;
   std::vector<WorldItem> items;
   std::vector<Widget*> widgets;
+  int aheadScene = -2;                 // the scene whose pictures were painted ahead
+  std::vector<GameObject*> roots;      // PaintAhead scratch
+  std::vector<const Transform*> walk;  // PaintAhead scratch
   bool clipOn = false;
   SDL_Rect clip{};
 
@@ -314,6 +321,7 @@ struct Renderer::Impl {
   void DrawFullScreenCard(const OverlayCard& c);
   void DrawBanner(const OverlayCard& c);
   void DrawOverlays(Engine& e);
+  void PaintAhead(Engine& e);
 
   // RendererText.cpp
   TTF_Font* Font(int px, bool bold);
