@@ -217,6 +217,26 @@ TEST_F(RendererTest, LargePicturesStretchedInOneFrameEachShowTheirOwnPixels) {
   }
 }
 
+TEST_F(RendererTest, ACopyWithItsTintBakedIsHeldOnceAndMadeAgainWhenTheTintMoves) {
+  // 64 x 64 drawn 128 wide: the copy, once its tint has held, is kept only baked.
+  SpriteRenderer* sr = nullptr;
+  e.Build([&] {
+    AddCamera(ToColor(kBlue), 3.2f);
+    sr = &AddSprite(Solid(64, 64, kWhite));
+    sr->color = {1, 0, 0, 0.5f};
+  });
+  for (int i = 0; i < 12; ++i) r->Draw(e);
+  Image copied = Shot();  // from the copy, modulated as drawn
+  for (int i = 0; i < 20; ++i) r->Draw(e);
+  Image baked = Shot();
+  EXPECT_LT(r->GetStats().copyBytes, 128 * 128 * 4 + 4096) << "the baked form alone";
+  EXPECT_EQ(std::memcmp(copied.rgba.data(), baked.rgba.data(), copied.rgba.size()), 0);
+  sr->color = {0, 1, 0, 1};
+  Image green = Shot();
+  EXPECT_TRUE(PixelIs(green, 360, 640, kGreen, 0));
+  EXPECT_TRUE(PixelIs(green, 360 + 70, 640, kBlue, 0));
+}
+
 TEST_F(RendererTest, LargeInterfacePicturesOfHiddenWidgetsArePaintedAtTheScenesFirstFrame) {
   // A card shown later paints its panel before the world's pictures are held.
   int bigPaintings = 0, smallPaintings = 0;

@@ -12,6 +12,11 @@ using namespace sdl;
 
 namespace {
 
+// A tint as Compose bakes it: its RGBA bytes; opaque white is no tint.
+uint32_t TintKey(Color c) {
+  return static_cast<uint32_t>(Byte(c.r) << 24 | Byte(c.g) << 16 | Byte(c.b) << 8 | Byte(c.a));
+}
+
 bool AllOpaque(const Image& img) {
   for (size_t i = 3; i < img.rgba.size(); i += 4)
     if (img.rgba[i] != 255) return false;
@@ -146,7 +151,7 @@ void Renderer::Impl::Compose(const PictureView& view, Tinted& tinted, int x, int
   const SDL_Rect all{0, 0, kW, kH};
   const SDL_Rect& area = clipOn ? clip : all;
   const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
-  const uint32_t key = static_cast<uint32_t>(mod[0] << 24 | mod[1] << 16 | mod[2] << 8 | mod[3]);
+  const uint32_t key = TintKey(tint);
   if (key == 0xFFFFFFFFu) {
     sdl::Compose(view, surface, x, y, area, mod);
     return;
@@ -196,6 +201,15 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
   if (SizedCopy* copy = SizedCopyOf(st, pic, w, h, mirror)) {
     SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
     if (!turned) {
+      // A copy whose tint holds is drawn from its baked form alone.
+      const bool bakedOnly = copy->pixels.empty() && copy->tinted.baked.w != 0 &&
+                             copy->tinted.tint == TintKey(tint);
+      if (bakedOnly) {
+        SDL_RenderFlush(r);
+        const SDL_Rect all{0, 0, kW, kH};
+        sdl::ComposeBaked(copy->tinted.baked, surface, d.x, d.y, clipOn ? clip : all);
+        return;
+      }
       if (copy->pixels.empty()) {
         FreeStretched(st);  // drawn from the copy from now on
         ResampleArgb(Source(st, pic), w, h, mirror, copy->pixels);
@@ -212,6 +226,11 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
         copy->layout.spans.shrink_to_fit();
       }
       Compose({copy->pixels.data(), w, h, false, &copy->layout}, copy->tinted, d.x, d.y, tint);
+      if (copy->tinted.baked.w != 0 && copy->tinted.tint == TintKey(tint)) {
+        // Baked: the copy itself is made again if the tint moves on.
+        copy->pixels = std::vector<uint32_t>();
+        copy->layout = {};
+      }
       return;
     }
     if (!copy->tex) {
