@@ -202,8 +202,8 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
     SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
     if (!turned) {
       // A copy whose tint holds is drawn from its baked form alone.
-      const bool bakedOnly = copy->pixels.empty() && copy->tinted.baked.w != 0 &&
-                             copy->tinted.tint == TintKey(tint);
+      const bool bakedOnly =
+          copy->pixels.empty() && copy->tinted.baked.w != 0 && copy->tinted.tint == TintKey(tint);
       if (bakedOnly) {
         SDL_RenderFlush(r);
         const SDL_Rect all{0, 0, kW, kH};
@@ -228,8 +228,10 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
       Compose({copy->pixels.data(), w, h, false, &copy->layout}, copy->tinted, d.x, d.y, tint);
       if (copy->tinted.baked.w != 0 && copy->tinted.tint == TintKey(tint)) {
         // Baked: the copy itself is made again if the tint moves on.
+        const bool big = copy->pixels.size() * 4 >= kDropSourceBytes;
         copy->pixels = std::vector<uint32_t>();
         copy->layout = {};
+        if (big) ReturnFreedMemory();
       }
       return;
     }
