@@ -213,8 +213,11 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
       if (copy->pixels.empty()) {
         FreeStretched(st);  // drawn from the copy from now on
         ResampleArgb(Source(st, pic), w, h, mirror, copy->pixels);
-        if (scratch && scratchKey == st.key) {
-          SDL_FreeSurface(scratch);  // its stretch is done with
+        if (scratch) {
+          // Pictures settle into their copies together (the first frames of
+          // a scene): the scratch goes before their copies come, and is made
+          // again should some picture still be stretched.
+          SDL_FreeSurface(scratch);
           scratch = nullptr;
           scratchKey = 0;
         }
