@@ -39,6 +39,8 @@ constexpr int kMaxCopyPixels = 2 * 720 * 1280;
 // of it comes from its sized copies (it is painted again if ever needed): the
 // backgrounds would otherwise be held twice.
 constexpr size_t kDropSourceBytes = 256 * 1024;
+// Freeing a block at least this big gives malloc's free pages back at once.
+constexpr size_t kTrimBytes = 256 * 1024;
 // Stretched pictures at least this big share one scratch picture instead of
 // keeping their own: the backgrounds are stretched only in their first frames.
 constexpr long kSharedStretchPixels = 128 * 1024;

@@ -212,7 +212,6 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
       }
       if (copy->pixels.empty()) {
         FreeStretched(st);  // drawn from the copy from now on
-        ResampleArgb(Source(st, pic), w, h, mirror, copy->pixels);
         if (scratch) {
           // Pictures settle into their copies together (the first frames of
           // a scene): the scratch goes before their copies come, and is made
@@ -221,6 +220,7 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
           scratch = nullptr;
           scratchKey = 0;
         }
+        ResampleArgb(Source(st, pic), w, h, mirror, copy->pixels);
         st.dropSource = world && pic.ResidentBytes() >= kDropSourceBytes;
         // Drawn once a frame, it needs its source no more this frame: it goes
         // now rather than beside every other picture's new copy.
@@ -231,7 +231,7 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
       Compose({copy->pixels.data(), w, h, false, &copy->layout}, copy->tinted, d.x, d.y, tint);
       if (copy->tinted.baked.w != 0 && copy->tinted.tint == TintKey(tint)) {
         // Baked: the copy itself is made again if the tint moves on.
-        const bool big = copy->pixels.size() * 4 >= kDropSourceBytes;
+        const bool big = copy->pixels.size() * 4 >= kTrimBytes;
         copy->pixels = std::vector<uint32_t>();
         copy->layout = {};
         if (big) ReturnFreedMemory();
