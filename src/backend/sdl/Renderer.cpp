@@ -1,6 +1,7 @@
 #include "backend/Backend.h"
 #include "backend/sdl/RendererImpl.h"
 #include "backend/sdl/SdlRenderer.h"
+#include "platform/memory.h"
 
 namespace tw {
 
@@ -71,6 +72,10 @@ void Renderer::Impl::Draw(Engine& e) {
   if (sizedCopies) {
     FreeIdleStretches();
     DropSources();
+  }
+  if (trimDue) {
+    ReturnFreedMemory();
+    trimDue = false;
   }
   engine = nullptr;
 }

@@ -244,6 +244,9 @@ struct Renderer::Impl {
   uint64_t scratchKey = 0;
   int scratchW = 0, scratchH = 0;
   long scratchUsed = 0;
+  // A large block was freed this frame: malloc's free pages go back to the
+  // system once the frame is drawn, or they would stay resident.
+  bool trimDue = false;
   std::unordered_map<CopyKey, SizedCopy, CopyKeyHash> copies;
   std::array<Asked, 512> asked{};
   std::unordered_map<const Text*, TextLabel> texts;

@@ -219,6 +219,7 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
           SDL_FreeSurface(scratch);
           scratch = nullptr;
           scratchKey = 0;
+          trimDue = true;
         }
         ResampleArgb(Source(st, pic), w, h, mirror, copy->pixels);
         st.dropSource = world && pic.ResidentBytes() >= kDropSourceBytes;
@@ -234,7 +235,7 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
         const bool big = copy->pixels.size() * 4 >= kTrimBytes;
         copy->pixels = std::vector<uint32_t>();
         copy->layout = {};
-        if (big) ReturnFreedMemory();
+        trimDue = trimDue || big;
       }
       return;
     }
@@ -321,6 +322,7 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
 
 void Renderer::Impl::FreeStretched(SpriteTexture& st) {
   if (!st.stretched) return;
+  trimDue = trimDue || static_cast<size_t>(st.stretched->pitch) * st.stretched->h >= kTrimBytes;
   SDL_FreeSurface(st.stretched);
   st.stretched = nullptr;
   st.stretchedW = st.stretchedH = 0;
@@ -338,7 +340,7 @@ void Renderer::Impl::FreeIdleStretches() {
     scratch = nullptr;
     scratchKey = 0;
     scratchLayout = {};
-    ReturnFreedMemory();
+    trimDue = true;
   }
 }
 
@@ -348,8 +350,7 @@ void Renderer::Impl::DropSources() {
   bool dropped = false;
   for (auto& [key, st] : sprites)
     if (st.dropSource && st.sourceUsed < frame) dropped = DropSource(st) || dropped;
-  // Freed pixels would otherwise stay resident in malloc's free lists.
-  if (dropped) ReturnFreedMemory();
+  trimDue = trimDue || dropped;
 }
 
 // True when the pixels went (a picture that cannot be painted again stays).
@@ -391,7 +392,7 @@ void Renderer::Impl::SweepCopies() {
     } else {
       ++it;
     }
-  if (swept) ReturnFreedMemory();
+  trimDue = trimDue || swept;
 }
 
 void Renderer::Impl::SweepSprites() {
