@@ -206,8 +206,8 @@ TEST_F(RendererTest, LargePicturesStretchedInOneFrameEachShowTheirOwnPixels) {
     b = &AddSprite(Halves(400, 200, kBlue, kYellow), {0, -2.5f, 0});
   });
   for (int i = 0; i < 6; ++i) {
-    a->GetTransform().SetLocalScale({1.5f + 0.01f * i, 1.5f, 1});
-    b->GetTransform().SetLocalScale({1.5f + 0.01f * i, 1.5f, 1});
+    a->GetTransform().SetLocalScale({1.8f - 0.01f * i, 1.8f, 1});  // 720 x 360 and less
+    b->GetTransform().SetLocalScale({1.8f - 0.01f * i, 1.8f, 1});
     Image img = Shot();
     SCOPED_TRACE(i);
     EXPECT_TRUE(PixelIs(img, 200, 390, kRed, 0));

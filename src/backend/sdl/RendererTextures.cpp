@@ -212,10 +212,10 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
       }
       if (copy->pixels.empty()) {
         FreeStretched(st);  // drawn from the copy from now on
-        if (scratch) {
+        if (scratch && scratchUsed < frame) {
           // Pictures settle into their copies together (the first frames of
-          // a scene): the scratch goes before their copies come, and is made
-          // again should some picture still be stretched.
+          // a scene): the scratch, not used yet this frame, goes before their
+          // copies come.
           SDL_FreeSurface(scratch);
           scratch = nullptr;
           scratchKey = 0;
