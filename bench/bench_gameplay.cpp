@@ -99,6 +99,8 @@ void BM_GameplayFrameLogicAndDrawing(benchmark::State& state) {
     run.e.Frame(kFrame);
   }
   state.counters["copy_MB"] = static_cast<double>(renderer->GetStats().copyBytes) / (1 << 20);
+  // The pictures' own pixels still held beside their copies.
+  state.counters["art_MB"] = static_cast<double>(Art().ResidentBytes()) / (1 << 20);
 }
 BENCHMARK(BM_GameplayFrameLogicAndDrawing)->Unit(benchmark::kMillisecond);
 

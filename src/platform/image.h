@@ -23,8 +23,9 @@ struct Image {
 
 // The pixels of a sprite, painted the first time they are asked for: the size
 // is known before. Copies share one picture. Asking is safe from any thread;
-// the reference returned lasts until Drop(), which only the owner of the art
-// calls, between frames, for pictures nothing is drawing.
+// the reference returned lasts until Drop(), called on the drawing thread for
+// pictures nothing holds: by the owner of the art between frames, or by a
+// renderer that draws the picture from copies of its own.
 class Picture {
  public:
   using Painting = std::function<Image()>;

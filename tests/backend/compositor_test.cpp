@@ -22,6 +22,7 @@ struct Case {
   uint8_t mod[4];
   bool rgba;  // composed from an Image's own bytes rather than ARGB words
   bool baked;
+  bool sameRows = false;  // every row of the picture alike: baked, it keeps one
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -58,6 +59,8 @@ TEST_P(CompositorTest, DrawsWhatSdlsSoftwareRendererDraws) {
     uint32_t a = i % 7 == 0 ? 0 : i % 5 == 0 ? 255 : rng() & 0xFF;
     rgba[i] = (rng() & 0x00FFFFFFu) | a << 24;
   }
+  if (c.sameRows)
+    for (size_t i = pw; i < rgba.size(); ++i) rgba[i] = rgba[i % pw];
   std::vector<uint32_t> argb(rgba.size());
   SDL_ConvertPixels(pw, ph, SDL_PIXELFORMAT_RGBA32, rgba.data(), pw * 4, SDL_PIXELFORMAT_ARGB8888,
                     argb.data(), pw * 4);
@@ -100,6 +103,8 @@ TEST_P(CompositorTest, DrawsWhatSdlsSoftwareRendererDraws) {
   if (c.baked) {
     Baked baked;
     Bake(view, c.mod, baked);
+    EXPECT_EQ(baked.sameRows, c.sameRows);
+    EXPECT_EQ(baked.pixels.size(), static_cast<size_t>(w) * (c.sameRows ? 1 : h));
     ComposeBaked(baked, ours, x, y, all);
   } else {
     Compose(view, ours, x, y, all, c.mod);
@@ -124,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Tinted", {5, 7, 64, 48}, {255, 245, 217, 41}, true, false},
         Case{"TintBaked", {5, 7, 64, 48}, {107, 74, 46, 255}, false, true},
         Case{"FadedBaked", {5, 7, 64, 48}, {255, 255, 255, 89}, true, true},
+        Case{"SameRowsBaked", {5, 7, 64, 48}, {107, 74, 46, 200}, false, true, true},
+        Case{"SameRowsBakedOverTheEdges", {-9, 100, 64, 48}, {255, 255, 255, 89}, true, true, true},
         Case{"CutByTheEdges", {-10, 90, 64, 48}, {200, 100, 50, 128}, true, false},
         Case{"Stretched", {12.6f, 3.2f, 101.7f, 80.4f}, {255, 255, 255, 255}, true, false},
         Case{"StretchedTintedOverTheEdge",

@@ -139,6 +139,130 @@ TEST_F(RendererTest, APictureDrawnAtItsOwnSizeIsDrawnFromItselfWithoutACopy) {
       << "baking the tint changes no pixel";
 }
 
+// A picture painted when first asked for, counting its paintings: left half
+// `left`, right half `right`, as Halves().
+SpriteRef Lazy(int w, int h, Rgb left, Rgb right, int* paintings) {
+  Picture pic(w, h, [=] {
+    ++*paintings;
+    return Halves(w, h, left, right)->image.Pixels();
+  });
+  return MakeSprite("lazy", std::move(pic));
+}
+
+TEST_F(RendererTest, ALargeWorldPictureGivesBackItsPixelsOnceDrawnFromItsCopies) {
+  // 360 x 200 pixels (288 KB), drawn twice its size, plain and mirrored: two
+  // copies, then no need of the picture itself until it is asked at a new size.
+  int paintings = 0;
+  SpriteRef big = Lazy(360, 200, kGreen, kYellow, &paintings);
+  SpriteRenderer *plain = nullptr, *mirrored = nullptr;
+  e.Build([&] {
+    AddCamera(ToColor(kBlue), 3.2f);
+    plain = &AddSprite(big, {0, 1, 0});
+    mirrored = &AddSprite(big, {0, -1, 0});
+    mirrored->flipX = true;
+  });
+  for (int i = 0; i < 12; ++i) r->Draw(e);  // stretched until the size has held
+  Image copied = Shot();
+  for (int i = 0; i < 20; ++i) r->Draw(e);
+  Image later = Shot();
+  EXPECT_FALSE(big->image.Painted());
+  EXPECT_EQ(paintings, 1);
+  EXPECT_EQ(std::memcmp(copied.rgba.data(), later.rgba.data(), copied.rgba.size()), 0);
+  EXPECT_TRUE(PixelIs(later, 300, 440, kGreen, 0));
+  EXPECT_TRUE(PixelIs(later, 300, 840, kYellow, 0));
+
+  plain->GetTransform().SetLocalScale({0.5f, 0.5f, 1});  // a size without a copy
+  Image smaller = Shot();
+  EXPECT_EQ(paintings, 2);
+  EXPECT_TRUE(PixelIs(smaller, 330, 440, kGreen, 0));
+  EXPECT_TRUE(PixelIs(smaller, 390, 440, kYellow, 0));
+}
+
+TEST_F(RendererTest, SmallWorldPicturesAndInterfacePicturesKeepTheirPixels) {
+  int smallPaintings = 0, uiPaintings = 0;
+  SpriteRef small = Lazy(100, 100, kGreen, kYellow, &smallPaintings);  // 40 KB
+  SpriteRef panel = Lazy(360, 200, kRed, kWhite, &uiPaintings);
+  e.Build([&] {
+    AddCamera(ToColor(kBlue), 3.2f);
+    AddSprite(small);
+    AddWidget<UiImage>(AddCanvas(), {0, 300, 0}, {540, 300, 0}).sprite = panel;
+  });
+  for (int i = 0; i < 20; ++i) r->Draw(e);
+  Image img = Shot();
+  EXPECT_TRUE(small->image.Painted());
+  EXPECT_TRUE(panel->image.Painted());
+  EXPECT_EQ(smallPaintings, 1);
+  EXPECT_EQ(uiPaintings, 1);
+  EXPECT_TRUE(PixelIs(img, 260, 340, kRed, 0));
+  EXPECT_TRUE(PixelIs(img, 460, 340, kWhite, 0));
+}
+
+TEST_F(RendererTest, LargePicturesStretchedInOneFrameEachShowTheirOwnPixels) {
+  // Growing every frame, so never copied: both go through the one scratch picture.
+  SpriteRenderer *a = nullptr, *b = nullptr;
+  e.Build([&] {
+    AddCamera(ToColor(kBlack));
+    a = &AddSprite(Halves(400, 200, kRed, kGreen), {0, 2.5f, 0});
+    b = &AddSprite(Halves(400, 200, kBlue, kYellow), {0, -2.5f, 0});
+  });
+  for (int i = 0; i < 6; ++i) {
+    a->GetTransform().SetLocalScale({1.8f - 0.01f * i, 1.8f, 1});  // 720 x 360 and less
+    b->GetTransform().SetLocalScale({1.8f - 0.01f * i, 1.8f, 1});
+    Image img = Shot();
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(PixelIs(img, 200, 390, kRed, 0));
+    EXPECT_TRUE(PixelIs(img, 520, 390, kGreen, 0));
+    EXPECT_TRUE(PixelIs(img, 200, 890, kBlue, 0));
+    EXPECT_TRUE(PixelIs(img, 520, 890, kYellow, 0));
+  }
+}
+
+TEST_F(RendererTest, ACopyWithItsTintBakedIsHeldOnceAndMadeAgainWhenTheTintMoves) {
+  // 64 x 64 drawn 128 wide: the copy, once its tint has held, is kept only baked.
+  SpriteRenderer* sr = nullptr;
+  e.Build([&] {
+    AddCamera(ToColor(kBlue), 3.2f);
+    sr = &AddSprite(Solid(64, 64, kWhite));
+    sr->color = {1, 0, 0, 0.5f};
+  });
+  for (int i = 0; i < 12; ++i) r->Draw(e);
+  Image copied = Shot();  // from the copy, modulated as drawn
+  for (int i = 0; i < 20; ++i) r->Draw(e);
+  Image baked = Shot();
+  EXPECT_LT(r->GetStats().copyBytes, 128 * 128 * 4 + 4096) << "the baked form alone";
+  EXPECT_EQ(std::memcmp(copied.rgba.data(), baked.rgba.data(), copied.rgba.size()), 0);
+  sr->color = {0, 1, 0, 1};
+  Image green = Shot();
+  EXPECT_TRUE(PixelIs(green, 360, 640, kGreen, 0));
+  EXPECT_TRUE(PixelIs(green, 360 + 70, 640, kBlue, 0));
+}
+
+TEST_F(RendererTest, LargeInterfacePicturesOfHiddenWidgetsArePaintedAtTheScenesFirstFrame) {
+  // A card shown later paints its panel before the world's pictures are held.
+  int bigPaintings = 0, smallPaintings = 0;
+  SpriteRef panel = Lazy(640, 420, kRed, kWhite, &bigPaintings);   // 1 MB
+  SpriteRef icon = Lazy(100, 100, kRed, kWhite, &smallPaintings);  // painted when shown
+  GameObject* card = nullptr;
+  e.Build([&] {
+    AddCamera(ToColor(kBlue));
+    GameObject& canvas = AddCanvas();
+    card = &e.Create("Card", &canvas);
+    AddWidget<UiImage>(*card, {}, {320, 210, 0}).sprite = panel;
+    AddWidget<UiImage>(*card, {0, 300, 0}, {100, 100, 0}).sprite = icon;
+    card->SetActive(false);
+  });
+  Image hidden = Shot();
+  EXPECT_EQ(bigPaintings, 1);
+  EXPECT_EQ(smallPaintings, 0);
+  EXPECT_TRUE(PixelIs(hidden, 360, 640, kBlue, 0));
+  card->SetActive(true);
+  Image shown = Shot();
+  EXPECT_EQ(bigPaintings, 1);
+  EXPECT_EQ(smallPaintings, 1);
+  EXPECT_TRUE(PixelIs(shown, 300, 640, kRed, 0));
+  EXPECT_TRUE(PixelIs(shown, 420, 640, kWhite, 0));
+}
+
 struct MirrorCase {
   const char* name;
   Vec3 euler;

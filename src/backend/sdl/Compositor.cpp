@@ -187,10 +187,12 @@ void ModulateRun(const uint32_t* __restrict src, uint32_t* __restrict dst, int n
 }
 
 // Calls run(span, from, to, srcRow, dstRow) for the visible part of every
-// span of a w x h picture placed at (x, y), inside `clip`.
+// span of a w x h picture placed at (x, y), inside `clip`; with `sameRows`,
+// the picture's first row stands for all of them.
 template <class Run>
 void ForVisibleSpans(const Layout& layout, const uint32_t* pixels, int w, int h, int stride,
-                     SDL_Surface* target, int x, int y, const SDL_Rect& clip, Run run) {
+                     SDL_Surface* target, int x, int y, const SDL_Rect& clip, Run run,
+                     bool sameRows = false) {
   SDL_Rect bounds{0, 0, target->w, target->h}, area{};
   if (!SDL_IntersectRect(&bounds, &clip, &area)) return;
   const int x0 = std::max(area.x, x), x1 = std::min(area.x + area.w, x + w);
@@ -198,7 +200,7 @@ void ForVisibleSpans(const Layout& layout, const uint32_t* pixels, int w, int h,
   if (x0 >= x1 || y0 >= y1) return;
   auto* base = static_cast<uint8_t*>(target->pixels);
   for (int ty = y0; ty < y1; ++ty) {
-    const int sy = ty - y;
+    const int sy = sameRows ? 0 : ty - y;
     const uint32_t* src = pixels + static_cast<size_t>(sy) * stride;
     auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(ty) * target->pitch) + x;
     for (uint32_t i = layout.rows[sy]; i < layout.rows[sy + 1]; ++i) {
@@ -268,7 +270,12 @@ void Compose(const PictureView& p, SDL_Surface* target, int x, int y, const SDL_
 void Bake(const PictureView& p, const uint8_t mod[4], Baked& out) {
   out.w = p.w;
   out.h = p.h;
-  out.pixels.resize(static_cast<size_t>(p.w) * p.h);
+  out.sameRows = p.h > 1;
+  for (int y = 1; y < p.h && out.sameRows; ++y)
+    out.sameRows = std::memcmp(p.pixels, p.pixels + static_cast<size_t>(y) * p.Stride(),
+                               static_cast<size_t>(p.w) * 4) == 0;
+  const int rows = out.sameRows ? 1 : p.h;
+  out.pixels.resize(static_cast<size_t>(p.w) * rows);
   for (size_t i = 0; i < out.pixels.size(); ++i) {
     uint32_t s = Word(p.pixels, i / p.w * p.Stride() + i % p.w);
     if (p.rgba) s = ToArgb(s);
@@ -279,18 +286,21 @@ void Bake(const PictureView& p, const uint8_t mod[4], Baked& out) {
       for (uint32_t& v : c) v = v * a / 255;
     out.pixels[i] = a << 24 | c[0] << 16 | c[1] << 8 | c[2];
   }
-  LayOut({out.pixels.data(), out.w, out.h, false, nullptr}, out.layout);
+  LayOut({out.pixels.data(), out.w, rows, false, nullptr}, out.layout);
+  out.pixels.shrink_to_fit();
   out.layout.spans.shrink_to_fit();
 }
 
 void ComposeBaked(const Baked& b, SDL_Surface* target, int x, int y, const SDL_Rect& clip) {
-  ForVisibleSpans(b.layout, b.pixels.data(), b.w, b.h, b.w, target, x, y, clip,
-                  [](const Span& s, int from, int to, const uint32_t* src, uint32_t* dst) {
-                    if (s.opaque)
-                      std::memcpy(dst + from, src + from, (to - from) * 4u);
-                    else
-                      BakedRun(src + from, dst + from, to - from);
-                  });
+  ForVisibleSpans(
+      b.layout, b.pixels.data(), b.w, b.h, b.w, target, x, y, clip,
+      [](const Span& s, int from, int to, const uint32_t* src, uint32_t* dst) {
+        if (s.opaque)
+          std::memcpy(dst + from, src + from, (to - from) * 4u);
+        else
+          BakedRun(src + from, dst + from, to - from);
+      },
+      b.sameRows);
 }
 
 }  // namespace tw::sdl

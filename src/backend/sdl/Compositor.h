@@ -41,8 +41,10 @@ struct PictureView {
 };
 
 // A picture with a tint baked in: ARGB, colour premultiplied, alpha as drawn.
+// A picture whose rows are all alike (a solid rectangle) keeps only its first.
 struct Baked {
   int w = 0, h = 0;
+  bool sameRows = false;
   std::vector<uint32_t> pixels;
   Layout layout;
 };

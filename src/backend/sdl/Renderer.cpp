@@ -1,6 +1,7 @@
 #include "backend/Backend.h"
 #include "backend/sdl/RendererImpl.h"
 #include "backend/sdl/SdlRenderer.h"
+#include "platform/memory.h"
 
 namespace tw {
 
@@ -15,6 +16,7 @@ Renderer::Impl::Impl(SDL_Renderer* renderer, SDL_Surface* target) : r(renderer),
 
 Renderer::Impl::~Impl() {
   for (auto& [id, t] : sprites) t.Release();
+  if (scratch) SDL_FreeSurface(scratch);
   for (auto& [k, c] : copies)
     if (c.tex) SDL_DestroyTexture(c.tex);
   for (auto& [p, l] : texts)
@@ -60,13 +62,21 @@ void Renderer::Impl::Draw(Engine& e) {
     SDL_SetRenderDrawColor(r, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
     SDL_RenderClear(r);
   }
+  if (sizedCopies) PaintAhead(e);
   if (camera) DrawWorld(e, *camera);
   DrawUi(e);
   DrawOverlays(e);
   SweepLabels();
   if (frame % kSpriteSweepFrames == 0) SweepSprites();
   if (frame % kCopySweepFrames == 0) SweepCopies();
-  if (sizedCopies) FreeIdleStretches();
+  if (sizedCopies) {
+    FreeIdleStretches();
+    DropSources();
+  }
+  if (trimDue) {
+    ReturnFreedMemory();
+    trimDue = false;
+  }
   engine = nullptr;
 }
 

@@ -35,6 +35,19 @@ constexpr long kSpriteSweepFrames = 300;  // how often textures of dead sprites 
 constexpr long kCopyKeepFrames = 120;
 constexpr long kCopySweepFrames = 60;
 constexpr int kMaxCopyPixels = 2 * 720 * 1280;
+// A world picture at least this big gives its own pixels back once every draw
+// of it comes from its sized copies (it is painted again if ever needed): the
+// backgrounds would otherwise be held twice.
+constexpr size_t kDropSourceBytes = 256 * 1024;
+// Freeing a block at least this big gives malloc's free pages back at once.
+constexpr size_t kTrimBytes = 256 * 1024;
+// Stretched pictures at least this big share one scratch picture instead of
+// keeping their own: the backgrounds are stretched only in their first frames.
+constexpr long kSharedStretchPixels = 128 * 1024;
+// Interface pictures at least this big, waiting on hidden widgets, are painted
+// at the first frame of their scene: painting one takes several times its
+// size in canvases, which should not come on top of all a frame in play holds.
+constexpr size_t kPaintAheadBytes = 1 << 20;
 
 // Input-field look: dark ink on the light field its own image paints.
 constexpr Color kFieldInk{0.12f, 0.12f, 0.16f, 1};
@@ -80,6 +93,10 @@ struct SpriteTexture {
   int stretchedW = 0, stretchedH = 0;
   Layout stretchedLayout;
   long stretchedUsed = 0;
+  long sourceUsed = 0;           // frame the picture's own pixels were last read
+  bool dropSource = false;       // the pixels can go once a frame drew without them
+  long drawnIn = 0;              // the frame of `draws`
+  int draws = 0, lastDraws = 0;  // blits in that frame and in the one before
 
   // Gives back what SDL holds for it, before the entry goes.
   void Release() {
@@ -221,6 +238,15 @@ struct Renderer::Impl {
     long since = 0, last = -2;
   };
   bool sizedCopies = false;
+  // The shared stretch of large pictures: which sprite, at which size.
+  SDL_Surface* scratch = nullptr;
+  Layout scratchLayout;
+  uint64_t scratchKey = 0;
+  int scratchW = 0, scratchH = 0;
+  long scratchUsed = 0;
+  // A large block was freed this frame: malloc's free pages go back to the
+  // system once the frame is drawn, or they would stay resident.
+  bool trimDue = false;
   std::unordered_map<CopyKey, SizedCopy, CopyKeyHash> copies;
   std::array<Asked, 512> asked{};
   std::unordered_map<const Text*, TextLabel> texts;
@@ -237,6 +263,9 @@ struct Renderer::Impl {
   std::vector<Component*> comps;
   std::vector<WorldItem> items;
   std::vector<Widget*> widgets;
+  int aheadScene = -2;                 // the scene whose pictures were painted ahead
+  std::vector<GameObject*> roots;      // PaintAhead scratch
+  std::vector<const Transform*> walk;  // PaintAhead scratch
   bool clipOn = false;
   SDL_Rect clip{};
 
@@ -256,13 +285,20 @@ struct Renderer::Impl {
   void Tint(SDL_Texture* t, Color c, bool opaque);
   SDL_Texture* TextureOf(SpriteTexture& st);
   bool Steady(const CopyKey& key);
-  SizedCopy* SizedCopyOf(const SpriteTexture& st, const Image& img, int w, int h, bool mirror);
+  const Image& Source(SpriteTexture& st, const tw::Picture& pic);
+  SizedCopy* SizedCopyOf(const SpriteTexture& st, const tw::Picture& pic, int w, int h,
+                         bool mirror);
   void Compose(const PictureView& view, Tinted& tinted, int x, int y, Color tint);
-  bool ComposeStretched(SpriteTexture& st, const Image& img, const SDL_FRect& dst, Color tint);
-  void Blit(SpriteTexture& st, const Image& img, const SDL_FRect& dst, Color tint, bool mirror,
-            float degrees, SDL_FPoint pivot);
+  bool ComposeStretched(SpriteTexture& st, const tw::Picture& pic, const SDL_FRect& dst,
+                        Color tint);
+  // `world`: a picture of the world, which holds its size, may give its
+  // source back; an interface picture comes and goes at changing sizes.
+  void Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_FRect& dst, Color tint,
+            bool mirror, float degrees, SDL_FPoint pivot, bool world);
   void FreeStretched(SpriteTexture& st);
   void FreeIdleStretches();
+  bool DropSource(SpriteTexture& st);
+  void DropSources();
   void SweepCopies();
   void CountCopyBytes();
   void SweepSprites();
@@ -290,6 +326,7 @@ struct Renderer::Impl {
   void DrawFullScreenCard(const OverlayCard& c);
   void DrawBanner(const OverlayCard& c);
   void DrawOverlays(Engine& e);
+  void PaintAhead(Engine& e);
 
   // RendererText.cpp
   TTF_Font* Font(int px, bool bold);

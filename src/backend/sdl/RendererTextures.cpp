@@ -4,12 +4,18 @@
 
 #include "backend/sdl/RendererImpl.h"
 #include "backend/sdl/Resample.h"
+#include "platform/memory.h"
 
 namespace tw {
 
 using namespace sdl;
 
 namespace {
+
+// A tint as Compose bakes it: its RGBA bytes; opaque white is no tint.
+uint32_t TintKey(Color c) {
+  return static_cast<uint32_t>(Byte(c.r) << 24 | Byte(c.g) << 16 | Byte(c.b) << 8 | Byte(c.a));
+}
 
 bool AllOpaque(const Image& img) {
   for (size_t i = 3; i < img.rgba.size(); i += 4)
@@ -48,7 +54,7 @@ SDL_Texture* Renderer::Impl::Upload(const Image& img, bool* opaque) {
 }
 
 SpriteTexture* Renderer::Impl::TextureFor(const SpriteRef& s) {
-  if (!s || !s->image || s->image->width <= 0 || s->image->height <= 0) return nullptr;
+  if (!s || !s->image || s->Width() <= 0 || s->Height() <= 0) return nullptr;
   // Hand-made sprites have no id: their address stands in, marked by the top bit.
   uint64_t key = s->id ? s->id : (reinterpret_cast<uintptr_t>(s.get()) | (1ull << 63));
   auto it = sprites.find(key);
@@ -62,6 +68,7 @@ SpriteTexture* Renderer::Impl::TextureFor(const SpriteRef& s) {
   st.key = key;
   if (surface) {
     st.opaque = AllOpaque(*s->image);  // the texture waits until SDL has to draw it
+    st.sourceUsed = frame;
   } else {
     st.tex = Upload(*s->image, &st.opaque);
     if (!st.tex) return nullptr;
@@ -76,9 +83,15 @@ SDL_Texture* Renderer::Impl::TextureOf(SpriteTexture& st) {
   std::shared_ptr<const Sprite> s = st.owner.lock();
   if (!s || !s->image) return nullptr;
   bool opaque;
-  st.tex = Upload(*s->image, &opaque);
+  st.tex = Upload(Source(st, s->image), &opaque);
   if (st.tex) ++stats.spriteTextures;
   return st.tex;
+}
+
+// The picture's own pixels, painted again if they were given back.
+const Image& Renderer::Impl::Source(SpriteTexture& st, const tw::Picture& pic) {
+  st.sourceUsed = frame;
+  return *pic;
 }
 
 // A soft white dot for particles without a sprite.
@@ -115,10 +128,10 @@ bool Renderer::Impl::Steady(const CopyKey& key) {
 
 // The sprite's picture pre-sized to w x h, or null to draw it stretched. The
 // caller makes the form it draws from (SDL texture or compositor pixels).
-SizedCopy* Renderer::Impl::SizedCopyOf(const SpriteTexture& st, const Image& img, int w, int h,
-                                       bool mirror) {
+SizedCopy* Renderer::Impl::SizedCopyOf(const SpriteTexture& st, const tw::Picture& pic, int w,
+                                       int h, bool mirror) {
   if (!sizedCopies || w <= 0 || h <= 0 || static_cast<long>(w) * h > kMaxCopyPixels) return nullptr;
-  if (!mirror && w == img.width && h == img.height) return nullptr;  // already 1:1
+  if (!mirror && w == pic.Width() && h == pic.Height()) return nullptr;  // already 1:1
   CopyKey key{st.key, w, h, mirror};
   if (auto it = copies.find(key); it != copies.end()) {
     it->second.used = frame;
@@ -138,7 +151,7 @@ void Renderer::Impl::Compose(const PictureView& view, Tinted& tinted, int x, int
   const SDL_Rect all{0, 0, kW, kH};
   const SDL_Rect& area = clipOn ? clip : all;
   const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
-  const uint32_t key = static_cast<uint32_t>(mod[0] << 24 | mod[1] << 16 | mod[2] << 8 | mod[3]);
+  const uint32_t key = TintKey(tint);
   if (key == 0xFFFFFFFFu) {
     sdl::Compose(view, surface, x, y, area, mod);
     return;
@@ -163,12 +176,19 @@ void Renderer::Impl::Compose(const PictureView& view, Tinted& tinted, int x, int
 // (relative to dst) by `degrees` clockwise. The software path lays 1:1 draws
 // down itself, where SDL would have blitted without scaling: a picture at its
 // own size at the truncated corner, a pre-sized copy at the rounded one.
-void Renderer::Impl::Blit(SpriteTexture& st, const Image& img, const SDL_FRect& dst, Color tint,
-                          bool mirror, float degrees, SDL_FPoint pivot) {
+void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_FRect& dst,
+                          Color tint, bool mirror, float degrees, SDL_FPoint pivot, bool world) {
   bool turned = std::fabs(degrees) >= 0.01f;
   int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
-  if (sizedCopies && !turned && !mirror && w == img.width && h == img.height &&
-      static_cast<int>(dst.w) == img.width && static_cast<int>(dst.h) == img.height) {
+  if (st.drawnIn != frame) {
+    st.lastDraws = st.drawnIn == frame - 1 ? st.draws : 0;
+    st.draws = 0;
+    st.drawnIn = frame;
+  }
+  ++st.draws;
+  if (sizedCopies && !turned && !mirror && w == pic.Width() && h == pic.Height() &&
+      static_cast<int>(dst.w) == pic.Width() && static_cast<int>(dst.h) == pic.Height()) {
+    const Image& img = Source(st, pic);
     PictureView view{reinterpret_cast<const uint32_t*>(img.rgba.data()), img.width, img.height,
                      true, &st.layout};
     if (st.layout.rows.empty()) {
@@ -178,21 +198,50 @@ void Renderer::Impl::Blit(SpriteTexture& st, const Image& img, const SDL_FRect& 
     Compose(view, st.tinted, static_cast<int>(dst.x), static_cast<int>(dst.y), tint);
     return;
   }
-  if (SizedCopy* copy = SizedCopyOf(st, img, w, h, mirror)) {
+  if (SizedCopy* copy = SizedCopyOf(st, pic, w, h, mirror)) {
     SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
     if (!turned) {
+      // A copy whose tint holds is drawn from its baked form alone.
+      const bool bakedOnly =
+          copy->pixels.empty() && copy->tinted.baked.w != 0 && copy->tinted.tint == TintKey(tint);
+      if (bakedOnly) {
+        SDL_RenderFlush(r);
+        const SDL_Rect all{0, 0, kW, kH};
+        sdl::ComposeBaked(copy->tinted.baked, surface, d.x, d.y, clipOn ? clip : all);
+        return;
+      }
       if (copy->pixels.empty()) {
         FreeStretched(st);  // drawn from the copy from now on
-        ResampleArgb(img, w, h, mirror, copy->pixels);
+        if (scratch && scratchUsed < frame) {
+          // Pictures settle into their copies together (the first frames of
+          // a scene): the scratch, not used yet this frame, goes before their
+          // copies come.
+          SDL_FreeSurface(scratch);
+          scratch = nullptr;
+          scratchKey = 0;
+          trimDue = true;
+        }
+        ResampleArgb(Source(st, pic), w, h, mirror, copy->pixels);
+        st.dropSource = world && pic.ResidentBytes() >= kDropSourceBytes;
+        // Drawn once a frame, it needs its source no more this frame: it goes
+        // now rather than beside every other picture's new copy.
+        if (st.dropSource && st.lastDraws == 1 && DropSource(st)) ReturnFreedMemory();
         sdl::LayOut({copy->pixels.data(), w, h, false, nullptr}, copy->layout);
         copy->layout.spans.shrink_to_fit();
       }
       Compose({copy->pixels.data(), w, h, false, &copy->layout}, copy->tinted, d.x, d.y, tint);
+      if (copy->tinted.baked.w != 0 && copy->tinted.tint == TintKey(tint)) {
+        // Baked: the copy itself is made again if the tint moves on.
+        const bool big = copy->pixels.size() * 4 >= kTrimBytes;
+        copy->pixels = std::vector<uint32_t>();
+        copy->layout = {};
+        trimDue = trimDue || big;
+      }
       return;
     }
     if (!copy->tex) {
       bool opaque;
-      copy->tex = Upload(Resample(img, w, h, mirror), &opaque);
+      copy->tex = Upload(Resample(Source(st, pic), w, h, mirror), &opaque);
     }
     if (copy->tex) {
       Tint(copy->tex, tint, st.opaque);
@@ -202,7 +251,7 @@ void Renderer::Impl::Blit(SpriteTexture& st, const Image& img, const SDL_FRect& 
       return;
     }
   }
-  if (sizedCopies && !mirror && !turned && ComposeStretched(st, img, dst, tint)) return;
+  if (sizedCopies && !mirror && !turned && ComposeStretched(st, pic, dst, tint)) return;
   SDL_Texture* tex = TextureOf(st);
   if (!tex) return;
   Tint(tex, tint, st.opaque);
@@ -216,43 +265,53 @@ void Renderer::Impl::Blit(SpriteTexture& st, const Image& img, const SDL_FRect& 
 // What SDL does for a stretched copy, without its texture or its scratch
 // picture per draw: the picture scaled linearly to the truncated size, then
 // laid down 1:1 at the truncated corner.
-bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const Image& img, const SDL_FRect& dst,
-                                      Color tint) {
+bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
+                                      const SDL_FRect& dst, Color tint) {
   const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
   if (w <= 0 || h <= 0 || static_cast<long>(w) * h > kMaxCopyPixels) return false;
+  const Image& img = Source(st, pic);
   if (st.wrap && st.wrap->pixels != img.rgba.data()) {  // the picture moved: wrap it afresh
     SDL_FreeSurface(st.wrap);
     st.wrap = nullptr;
     st.stretchedW = st.stretchedH = 0;
+    if (scratchKey == st.key) scratchKey = 0;
   }
   if (!st.wrap)
     st.wrap =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.rgba.data()), img.width,
                                            img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!st.wrap) return false;
-  if (!st.stretched || st.stretchedW != w || st.stretchedH != h) {
-    if (!st.stretched || st.stretched->w < w || st.stretched->h < h) {
-      int sw = std::max(w, st.stretched ? st.stretched->w : 0);
-      int sh = std::max(h, st.stretched ? st.stretched->h : 0);
-      if (st.stretched) SDL_FreeSurface(st.stretched);
-      st.stretched = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_RGBA32);
-      if (!st.stretched) return false;
+  // A large picture is stretched into the shared scratch, which holds one at a time.
+  const bool shared = static_cast<long>(w) * h >= kSharedStretchPixels;
+  if (shared) FreeStretched(st);
+  SDL_Surface*& into = shared ? scratch : st.stretched;
+  Layout& laid = shared ? scratchLayout : st.stretchedLayout;
+  const bool held = shared ? scratchKey == st.key && scratchW == w && scratchH == h
+                           : st.stretched && st.stretchedW == w && st.stretchedH == h;
+  if (!held) {
+    if (!into || into->w < w || into->h < h) {
+      int sw = std::max(w, into ? into->w : 0);
+      int sh = std::max(h, into ? into->h : 0);
+      if (into) SDL_FreeSurface(into);
+      into = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_RGBA32);
+      if (!into) return false;
     }
+    if (shared) scratchKey = 0;
     SDL_Rect to{0, 0, w, h};
-    if (SDL_SoftStretchLinear(st.wrap, nullptr, st.stretched, &to) != 0) return false;
-    st.stretchedW = w;
-    st.stretchedH = h;
-    sdl::LayOut({static_cast<const uint32_t*>(st.stretched->pixels), w, h, true, nullptr,
-                 st.stretched->pitch / 4},
-                st.stretchedLayout);
+    if (SDL_SoftStretchLinear(st.wrap, nullptr, into, &to) != 0) return false;
+    if (shared) {
+      scratchKey = st.key;
+      scratchW = w;
+      scratchH = h;
+    } else {
+      st.stretchedW = w;
+      st.stretchedH = h;
+    }
+    sdl::LayOut({static_cast<const uint32_t*>(into->pixels), w, h, true, nullptr, into->pitch / 4},
+                laid);
   }
-  st.stretchedUsed = frame;
-  PictureView view{static_cast<const uint32_t*>(st.stretched->pixels),
-                   w,
-                   h,
-                   true,
-                   &st.stretchedLayout,
-                   st.stretched->pitch / 4};
+  (shared ? scratchUsed : st.stretchedUsed) = frame;
+  PictureView view{static_cast<const uint32_t*>(into->pixels), w, h, true, &laid, into->pitch / 4};
   SDL_RenderFlush(r);
   const SDL_Rect all{0, 0, kW, kH};
   const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
@@ -263,6 +322,7 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const Image& img, const
 
 void Renderer::Impl::FreeStretched(SpriteTexture& st) {
   if (!st.stretched) return;
+  trimDue = trimDue || static_cast<size_t>(st.stretched->pitch) * st.stretched->h >= kTrimBytes;
   SDL_FreeSurface(st.stretched);
   st.stretched = nullptr;
   st.stretchedW = st.stretchedH = 0;
@@ -275,6 +335,36 @@ void Renderer::Impl::FreeStretched(SpriteTexture& st) {
 void Renderer::Impl::FreeIdleStretches() {
   for (auto& [key, st] : sprites)
     if (st.stretched && st.stretchedUsed < frame - 1) FreeStretched(st);
+  if (scratch && scratchUsed < frame - 1) {
+    SDL_FreeSurface(scratch);
+    scratch = nullptr;
+    scratchKey = 0;
+    scratchLayout = {};
+    trimDue = true;
+  }
+}
+
+// A large world picture drawn only from its sized copies for a whole frame
+// gives its own pixels back; they are painted again when some draw needs them.
+void Renderer::Impl::DropSources() {
+  bool dropped = false;
+  for (auto& [key, st] : sprites)
+    if (st.dropSource && st.sourceUsed < frame) dropped = DropSource(st) || dropped;
+  trimDue = trimDue || dropped;
+}
+
+// True when the pixels went (a picture that cannot be painted again stays).
+bool Renderer::Impl::DropSource(SpriteTexture& st) {
+  st.dropSource = false;
+  std::shared_ptr<const Sprite> s = st.owner.lock();
+  if (!s) return false;
+  if (st.wrap) {  // it wraps the pixels about to go
+    SDL_FreeSurface(st.wrap);
+    st.wrap = nullptr;
+    FreeStretched(st);
+  }
+  s->image.Drop();
+  return !s->image.Painted();
 }
 
 void Renderer::Impl::CountCopyBytes() {
@@ -287,17 +377,22 @@ void Renderer::Impl::CountCopyBytes() {
     n += laid(s.layout) + tinted(s.tinted) + laid(s.stretchedLayout);
     if (s.stretched) n += static_cast<long>(s.stretched->pitch) * s.stretched->h;
   }
+  n += laid(scratchLayout);
+  if (scratch) n += static_cast<long>(scratch->pitch) * scratch->h;
   stats.copyBytes = n;
 }
 
 void Renderer::Impl::SweepCopies() {
+  bool swept = false;
   for (auto it = copies.begin(); it != copies.end();)
     if (it->second.used < frame - kCopyKeepFrames || !sprites.count(it->first.sprite)) {
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);
       it = copies.erase(it);
+      swept = true;
     } else {
       ++it;
     }
+  trimDue = trimDue || swept;
 }
 
 void Renderer::Impl::SweepSprites() {

@@ -74,6 +74,26 @@ void Renderer::Impl::Geometry(SDL_Texture* tex, const SDL_FRect& d, Color c, con
   SDL_RenderGeometry(r, tex, v, count, indices, indexCount);
 }
 
+// Paints the large pictures of the scene's interface, shown or hidden, once a
+// scene is loaded, before the world's pictures are painted and held.
+void Renderer::Impl::PaintAhead(Engine& e) {
+  const int scene = e.Scenes().ActiveIndex();
+  if (scene == aheadScene) return;
+  aheadScene = scene;
+  e.CollectRoots(roots);
+  walk.clear();
+  for (const GameObject* g : roots) walk.push_back(&g->GetTransform());
+  while (!walk.empty()) {
+    const Transform* t = walk.back();
+    walk.pop_back();
+    for (int i = 0; i < t->ChildCount(); ++i) walk.push_back(t->GetChild(i));
+    const UiImage* im = t->GetGameObject().GetComponent<UiImage>();
+    if (!im || !im->sprite || im->sprite->image.Painted()) continue;
+    if (static_cast<size_t>(im->sprite->Width()) * im->sprite->Height() * 4 >= kPaintAheadBytes)
+      im->sprite->image.Pixels();
+  }
+}
+
 void Renderer::Impl::DrawImage(const UiImage& im) {
   Color c = StateTint(im, im.color);
   SDL_FRect d = ScreenRect(im.CanvasRect());
@@ -82,7 +102,7 @@ void Renderer::Impl::DrawImage(const UiImage& im) {
   float f = im.FillAmount();
   if (im.fill == UiImage::Fill::None || f >= 1) {
     if (t) {
-      Blit(*t, *im.sprite->image, d, c, false, 0, {});
+      Blit(*t, im.sprite->image, d, c, false, 0, {}, false);
     } else {
       Fill(d, c);
     }

@@ -80,7 +80,7 @@ void Renderer::Impl::DrawSprite(const SpriteRenderer& sr) {
   if (Offscreen(X, Y, reach)) return;
 
   float degrees = -angle * 180 / kPi;  // the target's y points down: clockwise is positive
-  Blit(*t, *s.image, dst, sr.color, mirror, degrees, {X - dst.x, Y - dst.y});
+  Blit(*t, s.image, dst, sr.color, mirror, degrees, {X - dst.x, Y - dst.y}, true);
   ++stats.quads;
 }
 
@@ -91,7 +91,7 @@ void Renderer::Impl::DrawParticles(const ParticleSystem& ps) {
   if (SpriteTexture* t = TextureFor(ps.sprite)) {
     tex = TextureOf(*t);
     opaque = t->opaque;
-    aspect = static_cast<float>(ps.sprite->image->height) / ps.sprite->image->width;
+    aspect = static_cast<float>(ps.sprite->Height()) / ps.sprite->Width();
   } else {
     tex = Dot();
   }

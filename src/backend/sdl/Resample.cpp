@@ -42,9 +42,19 @@ template <class Store>
 void ResampleInto(const Image& image, int width, int height, bool mirror, Store store) {
   const auto xs = AxisTaps(image.width, width), ys = AxisTaps(image.height, height);
 
-  // Across first, into premultiplied floats, one row per source row.
-  std::vector<float> rows(static_cast<size_t>(image.height) * width * 4);
-  for (int y = 0; y < image.height; ++y)
+  // Across first, into premultiplied floats, each source row when the rows
+  // down first need it. The taps of one row down are neighbours and move only
+  // down the picture, so a ring of as many rows as the widest tap holds all
+  // that is still needed: a few rows, not a float copy of the whole picture.
+  size_t ring = 1;
+  for (const auto& t : ys) ring = std::max(ring, t.size());
+  const size_t rowFloats = static_cast<size_t>(width) * 4;
+  std::vector<float> rows(ring * rowFloats);
+  std::vector<int> held(ring, -1);
+  auto across = [&](int y) -> const float* {
+    float* out = &rows[static_cast<size_t>(y) % ring * rowFloats];
+    if (held[static_cast<size_t>(y) % ring] == y) return out;
+    held[static_cast<size_t>(y) % ring] = y;
     for (int x = 0; x < width; ++x) {
       float acc[4] = {0, 0, 0, 0};
       for (const Tap& t : xs[static_cast<size_t>(x)]) {
@@ -52,15 +62,20 @@ void ResampleInto(const Image& image, int width, int height, bool mirror, Store 
         float a = p[3] * t.weight;
         acc[0] += p[0] * a, acc[1] += p[1] * a, acc[2] += p[2] * a, acc[3] += a;
       }
-      std::copy(acc, acc + 4, &rows[(static_cast<size_t>(y) * width + x) * 4]);
+      std::copy(acc, acc + 4, &out[static_cast<size_t>(x) * 4]);
     }
+    return out;
+  };
   // Then down, back to straight alpha.
-  for (int y = 0; y < height; ++y)
+  std::vector<const float*> from(ring);
+  for (int y = 0; y < height; ++y) {
+    const std::vector<Tap>& taps = ys[static_cast<size_t>(y)];
+    for (size_t i = 0; i < taps.size(); ++i) from[i] = across(taps[i].index);
     for (int x = 0; x < width; ++x) {
       float acc[4] = {0, 0, 0, 0};
-      for (const Tap& t : ys[static_cast<size_t>(y)]) {
-        const float* p = &rows[(static_cast<size_t>(t.index) * width + x) * 4];
-        for (int c = 0; c < 4; ++c) acc[c] += p[c] * t.weight;
+      for (size_t i = 0; i < taps.size(); ++i) {
+        const float* p = from[i] + static_cast<size_t>(x) * 4;
+        for (int c = 0; c < 4; ++c) acc[c] += p[c] * taps[i].weight;
       }
       uint8_t q[4];
       for (int c = 0; c < 3; ++c)
@@ -69,6 +84,7 @@ void ResampleInto(const Image& image, int width, int height, bool mirror, Store 
       q[3] = static_cast<uint8_t>(std::clamp(std::lround(acc[3]), 0L, 255L));
       store(x, y, q);
     }
+  }
 }
 
 }  // namespace

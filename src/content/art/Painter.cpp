@@ -148,10 +148,12 @@ void BoxBlurRow(float* line, int n, int r, Floats& tmp) {
   for (int i = 0; i < n; ++i) line[i] = std::max(tmp[i], 0.f);
 }
 
-// The same down the columns, a whole row of running sums at a time.
-void BoxBlurColumns(Floats& v, int w, int h, int r, Floats& sums, Floats& out) {
+// The same down the columns, in place, a whole row of running sums at a time;
+// `ring` keeps the last r + 1 rows as they were, for the sums to let go of.
+void BoxBlurColumns(Floats& v, int w, int h, int r, Floats& sums, Floats& ring) {
   sums.assign(w, 0.f);
-  out.resize(v.size());
+  const size_t rows = static_cast<size_t>(r) + 1;
+  ring.resize(rows * w);
   float norm = 1.f / (2 * r + 1);
   for (int y = 0; y < std::min(r, h); ++y)
     for (int x = 0; x < w; ++x) sums[x] += v[static_cast<size_t>(y) * w + x];
@@ -160,14 +162,14 @@ void BoxBlurColumns(Floats& v, int w, int h, int r, Floats& sums, Floats& out) {
       const float* add = &v[static_cast<size_t>(y + r) * w];
       for (int x = 0; x < w; ++x) sums[x] += add[x];
     }
-    if (y - r - 1 >= 0) {
-      const float* sub = &v[static_cast<size_t>(y - r - 1) * w];
-      for (int x = 0; x < w; ++x) sums[x] -= sub[x];
-    }
-    float* o = &out[static_cast<size_t>(y) * w];
+    // Row y - r - 1 sits where row y goes.
+    float* kept = &ring[static_cast<size_t>(y) % rows * w];
+    if (y - r - 1 >= 0)
+      for (int x = 0; x < w; ++x) sums[x] -= kept[x];
+    float* o = &v[static_cast<size_t>(y) * w];
+    std::copy(o, o + w, kept);
     for (int x = 0; x < w; ++x) o[x] = std::max(sums[x] * norm, 0.f);
   }
-  v.swap(out);
 }
 
 // Three box passes each way approximate a Gaussian with standard deviation `sigma`.
