@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "app/Options.h"
 #include "platform/app.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int Main(int argc, char** argv) {
 // Nothing is meant to throw this far; whatever does ends the run with one line
 // (the preferences were saved at their last flush).
 int main(int argc, char** argv) {
+  tw::MapLargeBlocksApart();
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {
