@@ -22,8 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   double at = 0;
   for (const tw::ScriptCommand& c : script.commands) {
     TW_FUZZ_CHECK(c.line > line);
-    TW_FUZZ_CHECK(c.at >= at);
     line = c.line;
+    // An "after" counts from the previous command; the "at" times never go back.
+    TW_FUZZ_CHECK(c.at >= 0);
+    if (c.after) continue;
+    TW_FUZZ_CHECK(c.at >= at);
     at = c.at;
   }
   return 0;
