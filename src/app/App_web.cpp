@@ -24,9 +24,10 @@ namespace {
 constexpr double kSoundSecondsPerFrame = 0.004;
 
 // NOLINTBEGIN: the bodies are JavaScript.
-EM_JS(void, PersistFiles, (), { Module.twPersist&& Module.twPersist(); });
-EM_JS(void, TellProgress, (float made), { Module.twProgress&& Module.twProgress(made); });
-EM_JS(void, TellFirstFrame, (), { Module.twFirstFrame&& Module.twFirstFrame(); });
+// clang-format off
+EM_JS(void, PersistFiles, (), { Module.twPersist && Module.twPersist(); });
+EM_JS(void, TellProgress, (float made), { Module.twProgress && Module.twProgress(made); });
+EM_JS(void, TellFirstFrame, (), { Module.twFirstFrame && Module.twFirstFrame(); });
 // The last frame's own time (logic, drawing, sound made ahead), for the page's
 // figures: the browser's frame interval alone hides a frame that fits in it.
 EM_JS(void, TellFrameTime, (double ms), {
@@ -36,6 +37,7 @@ EM_JS(void, TellFrameTime, (double ms), {
 });
 EM_JS(void, KeepApp, (void* app), { Module.twApp = app; });
 EM_JS(void*, KeptApp, (), { return Module.twApp || 0; });
+// clang-format on
 // NOLINTEND
 
 }  // namespace
@@ -46,7 +48,7 @@ int App::RunWindow() {
   desktop.renderer = options_.renderer;
   desktop.paced = false;              // requestAnimationFrame paces
   desktop.focusIsForeground = false;  // a tab in sight is in the foreground
-  TellProgress(0.9f);
+  TellProgress(0.9f);                 // the art is made; the window and its first frame are left
   if (!StartWindow(desktop)) return Finish(1);
   inBrowser_ = true;
   KeepApp(this);
@@ -97,8 +99,9 @@ int App::RunWindow() {
 
 }  // namespace tw
 
-// For the page and its tests: one script command now (0 taken, 2 a bad line,
-// which is logged; 1 before the game runs), and the scene as JSON text, as
+// For the page and its tests: one script command, performed from the next
+// frame on (0 taken, 2 a bad line, which is logged; 1 before the game runs),
+// and the scene as JSON text, as
 // --dump writes it ("" before the game runs). The text stays valid until the
 // next call.
 extern "C" {
