@@ -14,10 +14,13 @@ bool IsWebLink(const std::string& url) {
     start = 7;
   else
     return false;
-  if (url.size() <= start || url[start] == '/') return false;
-  for (unsigned char c : url)
-    if (c <= ' ' || c == 0x7f) return false;
-  return true;
+  return url.size() > start && url[start] != '/' && !HasSpaceOrControl(url);
+}
+
+bool HasSpaceOrControl(std::string_view s) {
+  for (unsigned char c : s)
+    if (c <= ' ' || c == 0x7f) return true;
+  return false;
 }
 
 bool AppServices::OpenLink(const std::string& url) {

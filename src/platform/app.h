@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/version.h"
@@ -54,6 +55,9 @@ class AppServices {
 
 // True for http:// and https:// links with a host and no control characters.
 bool IsWebLink(const std::string& url);
+// True when `s` holds a space or a control character, which no URL handed
+// on may carry (it could ride along as another part of the request).
+bool HasSpaceOrControl(std::string_view s);
 
 // Opens a web link with xdg-open through posix_spawn (no shell involved); in
 // the web build, in a new tab.

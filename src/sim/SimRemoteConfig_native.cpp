@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/app.h"
 #include "sim/SimRemoteConfig.h"
 
 namespace tw {
@@ -28,11 +29,10 @@ struct HttpTarget {
 // client as host, port and request path, never through a shell or a URL
 // rewrite, and no control character or space may ride along into the request.
 bool ParseHttpUrl(const std::string& url, HttpTarget& out, std::string& why) {
-  for (unsigned char c : url)
-    if (c <= 0x20 || c == 0x7f) {
-      why = "the URL holds a space or a control character";
-      return false;
-    }
+  if (HasSpaceOrControl(url)) {
+    why = "the URL holds a space or a control character";
+    return false;
+  }
   std::string rest = url.substr(7);
   size_t end = rest.find_first_of("/?#");
   std::string authority = rest.substr(0, end);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/app.h"
 #include "sim/SimRemoteConfig.h"
 
 namespace tw {
@@ -77,12 +78,11 @@ void SimRemoteConfig::Start(std::function<void(Outcome)> done) {
   if (source.empty()) return done(Fetch());
   // The URL goes to the browser as it is: nothing in it may ride along as
   // another part of the request.
-  for (unsigned char c : source)
-    if (c <= 0x20 || c == 0x7f) {
-      Outcome o;
-      o.warning = "remote config: refusing the URL: the URL holds a space or a control character";
-      return done(std::move(o));
-    }
+  if (HasSpaceOrControl(source)) {
+    Outcome o;
+    o.warning = "remote config: refusing the URL: the URL holds a space or a control character";
+    return done(std::move(o));
+  }
   auto* p = new Transport::Pending{this, std::move(done), ShownUrl(source),
                                    std::chrono::steady_clock::now()};
   emscripten_fetch_attr_t attr;

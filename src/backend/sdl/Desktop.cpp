@@ -522,8 +522,7 @@ class DesktopFrontEnd final : public FrontEnd {
         (w.event == SDL_WINDOWEVENT_FOCUS_LOST || w.event == SDL_WINDOWEVENT_FOCUS_GAINED))
       return;  // only sight counts (WatchVisibility)
     switch (w.event) {
-      case SDL_WINDOWEVENT_FOCUS_LOST:
-      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_FOCUS_LOST:  // minimised: WatchVisibility, at once
         // A press the window will not see released must not stay held.
         if (held_ != Source::None) Release(engine, last_.x, last_.y);
         engine.SetBackground(true);

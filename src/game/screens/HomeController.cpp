@@ -1,11 +1,10 @@
 #include "game/screens/HomeController.h"
 
-#include <charconv>
-
 #include "game/audio/VibrationController.h"
 #include "game/run/FirstRunDefaults.h"
 #include "game/run/PrefKeys.h"
 #include "game/screens/LangButton.h"
+#include "platform/numbers.h"
 
 namespace tw {
 
@@ -238,8 +237,7 @@ void HomeController::OnProfileSelect() {
   if (!pressed) return;
   const std::string& name = pressed->Name();
   int index = 0;
-  auto [end, err] = std::from_chars(name.data(), name.data() + name.size(), index);
-  if (err != std::errc() || end != name.data() + name.size()) return;  // not an avatar button
+  if (!ParseWhole(name, index)) return;  // not an avatar button
   for (const Ref<GameObject>& button : AllProfiles)
     if (button) ShowMarker(*button, false);
   ShowMarker(*pressed, true);
