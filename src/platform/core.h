@@ -240,12 +240,12 @@ struct BehaviourHooks {
   bool pause = false;  // overrides OnApplicationPause
 };
 
-// One behaviour of a phase, as the engine lists it: whether it runs (started,
-// enabled and active) beside what to call, so that a phase walks one array.
+// One behaviour of a phase, as the engine lists it: what to call, null while
+// it does not run (not yet started, disabled or inactive), so that a phase
+// walks one array of pairs.
 struct PhaseEntry {
   BehaviourHooks::Fn fn;
   Behaviour* b;  // null once struck out
-  bool runs;
 };
 template <class T>
 const BehaviourHooks& HooksOf();
@@ -551,9 +551,8 @@ inline void CallHook(Behaviour& b) {
 template <class T, int H>
 size_t RunHook(std::vector<PhaseEntry>& list, size_t i, size_t n) {
   // The list is read afresh for each entry: a hook may add to it, or switch
-  // a later behaviour off.
-  for (; i < n && list[i].fn == &RunHook<T, H>; ++i)
-    if (list[i].runs) CallHook<T, H>(*list[i].b);
+  // a later behaviour off (which takes its hook away).
+  for (; i < n && list[i].fn == &RunHook<T, H>; ++i) CallHook<T, H>(*list[i].b);
   return i;
 }
 

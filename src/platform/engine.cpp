@@ -77,7 +77,7 @@ void Engine::SetBackground(bool background) {
   auto& list = phases_[Behaviour::kPause];
   size_t n = list.size();
   for (size_t i = 0; i < n; ++i)
-    if (PhaseEntry e = list[i]; e.runs) e.b->OnApplicationPause(background);
+    if (Behaviour* b = list[i].b; b && b->Started() && b->IsActiveAndEnabled()) b->OnApplicationPause(background);
 }
 
 void Engine::Shutdown() { prefs_.Flush(); }
@@ -124,7 +124,12 @@ void Engine::RunStarts() {
 void Engine::RunPhase(Behaviour::Phase p) {
   std::vector<PhaseEntry>& list = phases_[p];
   size_t n = list.size();  // behaviours made during the phase wait for the next frame
-  for (size_t i = 0; i < n;) i = list[i].fn(list, i, n);
+  for (size_t i = 0; i < n;) {
+    if (BehaviourHooks::Fn fn = list[i].fn)
+      i = fn(list, i, n);
+    else
+      ++i;
+  }
 }
 
 void Engine::RunFixedSteps() {
@@ -133,9 +138,11 @@ void Engine::RunFixedSteps() {
     if (clock_.fixedTime_ + clock_.fixedDelta_ > clock_.time_ + 1e-7) break;
     clock_.fixedTime_ += clock_.fixedDelta_;
     clock_.inFixedStep_ = true;
+    clock_.step_ = clock_.fixedDelta_;
     RunPhase(Behaviour::kFixedUpdate);
     physics_.Step();
     clock_.inFixedStep_ = false;
+    clock_.step_ = clock_.delta_;
   }
   // Behind by more than the cap allows: drop the backlog instead of spiralling.
   if (clock_.fixedTime_ + clock_.fixedDelta_ <= clock_.time_) clock_.fixedTime_ = clock_.time_;
@@ -222,7 +229,7 @@ void Engine::Frame(double realSeconds) {
   float real = static_cast<float>(std::max(0.0, realSeconds));
   clock_.unscaledDelta_ = real;
   clock_.unscaledTime_ += real;
-  clock_.delta_ = std::min(real, clock_.maxDelta_) * clock_.scale_;
+  clock_.delta_ = clock_.step_ = std::min(real, clock_.maxDelta_) * clock_.scale_;
   clock_.time_ += clock_.delta_;
   ++clock_.frames_;
   for (size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i].second();

@@ -187,7 +187,7 @@ class Engine {
   size_t BeginBuild();
   void EndBuild(size_t first);
   void RunPhase(Behaviour::Phase p);
-  void List(Behaviour& b, Behaviour::Phase p, BehaviourHooks::Fn fn);
+  void List(Behaviour& b, Behaviour::Phase p);
   void Unlist(Behaviour& b);
   void SyncObject(GameObject& go);
   void SqueezePhase(Behaviour::Phase p, bool counted);

@@ -265,23 +265,28 @@ void Engine::SetActiveTree(GameObject& go, bool parentActive) {
 
 void Engine::RegisterBehaviour(Behaviour& b) {
   const BehaviourHooks& h = *b.hooks_;
-  List(b, Behaviour::kStart, nullptr);
-  if (h.fixedUpdate) List(b, Behaviour::kFixedUpdate, h.fixedUpdate);
-  if (h.update) List(b, Behaviour::kUpdate, h.update);
-  if (h.lateUpdate) List(b, Behaviour::kLateUpdate, h.lateUpdate);
-  if (h.pause) List(b, Behaviour::kPause, nullptr);
+  List(b, Behaviour::kStart);
+  if (h.fixedUpdate) List(b, Behaviour::kFixedUpdate);
+  if (h.update) List(b, Behaviour::kUpdate);
+  if (h.lateUpdate) List(b, Behaviour::kLateUpdate);
+  if (h.pause) List(b, Behaviour::kPause);
 }
 
-void Engine::List(Behaviour& b, Behaviour::Phase p, BehaviourHooks::Fn fn) {
+// Listed idle: it runs once started (SyncRuns).
+void Engine::List(Behaviour& b, Behaviour::Phase p) {
   b.slots_[p] = static_cast<uint32_t>(phases_[p].size());
-  phases_[p].push_back({fn, &b, false});
+  phases_[p].push_back({nullptr, &b});
 }
 
-// A behaviour runs in its phases once started, while enabled and active.
+// A behaviour runs in its phases once started, while enabled and active: its
+// entries then carry its hooks, else none.
 void Engine::SyncRuns(Behaviour& b) {
   bool runs = b.started_ && b.enabled_ && b.owner_->activeInHierarchy_;
-  for (int p = Behaviour::kFixedUpdate; p < Behaviour::kPhases; ++p)
-    if (b.slots_[p] != Behaviour::kUnlisted) phases_[p][b.slots_[p]].runs = runs;
+  const BehaviourHooks& h = *b.hooks_;
+  const BehaviourHooks::Fn hooks[] = {h.fixedUpdate, h.update, h.lateUpdate};
+  for (int p = Behaviour::kFixedUpdate; p <= Behaviour::kLateUpdate; ++p)
+    if (b.slots_[p] != Behaviour::kUnlisted)
+      phases_[p][b.slots_[p]].fn = runs ? hooks[p - Behaviour::kFixedUpdate] : nullptr;
 }
 
 void Engine::SyncObject(GameObject& go) {
@@ -295,7 +300,7 @@ void Engine::Unlist(Behaviour& b) {
     ++teardownVisits_;
     PhaseEntry& e = phases_[p][b.slots_[p]];
     e.b = nullptr;
-    e.runs = false;
+    e.fn = nullptr;
     b.slots_[p] = Behaviour::kUnlisted;
     ++struckPhase_[p];
   }

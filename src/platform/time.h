@@ -8,11 +8,14 @@ namespace tw {
 class Clock {
  public:
   // Inside a physics step this is the step length, as the step's code expects.
-  float DeltaTime() const { return inFixedStep_ ? fixedDelta_ : delta_; }
+  float DeltaTime() const { return step_; }
   float UnscaledDeltaTime() const { return unscaledDelta_; }
   float FixedDeltaTime() const { return fixedDelta_; }
   // A new step length takes effect from the next step.
-  void SetFixedDeltaTime(float s) { fixedDelta_ = s > 1e-5f ? s : 1e-5f; }
+  void SetFixedDeltaTime(float s) {
+    fixedDelta_ = s > 1e-5f ? s : 1e-5f;
+    if (inFixedStep_) step_ = fixedDelta_;
+  }
   float TimeScale() const { return scale_; }
   void SetTimeScale(float s) { scale_ = s < 0 ? 0 : s; }
   float MaximumDeltaTime() const { return maxDelta_; }
@@ -27,6 +30,7 @@ class Clock {
  private:
   friend class Engine;
   float delta_ = 0, unscaledDelta_ = 0;
+  float step_ = 0;  // what DeltaTime gives: the frame's delta, or the step length inside a step
   float fixedDelta_ = 0.02f, scale_ = 1, maxDelta_ = 1.0f / 3.0f;
   double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
   long frames_ = 0;
