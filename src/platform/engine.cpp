@@ -77,7 +77,8 @@ void Engine::SetBackground(bool background) {
   auto& list = phases_[Behaviour::kPause];
   size_t n = list.size();
   for (size_t i = 0; i < n; ++i)
-    if (Behaviour* b = list[i].b; b && b->Started() && b->IsActiveAndEnabled()) b->OnApplicationPause(background);
+    if (Behaviour* b = list[i].b; b && b->Started() && b->IsActiveAndEnabled())
+      b->OnApplicationPause(background);
 }
 
 void Engine::Shutdown() { prefs_.Flush(); }
