@@ -76,9 +76,9 @@ inline Animator& Animate(GameObject& go, ClipList states, bool enabled = true) {
 
 // ---- UI, in canvas units
 
-inline Text& Label(GameObject& go, std::string text, float fontSize, Color color, Vec3 size) {
+// A text with no words yet.
+inline Text& TextBox(GameObject& go, float fontSize, Color color, Vec3 size) {
   auto& t = go.AddComponent<Text>();
-  t.SetText(std::move(text));
   t.fontSize = fontSize;
   t.color = color;
   t.size = size;
@@ -86,10 +86,16 @@ inline Text& Label(GameObject& go, std::string text, float fontSize, Color color
   return t;
 }
 
+inline Text& Label(GameObject& go, std::string text, float fontSize, Color color, Vec3 size) {
+  Text& t = TextBox(go, fontSize, color, size);
+  t.SetText(std::move(text));
+  return t;
+}
+
 // A label that follows the chosen language; `texts` are its six texts.
 inline Text& LocalLabel(GameObject& go, const Localised& texts, float fontSize, Color color,
                         Vec3 size) {
-  Text& t = Label(go, texts[0], fontSize, color, size);
+  Text& t = TextBox(go, fontSize, color, size);
   Localise(t, texts);
   return t;
 }

@@ -12,7 +12,6 @@
 
 namespace tw {
 
-inline constexpr int kLanguageCount = 6;
 // Each in its own language, as its button shows it.
 inline constexpr std::array<const char*, kLanguageCount> kLanguageNames = {
     "English", "Español", "Français", "Deutsch", "Português", "Русский"};
@@ -21,8 +20,8 @@ using Localised = std::array<const char*, kLanguageCount>;
 
 inline LanguageController& Localise(Text& label, const Localised& strings) {
   auto& lc = label.GetGameObject().AddComponent<LanguageController>();
-  lc.MyStrings.assign(strings.begin(), strings.end());
-  label.SetText(strings[0]);
+  for (int i = 0; i < kLanguageCount; ++i) lc.MyStrings[static_cast<size_t>(i)] = strings[static_cast<size_t>(i)];
+  label.SetStaticText(strings[0]);
   return lc;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core.h"
@@ -53,18 +54,27 @@ class Text : public Graphic {
   Align align = Align::Center;
   bool bold = true;
 
-  const std::string& Value() const { return text_; }
+  std::string_view Value() const { return static_.data() ? static_ : std::string_view(owned_); }
   void SetText(std::string t) {
-    if (t != text_) {
-      text_ = std::move(t);
-      ++revision_;
-    }
+    if (t == Value()) return;
+    owned_ = std::move(t);
+    static_ = {};
+    ++revision_;
+  }
+  // Text that outlives the label, such as a literal of the scene: kept by
+  // reference, so that the many fixed labels of a scene cost no copy.
+  void SetStaticText(std::string_view t) {
+    if (t == Value()) return;
+    owned_.clear();
+    static_ = t.data() ? t : std::string_view("");
+    ++revision_;
   }
   // Changes whenever the text does: backends redraw their cached label then.
   uint32_t Revision() const { return revision_; }
 
  private:
-  std::string text_;
+  std::string owned_;        // the text given as a string
+  std::string_view static_;  // or the static text, when it has one
   uint32_t revision_ = 0;
 };
 

@@ -81,9 +81,9 @@ struct GamePlay {
   std::string Countdown() {
     Text& label = *Gm().CountDownText;
     if (!label.GetGameObject().ActiveInHierarchy()) return "";
-    if (label.Enabled()) return label.Value();
+    if (label.Enabled()) return std::string(label.Value());
     Text* start = label.GetTransform().GetChild(0)->GetGameObject().GetComponent<Text>();
-    return start && start->Enabled() ? start->Value() : "";
+    return start && start->Enabled() ? std::string(start->Value()) : "";
   }
   // Every change of the countdown until it hides.
   std::vector<std::string> WatchCountdown() {

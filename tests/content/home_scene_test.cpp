@@ -5,6 +5,7 @@
 // dresses the next run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <set>
@@ -299,7 +300,9 @@ TEST(HomeSceneTest, EveryLocalisedLabelOfEverySceneHasAnEntryPerLanguageButton) 
         for (auto& c : go.Components())
           if (auto* lc = dynamic_cast<LanguageController*>(c.get())) {
             ++labels;
-            EXPECT_EQ(static_cast<int>(lc->MyStrings.size()), languageButtons) << PathOf(go);
+            EXPECT_EQ(std::ranges::count_if(lc->MyStrings, [](auto s) { return !s.empty(); }),
+                      languageButtons)
+                << PathOf(go);
           }
       });
     if (std::string(scene) != "3.GamePlay") {
@@ -476,7 +479,7 @@ TEST(HomeSceneTest, TheMenuInfoStoryIsTypedInTheChosenLanguage) {
   h.Frame();
   h.Tap(std::string(kMenu) + "/OnfoOpemHere");
   Text& story = *h.At("Canvas/InfoPanel1/Card/Story")->GetComponent<Text>();
-  const std::string& full = story.GetGameObject().GetComponent<LanguageController>()->MyStrings[3];
+  const std::string_view full = story.GetGameObject().GetComponent<LanguageController>()->MyStrings[3];
   EXPECT_LT(story.Value().size(), 4u);
   h.Seconds(1);
   EXPECT_EQ(full.rfind(story.Value(), 0), 0u) << "a beginning of the German story";

@@ -257,6 +257,7 @@ struct Renderer::Impl {
   std::string cardTag;               // scratch for the small print of a card
   std::vector<SDL_FRect> roundRows;  // rounded-rect scratch
   bool ttf = false, noFont = false;
+  std::string labelText;  // the text being rasterised, terminated for the font
   float textScale = 1;  // target pixels per canvas unit: text is rasterised at that size
   SDL_Texture* dot = nullptr;
 
@@ -332,7 +333,7 @@ struct Renderer::Impl {
   TTF_Font* Font(int px, bool bold);
   void CloseFonts();
   SDL_Surface* Rasterise(const std::string& s, int fontPx, bool bold, int wrapPx, int align);
-  bool MakeLabel(LabelTexture& l, const std::string& s, int fontPx, bool bold, int wrapPx,
+  bool MakeLabel(LabelTexture& l, std::string_view text, int fontPx, bool bold, int wrapPx,
                  int heightPx, int align);
   int FontPx(float canvasUnits) const;
   void DrawText(const Text& t);

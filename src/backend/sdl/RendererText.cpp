@@ -44,8 +44,11 @@ SDL_Surface* Renderer::Impl::Rasterise(const std::string& s, int fontPx, bool bo
 // Rasterises `s` white. Text wider than `wrapPx` (when positive) is wrapped
 // at word boundaries if the lines fit in `heightPx`, else drawn smaller on
 // one line so that it fits the width.
-bool Renderer::Impl::MakeLabel(LabelTexture& l, const std::string& s, int fontPx, bool bold,
+bool Renderer::Impl::MakeLabel(LabelTexture& l, std::string_view text, int fontPx, bool bold,
                                int wrapPx, int heightPx, int align) {
+  // The font takes a terminated string: a copy kept from label to label.
+  labelText.assign(text);
+  const std::string& s = labelText;
   if (l.tex) SDL_DestroyTexture(l.tex);
   l.tex = nullptr;
   l.w = l.h = 0;

@@ -60,19 +60,15 @@ void HomePanels::Update() {
 }
 
 void HomePanels::KeepStoryInLanguage() {
-  if (!Story || !StoryLanguage || StoryLanguage->Enabled() || StoryLanguage->MyStrings.empty())
-    return;
-  const std::vector<std::string>& strings = StoryLanguage->MyStrings;
-  const int index = PlayerPrefs().GetInt(keys::LanguageInt);
-  const std::string& wanted =
-      strings[index >= 0 && index < static_cast<int>(strings.size()) ? index : 0];
+  if (!Story || !StoryLanguage || StoryLanguage->Enabled()) return;
+  const std::string_view wanted = StoryLanguage->For(PlayerPrefs().GetInt(keys::LanguageInt));
+  if (wanted.empty()) return;
   if (Story->GetGameObject().ActiveInHierarchy()) {
     storyShown_ = true;
     if (Story->Value() == wanted) StoryLanguage->SetEnabled(true);
     return;
   }
-  // Compared first: SetText takes a copy, and this runs every frame.
-  if (Story->Value() != wanted) Story->SetText(wanted);
+  Story->SetStaticText(wanted);
   if (storyShown_) StoryLanguage->SetEnabled(true);
 }
 

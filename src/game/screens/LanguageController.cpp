@@ -6,13 +6,16 @@ namespace tw {
 
 void LanguageController::OnEnable() { MyText = GetGameObject().GetComponent<Text>(); }
 
+std::string_view LanguageController::For(int index) const {
+  if (index < 0 || index >= kLanguageCount || MyStrings[static_cast<size_t>(index)].empty())
+    index = 0;
+  return MyStrings[static_cast<size_t>(index)];
+}
+
 void LanguageController::Update() {
-  if (!MyText || MyStrings.empty()) return;
-  int index = PlayerPrefs().GetInt(keys::LanguageInt);
-  if (index < 0 || index >= static_cast<int>(MyStrings.size())) index = 0;
-  const std::string& wanted = MyStrings[static_cast<size_t>(index)];
-  // Compared first, so that a steady label costs no copy.
-  if (MyText->Value() != wanted) MyText->SetText(wanted);
+  if (!MyText) return;
+  std::string_view wanted = For(PlayerPrefs().GetInt(keys::LanguageInt));
+  if (!wanted.empty()) MyText->SetStaticText(wanted);
 }
 
 }  // namespace tw

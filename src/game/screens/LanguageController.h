@@ -2,16 +2,23 @@
 // index ("LanguageInt"), re-read every frame, so a choice made anywhere shows
 // in the next frame. An index the list has no entry for shows entry 0.
 #pragma once
-#include <string>
-#include <vector>
+#include <array>
+#include <string_view>
 
 #include "platform/engine.h"
 
 namespace tw {
 
+inline constexpr int kLanguageCount = 6;
+
 class LanguageController : public Behaviour {
  public:
-  std::vector<std::string> MyStrings;  // the label in each language, by language index
+  // The label in each language, by language index; an empty entry is one the
+  // list lacks. They are static texts (the scene's literals), kept by
+  // reference, so that the scene's many labels cost no copies.
+  std::array<std::string_view, kLanguageCount> MyStrings;
+  // The entry for a language index, or entry 0 where it has none.
+  std::string_view For(int index) const;
   Ref<Text> MyText;                    // the text on the same object, found on activation
 
   void OnEnable() override;

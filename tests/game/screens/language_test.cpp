@@ -11,7 +11,7 @@ namespace {
 
 using test::Pic;
 
-const std::vector<std::string> kPlay = {"Play", "Jugar", "Jouer", "Spielen", "Jogar", "Играть"};
+const std::vector<const char*> kPlay = {"Play", "Jugar", "Jouer", "Spielen", "Jogar", "Играть"};
 
 // Six language buttons under one parent, a home controller that lists them,
 // and two localised labels, one of them with a short list.
@@ -41,10 +41,11 @@ class LanguageTest : public ::testing::Test {
       shortLabel = Label("ShortLabel", {"Best", "Mejor"});
     });
   }
-  Ref<Text> Label(const char* name, std::vector<std::string> strings) {
+  Ref<Text> Label(const char* name, const std::vector<const char*>& strings) {
     GameObject& go = e.Create(name);
     auto& text = go.AddComponent<Text>();
-    go.AddComponent<LanguageController>().MyStrings = std::move(strings);
+    auto& lc = go.AddComponent<LanguageController>();
+    for (size_t i = 0; i < strings.size(); ++i) lc.MyStrings[i] = strings[i];
     return &text;
   }
   const SpriteRef& Picture(size_t i) {

@@ -40,10 +40,10 @@ struct LoadingScreen {
   bool Home() { return e.Scenes().ActiveIndex() == 1; }
 };
 
-int Percent(const std::string& label) {
+int Percent(std::string_view label) {
   EXPECT_EQ(label.rfind("Loading... ", 0), 0u) << label;
   EXPECT_EQ(label.back(), '%') << label;
-  return std::stoi(label.substr(11, label.size() - 12));
+  return std::stoi(std::string(label.substr(11, label.size() - 12)));
 }
 
 TEST(Loader, TheLabelClimbsFromZeroToExactlyOneHundredAndNeverDrops) {

@@ -57,7 +57,7 @@ class ShopItemTest : public ::testing::Test {
     return it.SelectedButton->ActiveSelf() ? Shows::InUse
                                            : (it.UseButton->ActiveSelf() ? Shows::Use : Shows::Ad);
   }
-  std::string Progress(int n) { return Item(n).AdStatusText->Value(); }
+  std::string Progress(int n) { return std::string(Item(n).AdStatusText->Value()); }
   void WatchAdFor(int n) {
     Item(n).ShowAdToUnlock();
     AdsManager::Instance->m_methodToCall();

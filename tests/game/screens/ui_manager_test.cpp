@@ -194,7 +194,7 @@ TEST(UIManager, TheReviveTimerStandsStillWhileAnAdvertHoldsTheTime) {
   s.OpenOffer();
   s.Frames(60);
   const float held = s.fill->FillAmount();
-  const std::string shows = s.count->Value();
+  const std::string shows(s.count->Value());
   s.e.Time().SetTimeScale(0);
   s.Frames(500);
   EXPECT_FLOAT_EQ(s.fill->FillAmount(), held);
