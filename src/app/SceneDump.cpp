@@ -36,8 +36,10 @@ void AddObject(const GameObject& go, const std::string& parentPath, json& out) {
     o["text"] = t->Value();
   else if (const InputField* f = go.GetComponent<InputField>())
     o["text"] = f->Value();
-  if (const Button* b = go.GetComponent<Button>())
-    o["button"] = b->BoundOperations().empty() ? std::string() : b->BoundOperations().front();
+  if (const Button* b = go.GetComponent<Button>()) {
+    const auto ops = b->BoundOperations();
+    o["button"] = ops.empty() ? std::string() : std::string(ops.front());
+  }
   out.push_back(std::move(o));
   const Transform& t = go.GetTransform();
   for (int i = 0; i < t.ChildCount(); ++i) AddObject(t.GetChild(i)->GetGameObject(), path, out);

@@ -180,7 +180,7 @@ void BuildBackdrop(Engine& e, GameManager& gm, const art::ArtKit& art) {
   GameObject& backdrop = Obj(e, "Backdrop");
   Ref<SpriteRenderer>* layers[] = {&gm.Sprite1, &gm.Sprite2, &gm.Sprite3,
                                    &gm.Sprite4, &gm.Sprite5, &gm.Sprite6};
-  std::vector<SpriteRef>* pictures[] = {&gm.Bg1, &gm.Bg2, &gm.Bg3, &gm.Bg4, &gm.Bg5, &gm.Bg6};
+  GameManager::PerBackground<SpriteRef>* pictures[] = {&gm.Bg1, &gm.Bg2, &gm.Bg3, &gm.Bg4, &gm.Bg5, &gm.Bg6};
   for (int k = 0; k < art::kLayerCount; ++k) {
     GameObject& layer =
         Obj(e, "Layer" + std::to_string(k + 1), &backdrop, {0, tuning::kPlayerStartY + 1.2f});

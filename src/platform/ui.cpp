@@ -20,18 +20,24 @@ void UiImage::SetNativeSize() {
     size = {static_cast<float>(sprite->Width()), static_cast<float>(sprite->Height()), 0};
 }
 
-void Button::Bind(Behaviour& target, std::string operation) {
-  ops_.push_back(operation);
-  Ref<Behaviour> t(&target);
-  onClick_.push_back([t, operation] {
-    if (Behaviour* b = t.Get()) b->Call(operation);
-  });
+void Button::Bind(Behaviour& target, std::string_view operation) {
+  TW_CHECK(bound_.size() < kMaxBound, "a button takes at most four bound operations");
+  bound_.push_back({&target, operation});
 }
 
 void Button::Click() {
-  // A listener may destroy this button or load a scene; handlers stay alive
-  // in the engine until the end of the frame, so the loop is safe.
+  // An operation or listener may destroy this button or load a scene; the
+  // button stays alive in the engine until the end of the frame, so the
+  // loops are safe.
+  for (size_t i = 0; i < bound_.size(); ++i)
+    if (Behaviour* b = bound_[i].target.Get()) b->Call(bound_[i].operation);
   for (size_t i = 0; i < onClick_.size(); ++i) onClick_[i]();
+}
+
+std::vector<std::string_view> Button::BoundOperations() const {
+  std::vector<std::string_view> ops;
+  for (const Binding& b : bound_) ops.push_back(b.operation);
+  return ops;
 }
 
 void InputField::SetText(std::string t) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core.h"
+#include "platform/fixed_list.h"
 #include "platform/image.h"
 #include "platform/input.h"
 
@@ -98,17 +99,27 @@ class Button : public Widget {
  public:
   bool interactable = true;
 
+  static constexpr size_t kMaxBound = 4;
+
   void AddListener(std::function<void()> f) { onClick_.push_back(std::move(f)); }
-  // Binds the click to a named operation of a behaviour (the scene's way).
-  void Bind(Behaviour& target, std::string operation);
-  void Click();  // what a release over the button does
+  // Binds the click to a named operation of a behaviour (the scene's way),
+  // held in the button so that a scene's buttons cost no heap. The name is
+  // kept, not copied: give a literal.
+  void Bind(Behaviour& target, std::string_view operation);
+  // What a release over the button does: the bound operations in the order
+  // bound, then the listeners.
+  void Click();
   bool Pressed() const { return pressed_; }
-  const std::vector<std::string>& BoundOperations() const { return ops_; }
+  std::vector<std::string_view> BoundOperations() const;
 
  private:
   friend class UiSystem;
+  struct Binding {
+    Ref<Behaviour> target;
+    std::string_view operation;
+  };
+  FixedList<Binding, kMaxBound> bound_;
   std::vector<std::function<void()>> onClick_;
-  std::vector<std::string> ops_;
   bool pressed_ = false;
 };
 

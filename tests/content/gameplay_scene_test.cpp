@@ -277,7 +277,7 @@ TEST(GamePlaySceneTest,
   EXPECT_EQ(offer.MyImg->sprite, offer.AllBoosters[static_cast<size_t>(offer.RandomInt)]);
 
   Button& button = *g.e.Find("ShowRewardAd")->GetComponent<Button>();
-  EXPECT_EQ(button.BoundOperations(), std::vector<std::string>{"ShowRewardAd"});
+  EXPECT_EQ(button.BoundOperations(), std::vector<std::string_view>{"ShowRewardAd"});
   button.Click();
   ASSERT_TRUE(ads->m_methodToCall) << "a rewarded advert was asked for";
   ads->m_methodToCall();  // it paid out

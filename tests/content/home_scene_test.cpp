@@ -216,7 +216,7 @@ TEST(HomeSceneTest, EveryButtonIsNamedAfterTheOperationItCalls) {
       auto* b = go.GetComponent<Button>();
       if (!b || b->BoundOperations().empty()) return;
       ++buttons;
-      const std::string& op = b->BoundOperations().front();
+      const std::string op(b->BoundOperations().front());
       int index = -1;
       const std::string& name = go.Name();
       auto [end, err] = std::from_chars(name.data(), name.data() + name.size(), index);
@@ -242,7 +242,7 @@ TEST(HomeSceneTest, EveryButtonIsNamedAfterTheOperationItCalls) {
     EXPECT_TRUE(names.count(op)) << op;
   // Opening the shop is the menu button's second binding.
   auto& shop = *h.At(std::string(kMenu) + "/OnShopOpen")->GetComponent<Button>();
-  EXPECT_EQ(shop.BoundOperations(), (std::vector<std::string>{"OnShopOpen", "OpenShop"}));
+  EXPECT_EQ(shop.BoundOperations(), (std::vector<std::string_view>{"OnShopOpen", "OpenShop"}));
 }
 
 TEST(HomeSceneTest, PanelsAreNamedAfterTheirFieldsAndOnlyTheMenuStartsShown) {

@@ -207,7 +207,7 @@ TEST(UiClicks, ABoundButtonCallsTheNamedOperation) {
   s.playButton->Bind(*home, "OnStartTap");
   s.Click(0, 0);
   EXPECT_EQ(home->taps, 1);
-  EXPECT_EQ(s.playButton->BoundOperations(), std::vector<std::string>{"OnStartTap"});
+  EXPECT_EQ(s.playButton->BoundOperations(), std::vector<std::string_view>{"OnStartTap"});
 }
 
 TEST(UiDrags, AButtonInsideAScrollViewHandsItsDragToTheViewAndLosesItsClick) {

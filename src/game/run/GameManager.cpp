@@ -77,7 +77,7 @@ void GameManager::DressBackground() {
 
   const Ref<SpriteRenderer>* layers[] = {&Sprite1, &Sprite2, &Sprite3,
                                          &Sprite4, &Sprite5, &Sprite6};
-  const std::vector<SpriteRef>* pictures[] = {&Bg1, &Bg2, &Bg3, &Bg4, &Bg5, &Bg6};
+  const PerBackground<SpriteRef>* pictures[] = {&Bg1, &Bg2, &Bg3, &Bg4, &Bg5, &Bg6};
   const char* names[] = {"Bg1", "Bg2", "Bg3", "Bg4", "Bg5", "Bg6"};
   for (int k = 0; k < 6; ++k)
     if (has(pictures[k]->size(), names[k]) && *layers[k]) (*layers[k])->sprite = (*pictures[k])[i];

@@ -5,9 +5,9 @@
 // `GameManager::Instance`; `IsGameStarted` and `CanJump` are the run's master
 // switches that movement, spawning, boosts and sound read.
 #pragma once
-#include <vector>
 
 #include "platform/engine.h"
+#include "platform/fixed_list.h"
 
 namespace tw {
 
@@ -24,9 +24,11 @@ class GameManager : public Behaviour {
   // The six background layers and, per layer, the picture of each background
   // (entry i belongs to background i + 1).
   Ref<SpriteRenderer> Sprite1, Sprite2, Sprite3, Sprite4, Sprite5, Sprite6;
-  std::vector<SpriteRef> Bg1, Bg2, Bg3, Bg4, Bg5, Bg6;
-  std::vector<Color> SkyColor;       // camera clear colour per background
-  std::vector<Color> FootColor;      // tint of BottomSprite per background
+  template <class T>
+  using PerBackground = FixedList<T, kBackgroundCount>;
+  PerBackground<SpriteRef> Bg1, Bg2, Bg3, Bg4, Bg5, Bg6;
+  PerBackground<Color> SkyColor;     // camera clear colour per background
+  PerBackground<Color> FootColor;    // tint of BottomSprite per background
   Ref<SpriteRenderer> BottomSprite;  // the ground strip at the bottom of the shaft
 
   static inline Ref<GameManager> Instance;
