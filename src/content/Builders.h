@@ -34,8 +34,9 @@ inline constexpr int kAura = 22;
 }  // namespace order
 
 // A new object under `parent` (none: a root) at local position `pos`.
-inline GameObject& Obj(Engine& e, std::string name, GameObject* parent = nullptr, Vec3 pos = {}) {
-  GameObject& go = e.Create(std::move(name), parent);
+inline GameObject& Obj(Engine& e, std::string_view name, GameObject* parent = nullptr,
+                       Vec3 pos = {}) {
+  GameObject& go = e.Create(name, parent);
   go.GetTransform().SetLocalPosition(pos);
   return go;
 }

@@ -120,6 +120,22 @@ ClipPtr PopIn() {
   return c;
 }
 
+// The first-reward offer runs in slow motion, so its card pops in and out
+// within the 0.7 s of game time it lasts: a quarter of a second of real time
+// each way.
+ClipPtr OfferInOut() {
+  const float slow = FirstRewardOption::kSlowMotionTimeScale;
+  const float show = FirstRewardOption::kShowSeconds;
+  auto c = Clip("InOut", show, false);
+  c->Track("Card", AnimProp::ScaleUniform,
+           {{0, 0.6f},
+            {0.16f * slow, 1.06f},
+            {0.25f * slow, 1.0f},
+            {show - 0.25f * slow, 1.0f},
+            {show, 0.2f}});
+  return c;
+}
+
 constexpr float kShade = 0.62f;  // of the shade under a panel's card
 
 ClipPtr FadeIn() {
@@ -148,6 +164,7 @@ struct GamePlayParts::Clips {
   ClipPtr bigRing = Flash(0.3f, 3.6f, 0.5f, 0.9f);
   ClipPtr shine = Loop("Shine", AnimProp::ScaleY, {{0, 1}, {0.5f, 1.25f}, {1.0f, 1}});
   ClipPtr pulse = Loop("Pulse", AnimProp::ScaleX, {{0, 1}, {0.15f, 1.12f}, {0.3f, 1}});
+  ClipPtr offerInOut = OfferInOut();
 };
 
 namespace {
@@ -482,7 +499,7 @@ void BuildFailedPanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIM
 // clears the screen at once although the panel itself goes only when its
 // 0.7 s are up.
 void BuildFirstRewardOption(Engine& e, GameObject& canvas, const art::ArtKit& art,
-                            GameManager& gm) {
+                            GameManager& gm, const SceneClips& clips) {
   GameObject& panel = Obj(e, "FirstRewardOptionObj", &canvas);
   GameObject& root = Obj(e, "FirstRewardOption", &panel, {0, 150});
   auto& offer = root.AddComponent<FirstRewardOption>();
@@ -490,18 +507,7 @@ void BuildFirstRewardOption(Engine& e, GameObject& canvas, const art::ArtKit& ar
   // bomb, spike, bird, squirrel.
   offer.AllBoosters = {art.boostPip[3], art.boostPip[2], art.boostPip[1], art.boostPip[0]};
 
-  // The offer runs in slow motion, so its card pops in and out within the
-  // 0.7 s of game time it lasts: a quarter of a second of real time each way.
-  const float slow = offer.SlowMotionTimeScale;
-  const float show = FirstRewardOption::kShowSeconds;
-  auto inOut = Clip("InOut", show, false);
-  inOut->Track("Card", AnimProp::ScaleUniform,
-               {{0, 0.6f},
-                {0.16f * slow, 1.06f},
-                {0.25f * slow, 1.0f},
-                {show - 0.25f * slow, 1.0f},
-                {show, 0.2f}});
-  Animate(root, {inOut});
+  Animate(root, {clips.offerInOut});
 
   GameObject& card = Obj(e, "Card", &root);
   AddImage(card, art.panel, {470, 470});
@@ -686,7 +692,7 @@ void BuildGamePlay(Engine& e, const Content& content, const GamePlayParts& parts
   BuildPausePanel(e, canvas, art, ui, hud, clips);
   BuildSaveMePanel(e, canvas, art, ui, clips);
   BuildFailedPanel(e, canvas, art, ui, clips);
-  BuildFirstRewardOption(e, canvas, art, gm);
+  BuildFirstRewardOption(e, canvas, art, gm, clips);
   BuildHighScoreMarker(e, art, clips);
   auto& key = ui.GetGameObject().AddComponent<PauseKey>();
   key.PauseButton = hud.pause;

@@ -8,10 +8,10 @@
 // parent, or by deactivating this object once the boost is granted.
 #pragma once
 #include <optional>
-#include <vector>
 
 #include "game/hazards/BoostKinds.h"
 #include "platform/engine.h"
+#include "platform/fixed_list.h"
 
 namespace tw {
 
@@ -20,12 +20,13 @@ class FirstRewardOption : public Behaviour {
   static constexpr float kShowSeconds = 0.7f;  // game time before the panel goes
 
   Ref<UiImage> MyImg;  // shows the offered boost's icon
-  float SlowMotionTimeScale = 0.15f;
+  static constexpr float kSlowMotionTimeScale = 0.15f;  // what the scene's card animation is timed for
+  float SlowMotionTimeScale = kSlowMotionTimeScale;
   float StartTimeScale = 1;  // found on activation, restored at the end
   float startFixedDeltaTime = 0.02f;
   int RandomInt = 0;  // the offered boost
   // Boost icons by index: 0 bomb, 1 spike, 2 bird, 3 squirrel.
-  std::vector<SpriteRef> AllBoosters;
+  FixedList<SpriteRef, kBoostKindCount> AllBoosters;
 
   FirstRewardOption();
 

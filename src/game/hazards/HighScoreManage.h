@@ -4,9 +4,9 @@
 // on one after another, each with the high-score sound and haptic. Once per
 // scene; the effects stay on. A first run (no best stored) has no marker.
 #pragma once
-#include <vector>
 
 #include "platform/engine.h"
+#include "platform/fixed_list.h"
 
 namespace tw {
 
@@ -23,7 +23,7 @@ class HighScoreManage : public Behaviour {
   bool LoopOnce = false;   // the celebration has started
   // The eleven celebration effects in the order they switch on: children 1
   // to 11 of the marker, inactive in the scene. The scene fills the list.
-  std::vector<Ref<GameObject>> Effects;
+  FixedList<Ref<GameObject>, kEffects> Effects;
 
   HighScoreManage();
 
