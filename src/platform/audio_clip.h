@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -63,5 +64,26 @@ struct AudioClip {
   float At(size_t i) const;
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
+
+// A list of clips that never changes once made, shared by all who hold it:
+// the sound kit makes each once, and a scene's managers take them without
+// copying, so that building a scene costs no heap for its sounds.
+class SoundList {
+ public:
+  SoundList() = default;
+  SoundList(std::vector<ClipRef> clips)  // NOLINT: a list converts as a list
+      : clips_(clips.empty() ? nullptr
+                             : std::make_shared<const std::vector<ClipRef>>(std::move(clips))) {}
+  SoundList(std::initializer_list<ClipRef> clips) : SoundList(std::vector<ClipRef>(clips)) {}
+
+  size_t size() const { return clips_ ? clips_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const ClipRef& operator[](size_t i) const { return (*clips_)[i]; }
+  const ClipRef* begin() const { return clips_ ? clips_->data() : nullptr; }
+  const ClipRef* end() const { return clips_ ? clips_->data() + clips_->size() : nullptr; }
+
+ private:
+  std::shared_ptr<const std::vector<ClipRef>> clips_;
+};
 
 }  // namespace tw

@@ -263,8 +263,7 @@ class SoundKitTest : public ::testing::Test {
     kit_ = nullptr;
   }
   static std::vector<ClipRef> Loops() {
-    std::vector<ClipRef> loops = kit_->runMusic;
-    loops.push_back(kit_->homeMusic);
+    std::vector<ClipRef> loops = kit_->Music();
     loops.push_back(kit_->footsteps);
     return loops;
   }
@@ -327,9 +326,7 @@ TEST_F(SoundKitTest, OneShotsStartAndEndInSilenceAndStayShort) {
 }
 
 TEST_F(SoundKitTest, MusicLoopsLastEightToSixteenSeconds) {
-  auto music = kit_->runMusic;
-  music.push_back(kit_->homeMusic);
-  for (const ClipRef& c : music) {
+  for (const ClipRef& c : kit_->Music()) {
     SCOPED_TRACE(c->name);
     EXPECT_GE(c->Length(), 8.0f);
     EXPECT_LE(c->Length(), 16.0f);

@@ -896,9 +896,7 @@ Song HomeMusic() {
 
 std::vector<ClipRef> SoundKit::All() const {
   std::vector<ClipRef> all;
-  auto add = [&](const std::vector<ClipRef>& list) {
-    all.insert(all.end(), list.begin(), list.end());
-  };
+  auto add = [&](const SoundList& list) { all.insert(all.end(), list.begin(), list.end()); };
   add(jumps);
   add(landings);
   add(falls);
@@ -927,43 +925,41 @@ std::vector<ClipRef> SoundKit::All() const {
 
 SoundKit MakeSoundKit() {
   SoundKit kit;
-  for (int i = 0; i < 3; ++i)
-    kit.jumps.push_back(Effect(Numbered("jump", i), [i] { return Jump(i); }));
-  for (int i = 0; i < 2; ++i)
-    kit.landings.push_back(Effect(Numbered("land", i), [i] { return Landing(i); }));
-  for (int i = 0; i < 2; ++i)
-    kit.falls.push_back(Effect(Numbered("fall", i), [i] { return Fall(i); }));
+  // `count` variations of one sound, made by `make(i)`.
+  auto numbered = [](const char* name, int count, auto make) {
+    std::vector<ClipRef> clips;
+    for (int i = 0; i < count; ++i)
+      clips.push_back(Effect(Numbered(name, i), [make, i] { return make(i); }));
+    return SoundList(std::move(clips));
+  };
+  kit.jumps = numbered("jump", 3, Jump);
+  kit.landings = numbered("land", 2, Landing);
+  kit.falls = numbered("fall", 2, Fall);
   kit.footsteps = Loop("footsteps", Footsteps);
   kit.countdown = Effect("countdown", Countdown);
   kit.go = Effect("go", Go);
-  for (int i = 0; i < 3; ++i) {
-    kit.squirrelHits.push_back(Effect(Numbered("squirrel_hit", i), [i] { return SquirrelHit(i); }));
-    kit.birdHits.push_back(Effect(Numbered("bird_hit", i), [i] { return BirdHit(i); }));
-    kit.spikeHits.push_back(Effect(Numbered("spike_hit", i), [i] { return SpikeHit(i); }));
-    kit.bombHits.push_back(Effect(Numbered("bomb_hit", i), [i] { return BombHit(i); }));
-  }
-  for (int i = 0; i < 2; ++i) {
-    kit.roofHits.push_back(Effect(Numbered("roof_hit", i), [i] { return RoofHit(i); }));
-    kit.enemyHits.push_back(Effect(Numbered("enemy_hit", i), [i] { return EnemyHit(i); }));
-  }
+  kit.squirrelHits = numbered("squirrel_hit", 3, SquirrelHit);
+  kit.birdHits = numbered("bird_hit", 3, BirdHit);
+  kit.spikeHits = numbered("spike_hit", 3, SpikeHit);
+  kit.bombHits = numbered("bomb_hit", 3, BombHit);
+  kit.roofHits = numbered("roof_hit", 2, RoofHit);
+  kit.enemyHits = numbered("enemy_hit", 2, EnemyHit);
   kit.shieldCollect = Effect("shield_collect", ShieldCollect);
   kit.shieldLost = Effect("shield_lost", ShieldLost);
   kit.squirrelBoost = Effect("squirrel_boost", SquirrelBoost);
   kit.birdBoost = Effect("bird_boost", BirdBoost);
   kit.spikeBoost = Effect("spike_boost", SpikeBoost);
   kit.bombBoost = Effect("bomb_boost", BombBoost);
-  for (int i = 0; i < 5; ++i)
-    kit.highScore.push_back(Effect(Numbered("high_score", i), [i] { return HighScoreChime(i); }));
+  kit.highScore = numbered("high_score", 5, HighScoreChime);
   kit.failPop = Effect("fail_pop", FailPop);
   kit.button = Effect("button", Button);
-  kit.runMusic.push_back(Loop("music_run_1", RunMusicOne));
-  kit.runMusic.push_back(Loop("music_run_2", RunMusicTwo));
+  kit.runMusic = {Loop("music_run_1", RunMusicOne), Loop("music_run_2", RunMusicTwo)};
   kit.homeMusic = Loop("music_home", HomeMusic);
   return kit;
 }
 
 std::vector<ClipRef> SoundKit::Music() const {
-  std::vector<ClipRef> music = runMusic;
+  std::vector<ClipRef> music(runMusic.begin(), runMusic.end());
   music.push_back(homeMusic);
   return music;
 }

@@ -18,9 +18,9 @@ namespace tw::sound {
 
 struct SoundKit {
   // The ninja
-  std::vector<ClipRef> jumps;     // a short swish as it leaves the wall
-  std::vector<ClipRef> landings;  // a soft thud as it grips the other wall
-  std::vector<ClipRef> falls;     // the long slide down after a fatal hit
+  SoundList jumps;     // a short swish as it leaves the wall
+  SoundList landings;  // a soft thud as it grips the other wall
+  SoundList falls;     // the long slide down after a fatal hit
   ClipRef footsteps;              // seamless loop of running steps
 
   // Countdown
@@ -28,12 +28,12 @@ struct SoundKit {
   ClipRef go;         // the start of play
 
   // Hazards beaten (or, for the roof and the running ninja, smashed by the shield)
-  std::vector<ClipRef> squirrelHits;
-  std::vector<ClipRef> birdHits;
-  std::vector<ClipRef> spikeHits;
-  std::vector<ClipRef> bombHits;
-  std::vector<ClipRef> roofHits;
-  std::vector<ClipRef> enemyHits;  // the running ninja
+  SoundList squirrelHits;
+  SoundList birdHits;
+  SoundList spikeHits;
+  SoundList bombHits;
+  SoundList roofHits;
+  SoundList enemyHits;  // the running ninja
 
   // Shield and boosts
   ClipRef shieldCollect;
@@ -44,12 +44,12 @@ struct SoundKit {
   ClipRef bombBoost;
 
   // Rewards and screens
-  std::vector<ClipRef> highScore;  // chimes on a rising scale, one per beat of the celebration
+  SoundList highScore;  // chimes on a rising scale, one per beat of the celebration
   ClipRef failPop;                 // the fail screen appears
   ClipRef button;                  // any button press
 
   // Music loops, each a few bars long and seamless
-  std::vector<ClipRef> runMusic;  // the run picks one at random
+  SoundList runMusic;  // the run picks one at random
   ClipRef homeMusic;
 
   std::vector<ClipRef> All() const;

@@ -111,7 +111,7 @@ void GamePlaySoundManager::PlayClip(const ClipRef& clip, float vol) {
   Destroy(obj, clip->Length());
 }
 
-ClipRef GamePlaySoundManager::Next(const std::vector<ClipRef>& list, int& index) {
+ClipRef GamePlaySoundManager::Next(const SoundList& list, int& index) {
   if (list.empty()) return nullptr;
   if (index < 0 || index >= static_cast<int>(list.size())) index = 0;
   ClipRef clip = list[static_cast<size_t>(index)];
@@ -145,7 +145,7 @@ void GamePlaySoundManager::Cue(void (VibrationController::*haptic)(), const Clip
 
 void GamePlaySoundManager::OnHit(HitCue hit) {
   struct Cycle {
-    std::vector<ClipRef> GamePlaySoundManager::*clips;
+    SoundList GamePlaySoundManager::*clips;
     int GamePlaySoundManager::*next;
   };
   // In the order of HitCue.

@@ -23,7 +23,7 @@ class GamePlaySoundManager : public Behaviour {
   // The live manager; registered on creation, no guard.
   static inline Ref<GamePlaySoundManager> Instance;
 
-  std::vector<ClipRef> musicClips;   // candidates for the background music
+  SoundList musicClips;   // candidates for the background music
   Ref<GameObject> musicObj;          // created child "musicAudio"
   Ref<AudioSource> musicAudio;       // the music loop
   ClipRef FootStepClip;              // the footstep loop
@@ -35,10 +35,10 @@ class GamePlaySoundManager : public Behaviour {
 
   // Events with several clips, each list played in turn from the index in the
   // same place on the next line (jmpInt for NunJumpClips, ...).
-  std::vector<ClipRef> NunJumpClips, NunJLandingClips, NinjaFallClips, HighScoreClips;
+  SoundList NunJumpClips, NunJLandingClips, NinjaFallClips, HighScoreClips;
   int jmpInt = 0, LandInt = 0, FallInt = 0, HighScoreInt = 0;
   // The hazards' hit sounds, paired the same way; OnHit's table pairs them.
-  std::vector<ClipRef> SquirrelHitClips, SpikeHitClips, BirdHitClips, BombHitClips, RoofHitClips,
+  SoundList SquirrelHitClips, SpikeHitClips, BirdHitClips, BombHitClips, RoofHitClips,
       EnemyHitClips;
   int sqInt = 0, spikeInt = 0, BirdInt = 0, BombInt = 0, RoofInt = 0, EnemyInt = 0;
 
@@ -88,7 +88,7 @@ class GamePlaySoundManager : public Behaviour {
 
  private:
   // The clip at `index`, then advances it with wrap-around; none for an empty list.
-  static ClipRef Next(const std::vector<ClipRef>& list, int& index);
+  static ClipRef Next(const SoundList& list, int& index);
   // A haptic pattern, then `clip` at the effect volume.
   void Cue(void (VibrationController::*haptic)(), const ClipRef& clip);
   // The levels the loops are held at this frame; also their starting levels,

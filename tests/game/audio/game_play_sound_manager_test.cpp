@@ -181,7 +181,7 @@ TEST(GamePlaySoundManager, ListEventsCycleThroughTheirClipsEvenWithSoundOff) {
   for (bool soundOn : {true, false}) {
     HazardScene s;
     if (soundOn) s.e.PlayerPrefs().SetInt(keys::SoundPref, 1);
-    std::vector<ClipRef> clips = s.sound->BirdHitClips;
+    SoundList clips = s.sound->BirdHitClips;
     for (int i = 0; i < 5; ++i) {
       s.sound->OnBirdHit();
       EXPECT_EQ(s.sound->BirdInt, (i + 1) % 3);
