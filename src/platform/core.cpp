@@ -285,12 +285,12 @@ void GameObject::SetActive(bool on) {
 
 // ---------------------------------------------------------------- Behaviour
 
-const Behaviour::Op* Behaviour::FindOp(std::string_view name) const {
-  for (const Op& op : ops_) {
-    if (!op.name) return nullptr;
+const Behaviour::Operation* Behaviour::FindOp(std::string_view name) const {
+  for (const Operation& op : ops_) {
+    if (!op.name) break;
     if (op.name == name) return &op;
   }
-  for (auto& op : moreOps_)
+  for (const Operation& op : table_)
     if (op.name == name) return &op;
   return nullptr;
 }
@@ -298,7 +298,7 @@ const Behaviour::Op* Behaviour::FindOp(std::string_view name) const {
 bool Behaviour::HasOperation(std::string_view name) const { return FindOp(name) != nullptr; }
 
 bool Behaviour::Call(std::string_view name) {
-  if (const Op* op = FindOp(name)) {
+  if (const Operation* op = FindOp(name)) {
     (this->*op->fn)();
     return true;
   }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -444,18 +445,28 @@ class Behaviour : public Component {
 
   // Named operations: what scheduled calls, animation events and buttons call.
   // The name is kept, not copied: give a literal.
+  struct Operation {
+    constexpr Operation() = default;
+    template <class T>
+    Operation(const char* n, void (T::*f)());  // defined below Behaviour
+    const char* name = nullptr;
+    void (Behaviour::*fn)() = nullptr;
+  };
+  // A few, one by one; they sit in the behaviour.
   template <class T>
   void Expose(const char* name, void (T::*fn)()) {
-    static_assert(std::is_base_of_v<Behaviour, T>);
-    Op op{name, static_cast<void (Behaviour::*)()>(fn)};
-    for (Op& o : ops_)
+    for (Operation& o : ops_)
       if (!o.name) {
-        o = op;
+        o = Operation(name, fn);
         return;
       }
-    // A behaviour with many takes room for all of them at once.
-    if (moreOps_.empty()) moreOps_.reserve(kMoreOps);
-    moreOps_.push_back(op);
+    Fatal("more than four operations exposed one by one: list them in a table");
+  }
+  // Many, as a table of the type's own that outlives it (a static const
+  // array), so that making one costs no heap.
+  void Expose(std::span<const Operation> table) {
+    TW_CHECK(table_.empty(), "a behaviour takes one table of operations");
+    table_ = table;
   }
   bool HasOperation(std::string_view name) const;
   bool Call(std::string_view name);  // false (and an error line) when there is none
@@ -502,11 +513,7 @@ class Behaviour : public Component {
   friend class Engine;
   template <class T>
   friend void BindHooks(T&);
-  struct Op {
-    const char* name = nullptr;
-    void (Behaviour::*fn)() = nullptr;
-  };
-  const Op* FindOp(std::string_view name) const;
+  const Operation* FindOp(std::string_view name) const;
 
   // Where the engine lists it, one entry per phase it takes part in.
   enum Phase { kStart, kFixedUpdate, kUpdate, kLateUpdate, kPause, kPhases };
@@ -516,12 +523,18 @@ class Behaviour : public Component {
   int liveRoutines_ = 0;  // its routines the engine has not yet stopped
   bool started_ = false;
   uint64_t cancelledBefore_ = 0;  // scheduled calls numbered below this are cancelled
-  // Most behaviours have a few operations or none: those sit in the behaviour,
-  // so that making one at a scene load does not allocate.
-  static constexpr size_t kInlineOps = 4, kMoreOps = 32;
-  Op ops_[kInlineOps];
-  std::vector<Op> moreOps_;
+  // Most behaviours have a few operations or none: those sit in the
+  // behaviour; those with many have a table.
+  static constexpr size_t kInlineOps = 4;
+  Operation ops_[kInlineOps];
+  std::span<const Operation> table_;
 };
+
+template <class T>
+Behaviour::Operation::Operation(const char* n, void (T::*f)())
+    : name(n), fn(static_cast<void (Behaviour::*)()>(f)) {
+  static_assert(std::is_base_of_v<Behaviour, T>);
+}
 
 namespace detail {
 

@@ -22,11 +22,14 @@ constexpr double kFrame = 1 / 64.0;
 class Timer : public Behaviour {
  public:
   Timer() {
-    Expose("Ping", &Timer::Ping);
-    Expose("Pong", &Timer::Pong);
-    Expose("Chain", &Timer::Chain);
-    Expose("ScheduleMore", &Timer::ScheduleMore);
-    Expose("PingTwiceThenStop", &Timer::PingTwiceThenStop);
+    static const Operation kOperations[] = {
+        {"Ping", &Timer::Ping},
+        {"Pong", &Timer::Pong},
+        {"Chain", &Timer::Chain},
+        {"ScheduleMore", &Timer::ScheduleMore},
+        {"PingTwiceThenStop", &Timer::PingTwiceThenStop},
+    };
+    Expose(kOperations);
   }
   void Ping() {
     pings.push_back(Time().FrameCount());

@@ -16,27 +16,30 @@ VibrationController* Haptic() { return VibrationController::Instance.Get(); }
 }  // namespace
 
 GamePlaySoundManager::GamePlaySoundManager() {
-  Expose("StepStart", &GamePlaySoundManager::StepStart);
-  Expose("StepStop", &GamePlaySoundManager::StepStop);
-  Expose("OnJump", &GamePlaySoundManager::OnJump);
-  Expose("OnLand", &GamePlaySoundManager::OnLand);
-  Expose("OnNinjaFall", &GamePlaySoundManager::OnNinjaFall);
-  Expose("OnSquirrelHit", &GamePlaySoundManager::OnSquirrelHit);
-  Expose("OnBirdHit", &GamePlaySoundManager::OnBirdHit);
-  Expose("OnSpikeHit", &GamePlaySoundManager::OnSpikeHit);
-  Expose("OnBombHit", &GamePlaySoundManager::OnBombHit);
-  Expose("OnRoofHit", &GamePlaySoundManager::OnRoofHit);
-  Expose("OnEnemyHit", &GamePlaySoundManager::OnEnemyHit);
-  Expose("OnCollectShield", &GamePlaySoundManager::OnCollectShield);
-  Expose("OnDestroyShield", &GamePlaySoundManager::OnDestroyShield);
-  Expose("OnSqBoost", &GamePlaySoundManager::OnSqBoost);
-  Expose("OnBirdBoost", &GamePlaySoundManager::OnBirdBoost);
-  Expose("OnSpikeBoost", &GamePlaySoundManager::OnSpikeBoost);
-  Expose("OnBombBoost", &GamePlaySoundManager::OnBombBoost);
-  Expose("OnHighScore", &GamePlaySoundManager::OnHighScore);
-  Expose("OnFailEnable", &GamePlaySoundManager::OnFailEnable);
-  Expose("OnButton", &GamePlaySoundManager::OnButton);
-  Expose("OnCountDown", &GamePlaySoundManager::OnCountDown);
+  static const Operation kOperations[] = {
+      {"StepStart", &GamePlaySoundManager::StepStart},
+      {"StepStop", &GamePlaySoundManager::StepStop},
+      {"OnJump", &GamePlaySoundManager::OnJump},
+      {"OnLand", &GamePlaySoundManager::OnLand},
+      {"OnNinjaFall", &GamePlaySoundManager::OnNinjaFall},
+      {"OnSquirrelHit", &GamePlaySoundManager::OnSquirrelHit},
+      {"OnBirdHit", &GamePlaySoundManager::OnBirdHit},
+      {"OnSpikeHit", &GamePlaySoundManager::OnSpikeHit},
+      {"OnBombHit", &GamePlaySoundManager::OnBombHit},
+      {"OnRoofHit", &GamePlaySoundManager::OnRoofHit},
+      {"OnEnemyHit", &GamePlaySoundManager::OnEnemyHit},
+      {"OnCollectShield", &GamePlaySoundManager::OnCollectShield},
+      {"OnDestroyShield", &GamePlaySoundManager::OnDestroyShield},
+      {"OnSqBoost", &GamePlaySoundManager::OnSqBoost},
+      {"OnBirdBoost", &GamePlaySoundManager::OnBirdBoost},
+      {"OnSpikeBoost", &GamePlaySoundManager::OnSpikeBoost},
+      {"OnBombBoost", &GamePlaySoundManager::OnBombBoost},
+      {"OnHighScore", &GamePlaySoundManager::OnHighScore},
+      {"OnFailEnable", &GamePlaySoundManager::OnFailEnable},
+      {"OnButton", &GamePlaySoundManager::OnButton},
+      {"OnCountDown", &GamePlaySoundManager::OnCountDown},
+  };
+  Expose(kOperations);
 }
 
 void GamePlaySoundManager::Awake() { Instance = this; }

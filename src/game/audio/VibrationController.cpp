@@ -5,15 +5,18 @@
 namespace tw {
 
 VibrationController::VibrationController() {
-  Expose("OnLevelClear", &VibrationController::OnLevelClear);
-  Expose("OnLevelFailed", &VibrationController::OnLevelFailed);
-  Expose("OnHeavyFrequency", &VibrationController::OnHeavyFrequency);
-  Expose("Frequency_A", &VibrationController::Frequency_A);
-  Expose("Frequency_B", &VibrationController::Frequency_B);
-  Expose("Frequency_C", &VibrationController::Frequency_C);
-  Expose("Frequency_D", &VibrationController::Frequency_D);
-  Expose("Frequency_E", &VibrationController::Frequency_E);
-  Expose("Frequency_F", &VibrationController::Frequency_F);
+  static const Operation kOperations[] = {
+      {"OnLevelClear", &VibrationController::OnLevelClear},
+      {"OnLevelFailed", &VibrationController::OnLevelFailed},
+      {"OnHeavyFrequency", &VibrationController::OnHeavyFrequency},
+      {"Frequency_A", &VibrationController::Frequency_A},
+      {"Frequency_B", &VibrationController::Frequency_B},
+      {"Frequency_C", &VibrationController::Frequency_C},
+      {"Frequency_D", &VibrationController::Frequency_D},
+      {"Frequency_E", &VibrationController::Frequency_E},
+      {"Frequency_F", &VibrationController::Frequency_F},
+  };
+  Expose(kOperations);
 }
 
 void VibrationController::Awake() {

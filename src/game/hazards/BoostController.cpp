@@ -24,17 +24,20 @@ void SetShown(const Ref<GameObject>& obj, bool on) {
 }  // namespace
 
 BoostController::BoostController() {
-  Expose("StopBoost", &BoostController::StopBoost);
-  Expose("StartBoost", &BoostController::StartBoost);
-  Expose("UpdateBoosters", &BoostController::UpdateBoosters);
-  Expose("Squirrel_Add", &BoostController::Squirrel_Add);
-  Expose("Bird_Add", &BoostController::Bird_Add);
-  Expose("Spike_Add", &BoostController::Spike_Add);
-  Expose("Bomb_Add", &BoostController::Bomb_Add);
-  Expose("Boost_SQ", &BoostController::Boost_SQ);
-  Expose("Boost_BRD", &BoostController::Boost_BRD);
-  Expose("Boost_SPK", &BoostController::Boost_SPK);
-  Expose("Boost_BMB", &BoostController::Boost_BMB);
+  static const Operation kOperations[] = {
+      {"StopBoost", &BoostController::StopBoost},
+      {"StartBoost", &BoostController::StartBoost},
+      {"UpdateBoosters", &BoostController::UpdateBoosters},
+      {"Squirrel_Add", &BoostController::Squirrel_Add},
+      {"Bird_Add", &BoostController::Bird_Add},
+      {"Spike_Add", &BoostController::Spike_Add},
+      {"Bomb_Add", &BoostController::Bomb_Add},
+      {"Boost_SQ", &BoostController::Boost_SQ},
+      {"Boost_BRD", &BoostController::Boost_BRD},
+      {"Boost_SPK", &BoostController::Boost_SPK},
+      {"Boost_BMB", &BoostController::Boost_BMB},
+  };
+  Expose(kOperations);
 }
 
 void BoostController::Squirrel_Add() { Add(BoostKind::Squirrel); }

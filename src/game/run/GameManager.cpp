@@ -35,11 +35,14 @@ Text* StartLabel(const Ref<Text>& label) {
 }  // namespace
 
 GameManager::GameManager() {
-  Expose("StartCountDown", &GameManager::StartCountDown);
-  Expose("CountWait", &GameManager::CountWait);
-  Expose("CountDisable", &GameManager::CountDisable);
-  Expose("EnableFirstRewardOption", &GameManager::EnableFirstRewardOption);
-  Expose("TopperWait", &GameManager::TopperWait);
+  static const Operation kOperations[] = {
+      {"StartCountDown", &GameManager::StartCountDown},
+      {"CountWait", &GameManager::CountWait},
+      {"CountDisable", &GameManager::CountDisable},
+      {"EnableFirstRewardOption", &GameManager::EnableFirstRewardOption},
+      {"TopperWait", &GameManager::TopperWait},
+  };
+  Expose(kOperations);
 }
 
 void GameManager::Awake() { Instance = this; }

@@ -41,22 +41,25 @@ std::string CutUtf8(std::string_view text, int maxChars) {
 }
 
 HomeController::HomeController() {
-  Expose("StartGame", &HomeController::StartGame);
-  Expose("OnfoOpemHere", &HomeController::OnfoOpemHere);
-  Expose("InfoCloseHere", &HomeController::InfoCloseHere);
-  Expose("OpenSetting", &HomeController::OpenSetting);
-  Expose("CloseSetting", &HomeController::CloseSetting);
-  Expose("OnSoundTap", &HomeController::OnSoundTap);
-  Expose("OnMusicTap", &HomeController::OnMusicTap);
-  Expose("OnHapticTap", &HomeController::OnHapticTap);
-  Expose("OpenProfilePop", &HomeController::OpenProfilePop);
-  Expose("CloseProfilePop", &HomeController::CloseProfilePop);
-  Expose("OnProfileSelect", &HomeController::OnProfileSelect);
-  Expose("OpenLangPop", &HomeController::OpenLangPop);
-  Expose("CloseLangPop", &HomeController::CloseLangPop);
-  Expose("OnShopOpen", &HomeController::OnShopOpen);
-  Expose("OnPrivacyPolicy", &HomeController::OpenPrivacyPolicy);
-  Expose("OnButtonTap", &HomeController::OnButtonTap);
+  static const Operation kOperations[] = {
+      {"StartGame", &HomeController::StartGame},
+      {"OnfoOpemHere", &HomeController::OnfoOpemHere},
+      {"InfoCloseHere", &HomeController::InfoCloseHere},
+      {"OpenSetting", &HomeController::OpenSetting},
+      {"CloseSetting", &HomeController::CloseSetting},
+      {"OnSoundTap", &HomeController::OnSoundTap},
+      {"OnMusicTap", &HomeController::OnMusicTap},
+      {"OnHapticTap", &HomeController::OnHapticTap},
+      {"OpenProfilePop", &HomeController::OpenProfilePop},
+      {"CloseProfilePop", &HomeController::CloseProfilePop},
+      {"OnProfileSelect", &HomeController::OnProfileSelect},
+      {"OpenLangPop", &HomeController::OpenLangPop},
+      {"CloseLangPop", &HomeController::CloseLangPop},
+      {"OnShopOpen", &HomeController::OnShopOpen},
+      {"OnPrivacyPolicy", &HomeController::OpenPrivacyPolicy},
+      {"OnButtonTap", &HomeController::OnButtonTap},
+  };
+  Expose(kOperations);
 }
 
 void HomeController::Awake() { instance = this; }

@@ -14,11 +14,12 @@ void Show(const Ref<GameObject>& go, bool on) {
 }  // namespace
 
 ShopItem::ShopItem() {
-  Expose("SelectHere", &ShopItem::SelectHere);
-  Expose("UsHere", &ShopItem::UsHere);
-  Expose("ShowAdToUnlock", &ShopItem::ShowAdToUnlock);
-  Expose("AfterRewardAd", &ShopItem::AfterRewardAd);
-  Expose("CheckMyStatus", &ShopItem::CheckMyStatus);
+  static const Operation kOperations[] = {
+      {"SelectHere", &ShopItem::SelectHere},         {"UsHere", &ShopItem::UsHere},
+      {"ShowAdToUnlock", &ShopItem::ShowAdToUnlock}, {"AfterRewardAd", &ShopItem::AfterRewardAd},
+      {"CheckMyStatus", &ShopItem::CheckMyStatus},
+  };
+  Expose(kOperations);
 }
 
 void ShopItem::Awake() {

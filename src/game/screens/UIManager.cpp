@@ -24,16 +24,19 @@ GamePlaySoundManager* Sound() { return GamePlaySoundManager::Instance.Get(); }
 }  // namespace
 
 UIManager::UIManager() {
-  Expose("EnableRevive", &UIManager::EnableRevive);
-  Expose("WatchAdToRevive", &UIManager::WatchAdToRevive);
-  Expose("ReviveNoThanks", &UIManager::ReviveNoThanks);
-  Expose("OnShield", &UIManager::OnShield);
-  Expose("OnPause", &UIManager::OnPause);
-  Expose("Continue", &UIManager::Continue);
-  Expose("Retry", &UIManager::Retry);
-  Expose("Home", &UIManager::Home);
-  Expose("Restart", &UIManager::Restart);
-  Expose("OnHome", &UIManager::OnHome);
+  static const Operation kOperations[] = {
+      {"EnableRevive", &UIManager::EnableRevive},
+      {"WatchAdToRevive", &UIManager::WatchAdToRevive},
+      {"ReviveNoThanks", &UIManager::ReviveNoThanks},
+      {"OnShield", &UIManager::OnShield},
+      {"OnPause", &UIManager::OnPause},
+      {"Continue", &UIManager::Continue},
+      {"Retry", &UIManager::Retry},
+      {"Home", &UIManager::Home},
+      {"Restart", &UIManager::Restart},
+      {"OnHome", &UIManager::OnHome},
+  };
+  Expose(kOperations);
 }
 
 void UIManager::Awake() {
