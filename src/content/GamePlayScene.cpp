@@ -666,7 +666,7 @@ void BuildGamePlay(Engine& e, const Content& content, const GamePlayParts& parts
 
   GameObject& obstacles = Obj(e, "ObstacleParent");
   auto& generator = obstacles.AddComponent<ObstacleGenerator>();
-  generator.ObjectList = templates.hazards;
+  for (const Template& t : templates.hazards) generator.ObjectList.push_back(t);
   generator.ShildObj = templates.shield;
   generator.ObjToFollow = player.root;
   generator.IncreasingInt = tuning::kFirstHazardCount;

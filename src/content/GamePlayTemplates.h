@@ -3,7 +3,8 @@
 // (easiest first) and the shield pickup. Made once with the animation clips
 // they share, and handed to GameManager and ObstacleGenerator at every load:
 //   GamePlayTemplates t(content);   // outlives every object it is handed to
-//   generator.ObjectList = t.hazards;  generator.ShildObj = t.shield;
+//   for (auto& h : t.hazards) generator.ObjectList.push_back(h);
+//   generator.ShildObj = t.shield;
 #pragma once
 #include <memory>
 #include <vector>

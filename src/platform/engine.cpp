@@ -28,8 +28,10 @@ Engine::Engine(uint64_t seed)
   // that play never grows them.
   freeAnchors_.reserve(1024);
   deadAnchors_.reserve(1024);
-  spareComponents_.reserve(512);
-  spareChildren_.reserve(512);
+  spareComponents_.usual.reserve(512);
+  spareComponents_.roomier.reserve(64);
+  spareChildren_.usual.reserve(512);
+  spareChildren_.roomier.reserve(64);
   delayed_.reserve(64);
   doomed_.reserve(64);
   cameras_.reserve(4);
@@ -99,7 +101,9 @@ void Engine::ApplySceneLoad() {
       std::remove_if(doomed_.begin(), doomed_.end(), [](Ref<GameObject>& g) { return !g; }),
       doomed_.end());
   scenes_.active_ = next;
-  log_.Info("loaded scene \"" + scenes_.scenes_[static_cast<size_t>(next)].name + "\"");
+  // Written into a kept buffer, so that a scene load touches no heap for it.
+  logLine_.assign("loaded scene \"").append(scenes_.scenes_[static_cast<size_t>(next)].name) += '"';
+  log_.Info(logLine_);
   Build([&] { scenes_.scenes_[static_cast<size_t>(next)].build(*this); });
 }
 

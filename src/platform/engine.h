@@ -25,6 +25,7 @@
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/core.h"
+#include "platform/detail/spare_lists.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/overlay.h"
@@ -248,9 +249,10 @@ class Engine {
   const std::string* untagged_ = nullptr;
   std::vector<std::shared_ptr<Anchor>> freeAnchors_, deadAnchors_;
   size_t anchorsMade_ = 0;
-  std::vector<std::vector<ComponentPtr>> spareComponents_;
-  std::vector<std::vector<Transform*>> spareChildren_;
+  detail::SpareLists<std::vector<ComponentPtr>> spareComponents_;
+  detail::SpareLists<std::vector<Transform*>> spareChildren_;
   std::vector<std::vector<GameObject*>> spareScratch_;
+  std::string logLine_;  // the engine's own log lines, written in place
   std::vector<std::vector<ParticleSystem::Particle>> spareParticles_;
 
   // The lists below that a destruction leaves holes in keep their order:

@@ -63,9 +63,15 @@ void Engine::TakeParticleRoom(std::vector<ParticleSystem::Particle>& list, size_
   list.reserve(n);
 }
 
+// The roomiest spare first: the big passes (a scene's whole tree) then find
+// the room an earlier one left, whatever order the passes come in.
 std::vector<GameObject*> Engine::TakeScratch() {
   if (spareScratch_.empty()) return {};
-  std::vector<GameObject*> v = std::move(spareScratch_.back());
+  auto roomiest = std::max_element(
+      spareScratch_.begin(), spareScratch_.end(),
+      [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+  std::vector<GameObject*> v = std::move(*roomiest);
+  *roomiest = std::move(spareScratch_.back());
   spareScratch_.pop_back();
   return v;
 }
@@ -430,8 +436,8 @@ void Engine::Teardown(GameObject& root) {
 void Engine::FreeObject(GameObject& g) {
   for (auto& c : g.components_) deadAnchors_.push_back(std::move(c->anchor_));
   // In order, as the object's own destruction would.
-  detail::KeepSpare(g.components_, spareComponents_);
-  detail::KeepSpare(g.transform_.children_, spareChildren_);
+  spareComponents_.Keep(g.components_);
+  spareChildren_.Keep(g.transform_.children_);
   deadAnchors_.push_back(std::move(g.anchor_));
   g.~GameObject();
   objectPool_->Give(&g);

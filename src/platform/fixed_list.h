@@ -23,9 +23,12 @@ class FixedList {
     TW_CHECK(size_ < N, "a fixed-length list is full");
     items_[size_++] = std::move(item);
   }
-  void clear() {
-    for (size_t i = 0; i < size_; ++i) items_[i] = T();
-    size_ = 0;
+  void clear() { resize(0); }
+  // Shorter drops the last items; longer adds empty ones.
+  void resize(size_t n) {
+    TW_CHECK(n <= N, "a fixed-length list is full");
+    for (size_t i = n; i < size_; ++i) items_[i] = T();
+    size_ = n;
   }
 
   size_t size() const { return size_; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/fixed_list.h"
 
 namespace tw {
 
@@ -21,7 +22,8 @@ class ObstacleGenerator : public Behaviour {
 
   // Hazard templates, easiest first: 0-1 at any score, 2 above 600, 3 above
   // 1500, 4-5 above 6000.
-  std::vector<Template> ObjectList;
+  static constexpr size_t kMaxHazardKinds = 8;
+  FixedList<Template, kMaxHazardKinds> ObjectList;
   Template ShildObj;               // the shield pickup
   Ref<GameObject> ObjToFollow;     // whose height sets the placement height
   Ref<GameObject> ObstacleParent;  // "ObstacleParent", parent of everything placed

@@ -39,10 +39,10 @@ class EngineAccess {
     return e.StorageFor(key, size, align);
   }
   static void Adopt(Engine& e, Object& o) { e.Adopt(o); }
-  static std::vector<std::vector<ComponentPtr>>& SpareComponents(Engine& e) {
+  static SpareLists<std::vector<ComponentPtr>>& SpareComponents(Engine& e) {
     return e.spareComponents_;
   }
-  static std::vector<std::vector<Transform*>>& SpareChildren(Engine& e) { return e.spareChildren_; }
+  static SpareLists<std::vector<Transform*>>& SpareChildren(Engine& e) { return e.spareChildren_; }
   static void TakeParticleRoom(Engine& e, std::vector<ParticleSystem::Particle>& list, size_t n) {
     e.TakeParticleRoom(list, n);
   }

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/detail/spare_lists.h"
+
 namespace tw::detail {
 
 class Pool {
@@ -58,29 +60,5 @@ class Pool {
   size_t left_ = 0;
   void* free_ = nullptr;  // freed slots, linked through their first word
 };
-
-// Adds to one of the lists an object keeps (its components, its children),
-// which go from object to object with their capacity: a list that has none
-// takes a spare one that a freed object left, else it is grown in one step to
-// what most objects need, so that a recycled list seldom has to grow again.
-// Only lists with room are kept as spares; an object that never has children
-// takes none.
-template <class V, class T>
-void PushRecycled(V& list, T&& item, std::vector<V>& spares) {
-  if (list.capacity() == 0 && !spares.empty()) {
-    list = std::move(spares.back());
-    spares.pop_back();
-  }
-  if (list.size() == list.capacity()) list.reserve(std::max<size_t>(8, list.size() * 2));
-  list.push_back(std::forward<T>(item));
-}
-
-// Keeps a freed object's list for the next object that needs one.
-template <class V>
-void KeepSpare(V& list, std::vector<V>& spares) {
-  list.clear();
-  if (list.capacity() > 0) spares.push_back(std::move(list));
-  list = V();
-}
 
 }  // namespace tw::detail
