@@ -210,6 +210,64 @@ TEST(UiClicks, ABoundButtonCallsTheNamedOperation) {
   EXPECT_EQ(s.playButton->BoundOperations(), std::vector<std::string_view>{"OnStartTap"});
 }
 
+// Operations come from the behaviour's own few or from its table; a click runs
+// the bound ones in the order bound, then the listeners; a button holds four.
+TEST(UiClicks, BoundOperationsRunInOrderBeforeListenersFromTableOrOwnSlots) {
+  class Shop : public Behaviour {
+   public:
+    Shop() {
+      static const Operation kOperations[] = {
+          {"Buy", &Shop::Buy},     {"Sell", &Shop::Sell},   {"Open", &Shop::Open},
+          {"Close", &Shop::Close}, {"Scroll", &Shop::Scroll},
+      };
+      Expose(kOperations);
+      Expose("Thanks", &Shop::Thanks);
+    }
+    void Buy() { said.push_back("Buy"); }
+    void Sell() { said.push_back("Sell"); }
+    void Open() {}
+    void Close() {}
+    void Scroll() { said.push_back("Scroll"); }
+    void Thanks() { said.push_back("Thanks"); }
+    std::vector<std::string> said;
+  };
+  Screen s;
+  Shop* shop = nullptr;
+  s.e.Build([&] { shop = &s.e.Create("Shop").AddComponent<Shop>(); });
+  EXPECT_TRUE(shop->HasOperation("Scroll"));
+  EXPECT_TRUE(shop->HasOperation("Thanks"));
+  EXPECT_FALSE(shop->HasOperation("Steal"));
+  s.playButton->AddListener([&] { shop->said.push_back("listener"); });
+  s.playButton->Bind(*shop, "Thanks");
+  s.playButton->Bind(*shop, "Buy");
+  s.playButton->Bind(*shop, "Scroll");
+  s.Click(0, 0);
+  EXPECT_EQ(shop->said, (std::vector<std::string>{"Thanks", "Buy", "Scroll", "listener"}));
+  s.playButton->Bind(*shop, "Sell");
+  EXPECT_DEATH_IF_SUPPORTED(s.playButton->Bind(*shop, "Open"), "at most four");
+}
+
+TEST(UiText, StaticTextIsShownByReferenceAndEveryChangeBumpsTheRevision) {
+  QuietEngine e;
+  Text* t = nullptr;
+  e.Build([&] { t = &e.Create("Label").AddComponent<Text>(); });
+  static constexpr const char* kTitle = "A TITLE LONGER THAN A SHORT STRING";
+  const uint32_t start = t->Revision();
+  t->SetStaticText(kTitle);
+  EXPECT_EQ(t->Value().data(), kTitle);
+  t->SetStaticText(kTitle);
+  EXPECT_EQ(t->Revision(), start + 1);
+  std::string typed = "typed";
+  t->SetText(typed);
+  typed = "changed";
+  EXPECT_EQ(t->Value(), "typed");
+  t->SetText("typed");
+  EXPECT_EQ(t->Revision(), start + 2);
+  t->SetStaticText("");
+  EXPECT_EQ(t->Value(), "");
+  EXPECT_EQ(t->Revision(), start + 3);
+}
+
 TEST(UiDrags, AButtonInsideAScrollViewHandsItsDragToTheViewAndLosesItsClick) {
   Screen s;
   s.Press(0, -400);

@@ -1,0 +1,122 @@
+// Loading a scene again takes no heap: everything a scene's objects hold is
+// either in the objects themselves, shared with the content, or storage the
+// engine kept from the scene before. This program counts every allocation
+// (it replaces the global operator new), so it is a program of its own.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "content/Kits.h"
+#include "content/Scenes.h"
+#include "content/sound/SoundKit.h"
+#include "game/screens/LanguageController.h"
+#include "platform/engine.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace tw {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// The heap taken by one frame that loads `scene` again.
+long ReloadCost(Engine& e, const char* scene) {
+  e.Scenes().LoadScene(scene);
+  long before = allocations.load();
+  e.Frame(kFrame);
+  return allocations.load() - before;
+}
+
+// A menu of the kinds a scene holds: a long-named root, a parent with more
+// children than most, localised labels, buttons bound to a behaviour with a
+// table of operations, and one with a few of its own.
+class Menu : public Behaviour {
+ public:
+  Menu() {
+    static const Operation kOperations[] = {
+        {"OnPlay", &Menu::OnPlay},   {"OnShop", &Menu::OnShop},   {"OnInfo", &Menu::OnInfo},
+        {"OnClose", &Menu::OnClose}, {"OnSound", &Menu::OnSound},
+    };
+    Expose(kOperations);
+  }
+  void OnPlay() {}
+  void OnShop() {}
+  void OnInfo() {}
+  void OnClose() {}
+  void OnSound() {}
+};
+
+class Counter : public Behaviour {
+ public:
+  Counter() { Expose("Tick", &Counter::Tick); }
+  void Tick() {}
+};
+
+void BuildMenu(Engine& e) {
+  GameObject& root = e.Create("MenuCanvasWithALongName");
+  Menu& menu = root.AddComponent<Menu>();
+  root.AddComponent<Counter>();
+  GameObject& list = e.Create("ListOfTwentyEntries", &root);
+  for (int i = 0; i < 20; ++i) {
+    GameObject& entry = e.Create("EntryWithAName", &list);
+    Text& label = entry.AddComponent<Text>();
+    auto& lc = entry.AddComponent<LanguageController>();
+    lc.MyStrings = {"A LABEL LONGER THAN A SHORT STRING", "UNA ETIQUETA MÁS LARGA"};
+    label.SetStaticText(lc.MyStrings[0]);
+    Button& b = entry.AddComponent<Button>();
+    b.Bind(menu, "OnPlay");
+    b.Bind(menu, "OnSound");
+  }
+}
+
+TEST(SceneReload, AMenuLoadedAgainTakesNoHeap) {
+  Engine e;
+  e.Logger().SetStdout(false);
+  e.Scenes().Add("Menu", BuildMenu);
+  e.Scenes().LoadScene("Menu");
+  for (int i = 0; i < 3; ++i) e.Frame(kFrame);
+  ReloadCost(e, "Menu");  // the first teardown leaves the spare storage
+  EXPECT_EQ(ReloadCost(e, "Menu"), 0);
+  EXPECT_EQ(ReloadCost(e, "Menu"), 0);
+}
+
+// The run's own scene, as a retry loads it again.
+TEST(SceneReload, TheRunLoadedAgainTakesNoHeap) {
+  Engine e{1};
+  e.Logger().SetStdout(false);
+  Content content;
+  content.art = &SharedArtKit();
+  content.sound = &SharedSoundKit();
+  // The game's worker makes every clip ahead of need.
+  for (const ClipRef& c : content.sound->All())
+    if (c && c->later) c->later->Get();
+  e.App().SetReachability(Reachability::NotReachable);
+  e.PlayerPrefs().SetString("CurrentSelectedBG", "1");
+  RegisterScenes(e, content);
+  e.Scenes().LoadScene("3.GamePlay");
+  for (int i = 0; i < 6 * 60; ++i) e.Frame(kFrame);
+  EXPECT_EQ(ReloadCost(e, "3.GamePlay"), 0);
+  for (int i = 0; i < 60; ++i) e.Frame(kFrame);
+  EXPECT_EQ(ReloadCost(e, "3.GamePlay"), 0);
+}
+
+}  // namespace
+}  // namespace tw
