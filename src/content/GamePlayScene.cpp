@@ -197,7 +197,8 @@ void BuildBackdrop(Engine& e, GameManager& gm, const art::ArtKit& art) {
   GameObject& backdrop = Obj(e, "Backdrop");
   Ref<SpriteRenderer>* layers[] = {&gm.Sprite1, &gm.Sprite2, &gm.Sprite3,
                                    &gm.Sprite4, &gm.Sprite5, &gm.Sprite6};
-  GameManager::PerBackground<SpriteRef>* pictures[] = {&gm.Bg1, &gm.Bg2, &gm.Bg3, &gm.Bg4, &gm.Bg5, &gm.Bg6};
+  GameManager::PerBackground<SpriteRef>* pictures[] = {&gm.Bg1, &gm.Bg2, &gm.Bg3,
+                                                       &gm.Bg4, &gm.Bg5, &gm.Bg6};
   for (int k = 0; k < art::kLayerCount; ++k) {
     GameObject& layer =
         Obj(e, "Layer" + std::to_string(k + 1), &backdrop, {0, tuning::kPlayerStartY + 1.2f});
@@ -498,8 +499,8 @@ void BuildFailedPanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIM
 // offer's own object, so that granting the boost (which hides that object)
 // clears the screen at once although the panel itself goes only when its
 // 0.7 s are up.
-void BuildFirstRewardOption(Engine& e, GameObject& canvas, const art::ArtKit& art,
-                            GameManager& gm, const SceneClips& clips) {
+void BuildFirstRewardOption(Engine& e, GameObject& canvas, const art::ArtKit& art, GameManager& gm,
+                            const SceneClips& clips) {
   GameObject& panel = Obj(e, "FirstRewardOptionObj", &canvas);
   GameObject& root = Obj(e, "FirstRewardOption", &panel, {0, 150});
   auto& offer = root.AddComponent<FirstRewardOption>();

@@ -20,7 +20,8 @@ using Localised = std::array<const char*, kLanguageCount>;
 
 inline LanguageController& Localise(Text& label, const Localised& strings) {
   auto& lc = label.GetGameObject().AddComponent<LanguageController>();
-  for (int i = 0; i < kLanguageCount; ++i) lc.MyStrings[static_cast<size_t>(i)] = strings[static_cast<size_t>(i)];
+  for (int i = 0; i < kLanguageCount; ++i)
+    lc.MyStrings[static_cast<size_t>(i)] = strings[static_cast<size_t>(i)];
   label.SetStaticText(strings[0]);
   return lc;
 }

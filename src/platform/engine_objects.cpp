@@ -67,9 +67,9 @@ void Engine::TakeParticleRoom(std::vector<ParticleSystem::Particle>& list, size_
 // the room an earlier one left, whatever order the passes come in.
 std::vector<GameObject*> Engine::TakeScratch() {
   if (spareScratch_.empty()) return {};
-  auto roomiest = std::max_element(
-      spareScratch_.begin(), spareScratch_.end(),
-      [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+  auto roomiest =
+      std::max_element(spareScratch_.begin(), spareScratch_.end(),
+                       [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
   std::vector<GameObject*> v = std::move(*roomiest);
   *roomiest = std::move(spareScratch_.back());
   spareScratch_.pop_back();

@@ -479,7 +479,8 @@ TEST(HomeSceneTest, TheMenuInfoStoryIsTypedInTheChosenLanguage) {
   h.Frame();
   h.Tap(std::string(kMenu) + "/OnfoOpemHere");
   Text& story = *h.At("Canvas/InfoPanel1/Card/Story")->GetComponent<Text>();
-  const std::string_view full = story.GetGameObject().GetComponent<LanguageController>()->MyStrings[3];
+  const std::string_view full =
+      story.GetGameObject().GetComponent<LanguageController>()->MyStrings[3];
   EXPECT_LT(story.Value().size(), 4u);
   h.Seconds(1);
   EXPECT_EQ(full.rfind(story.Value(), 0), 0u) << "a beginning of the German story";

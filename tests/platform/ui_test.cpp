@@ -217,7 +217,7 @@ TEST(UiClicks, BoundOperationsRunInOrderBeforeListenersFromTableOrOwnSlots) {
    public:
     Shop() {
       static const Operation kOperations[] = {
-          {"Buy", &Shop::Buy},     {"Sell", &Shop::Sell},   {"Open", &Shop::Open},
+          {"Buy", &Shop::Buy},     {"Sell", &Shop::Sell},     {"Open", &Shop::Open},
           {"Close", &Shop::Close}, {"Scroll", &Shop::Scroll},
       };
       Expose(kOperations);

@@ -21,7 +21,7 @@ struct SoundKit {
   SoundList jumps;     // a short swish as it leaves the wall
   SoundList landings;  // a soft thud as it grips the other wall
   SoundList falls;     // the long slide down after a fatal hit
-  ClipRef footsteps;              // seamless loop of running steps
+  ClipRef footsteps;   // seamless loop of running steps
 
   // Countdown
   ClipRef countdown;  // each tick of 3-2-1
@@ -45,8 +45,8 @@ struct SoundKit {
 
   // Rewards and screens
   SoundList highScore;  // chimes on a rising scale, one per beat of the celebration
-  ClipRef failPop;                 // the fail screen appears
-  ClipRef button;                  // any button press
+  ClipRef failPop;      // the fail screen appears
+  ClipRef button;       // any button press
 
   // Music loops, each a few bars long and seamless
   SoundList runMusic;  // the run picks one at random

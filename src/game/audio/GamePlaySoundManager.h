@@ -23,7 +23,7 @@ class GamePlaySoundManager : public Behaviour {
   // The live manager; registered on creation, no guard.
   static inline Ref<GamePlaySoundManager> Instance;
 
-  SoundList musicClips;   // candidates for the background music
+  SoundList musicClips;              // candidates for the background music
   Ref<GameObject> musicObj;          // created child "musicAudio"
   Ref<AudioSource> musicAudio;       // the music loop
   ClipRef FootStepClip;              // the footstep loop

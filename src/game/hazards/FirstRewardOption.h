@@ -20,7 +20,8 @@ class FirstRewardOption : public Behaviour {
   static constexpr float kShowSeconds = 0.7f;  // game time before the panel goes
 
   Ref<UiImage> MyImg;  // shows the offered boost's icon
-  static constexpr float kSlowMotionTimeScale = 0.15f;  // what the scene's card animation is timed for
+  // The slow motion the scene's card animation is timed for.
+  static constexpr float kSlowMotionTimeScale = 0.15f;
   float SlowMotionTimeScale = kSlowMotionTimeScale;
   float StartTimeScale = 1;  // found on activation, restored at the end
   float startFixedDeltaTime = 0.02f;

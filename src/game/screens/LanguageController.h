@@ -19,7 +19,7 @@ class LanguageController : public Behaviour {
   std::array<std::string_view, kLanguageCount> MyStrings;
   // The entry for a language index, or entry 0 where it has none.
   std::string_view For(int index) const;
-  Ref<Text> MyText;                    // the text on the same object, found on activation
+  Ref<Text> MyText;  // the text on the same object, found on activation
 
   void OnEnable() override;
   void Update() override;

@@ -19,7 +19,7 @@ inline constexpr size_t kUsualRoom = 8;
 
 template <class V>
 struct SpareLists {
-  std::vector<V> usual;   // room for kUsualRoom items or fewer
+  std::vector<V> usual;    // room for kUsualRoom items or fewer
   std::vector<V> roomier;  // more
 
   void Keep(V& list) {

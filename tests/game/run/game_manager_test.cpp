@@ -212,7 +212,8 @@ TEST(GameManager, TheStoredBackgroundDressesSkyGroundAndTheSixLayers) {
   gm.Sprite1 = layers[0], gm.Sprite2 = layers[1], gm.Sprite3 = layers[2];
   gm.Sprite4 = layers[3], gm.Sprite5 = layers[4], gm.Sprite6 = layers[5];
   gm.BottomSprite = layers[6];
-  GameManager::PerBackground<SpriteRef>* lists[] = {&gm.Bg1, &gm.Bg2, &gm.Bg3, &gm.Bg4, &gm.Bg5, &gm.Bg6};
+  GameManager::PerBackground<SpriteRef>* lists[] = {&gm.Bg1, &gm.Bg2, &gm.Bg3,
+                                                    &gm.Bg4, &gm.Bg5, &gm.Bg6};
   for (int k = 0; k < 6; ++k)
     for (int b = 0; b < 6; ++b)
       lists[k]->push_back(
