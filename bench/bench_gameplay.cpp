@@ -1,8 +1,8 @@
 // The gameplay scene under load: one frame mid-run with every hazard kind alive
 // and a boost running (logic alone, and logic plus drawing on the software
 // path), and a ten-minute autoplay run simulated as fast as it goes, counting
-// the frames that allocate on the heap (placing and removing hazards should
-// not; a retry's new load of the scene still does).
+// the frames that allocate on the heap (none should: not placing and removing
+// hazards, nor a retry's new load of the scene).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
