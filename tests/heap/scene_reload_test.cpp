@@ -1,36 +1,16 @@
 // Loading a scene again takes no heap: everything a scene's objects hold is
 // either in the objects themselves, shared with the content, or storage the
 // engine kept from the scene before. This program counts every allocation
-// (it replaces the global operator new), so it is a program of its own.
+// with the benchmarks' counter (it replaces the global operator new), so it
+// is a program of its own.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "alloc_counter.h"
 #include "content/Kits.h"
 #include "content/Scenes.h"
 #include "content/sound/SoundKit.h"
 #include "game/screens/LanguageController.h"
 #include "platform/engine.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace tw {
 namespace {
@@ -40,9 +20,9 @@ constexpr double kFrame = 1.0 / 60;
 // The heap taken by one frame that loads `scene` again.
 long ReloadCost(Engine& e, const char* scene) {
   e.Scenes().LoadScene(scene);
-  long before = allocations.load();
+  long before = bench::AllocationCount();
   e.Frame(kFrame);
-  return allocations.load() - before;
+  return bench::AllocationCount() - before;
 }
 
 // A menu of the kinds a scene holds: a long-named root, a parent with more
