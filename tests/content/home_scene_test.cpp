@@ -300,7 +300,8 @@ TEST(HomeSceneTest, EveryLocalisedLabelOfEverySceneHasAnEntryPerLanguageButton) 
         for (auto& c : go.Components())
           if (auto* lc = dynamic_cast<LanguageController*>(c.get())) {
             ++labels;
-            EXPECT_EQ(std::ranges::count_if(lc->MyStrings, [](auto s) { return !s.empty(); }),
+            EXPECT_EQ(std::count_if(lc->MyStrings.begin(), lc->MyStrings.end(),
+                                    [](std::string_view s) { return !s.empty(); }),
                       languageButtons)
                 << PathOf(go);
           }
