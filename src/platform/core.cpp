@@ -285,13 +285,10 @@ void GameObject::SetActive(bool on) {
 
 // ---------------------------------------------------------------- Behaviour
 
-const Behaviour::Operation* Behaviour::FindOp(std::string_view name) const {
-  for (const Operation& op : ops_) {
-    if (!op.name) break;
-    if (op.name == name) return &op;
-  }
-  for (const Operation& op : table_)
-    if (op.name == name) return &op;
+const Operation* Behaviour::FindOp(std::string_view name) const {
+  if (hooks_ && hooks_->operations)
+    for (const Operation& op : hooks_->operations())
+      if (op.name == name) return &op;
   return nullptr;
 }
 

@@ -228,6 +228,18 @@ struct ComponentDelete {
 };
 using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
 
+// A named operation of a behaviour type: what scheduled calls, animation
+// events and buttons call by name. A type offers its own in a table, from a
+// static member `static std::span<const Operation> Operations();` that
+// returns a static array: the name is kept, not copied (give a literal).
+struct Operation {
+  constexpr Operation() = default;
+  template <class T>
+  Operation(const char* n, void (T::*f)());  // defined below Behaviour
+  const char* name = nullptr;
+  void (Behaviour::*fn)() = nullptr;
+};
+
 // What the engine calls on a behaviour in each phase, found when it is added:
 // a type that does not override Update is not visited in the Update phase.
 struct PhaseEntry;
@@ -238,7 +250,8 @@ struct BehaviourHooks {
   // by its own type's name.
   using Fn = size_t (*)(std::vector<PhaseEntry>& list, size_t i, size_t n);
   Fn fixedUpdate = nullptr, update = nullptr, lateUpdate = nullptr;
-  bool pause = false;  // overrides OnApplicationPause
+  bool pause = false;                                    // overrides OnApplicationPause
+  std::span<const Operation> (*operations)() = nullptr;  // the type's Operations, if any
 };
 
 // One behaviour of a phase, as the engine lists it: what to call, null while
@@ -443,31 +456,7 @@ class Behaviour : public Component {
   // The app went to the background (true) or came back (false).
   virtual void OnApplicationPause(bool) {}
 
-  // Named operations: what scheduled calls, animation events and buttons call.
-  // The name is kept, not copied: give a literal.
-  struct Operation {
-    constexpr Operation() = default;
-    template <class T>
-    Operation(const char* n, void (T::*f)());  // defined below Behaviour
-    const char* name = nullptr;
-    void (Behaviour::*fn)() = nullptr;
-  };
-  // A few, one by one; they sit in the behaviour.
-  template <class T>
-  void Expose(const char* name, void (T::*fn)()) {
-    for (Operation& o : ops_)
-      if (!o.name) {
-        o = Operation(name, fn);
-        return;
-      }
-    Fatal("more than four operations exposed one by one: list them in a table");
-  }
-  // Many, as a table of the type's own that outlives it (a static const
-  // array), so that making one costs no heap.
-  void Expose(std::span<const Operation> table) {
-    TW_CHECK(table_.empty(), "a behaviour takes one table of operations");
-    table_ = table;
-  }
+  // Its type's operations (see Operation).
   bool HasOperation(std::string_view name) const;
   bool Call(std::string_view name);  // false (and an error line) when there is none
 
@@ -523,15 +512,10 @@ class Behaviour : public Component {
   int liveRoutines_ = 0;  // its routines the engine has not yet stopped
   bool started_ = false;
   uint64_t cancelledBefore_ = 0;  // scheduled calls numbered below this are cancelled
-  // Most behaviours have a few operations or none: those sit in the
-  // behaviour; those with many have a table.
-  static constexpr size_t kInlineOps = 4;
-  Operation ops_[kInlineOps];
-  std::span<const Operation> table_;
 };
 
 template <class T>
-Behaviour::Operation::Operation(const char* n, void (T::*f)())
+Operation::Operation(const char* n, void (T::*f)())
     : name(n), fn(static_cast<void (Behaviour::*)()>(f)) {
   static_assert(std::is_base_of_v<Behaviour, T>);
 }
@@ -587,11 +571,18 @@ const BehaviourHooks& HooksOf() {
     }                                                                          \
   }()
   static constexpr BehaviourHooks hooks{
-      TW_HOOK(FixedUpdate, 0), TW_HOOK(Update, 1), TW_HOOK(LateUpdate, 2), [] {
+      TW_HOOK(FixedUpdate, 0), TW_HOOK(Update, 1), TW_HOOK(LateUpdate, 2),
+      [] {
         if constexpr (!requires { &T::OnApplicationPause; })
           return true;
         else
           return !std::is_same_v<decltype(&T::OnApplicationPause), void (Behaviour::*)(bool)>;
+      }(),
+      [] {
+        if constexpr (requires { T::Operations(); })
+          return &T::Operations;
+        else
+          return static_cast<std::span<const Operation> (*)()>(nullptr);
       }()};
 #undef TW_HOOK
   return hooks;

@@ -9,7 +9,7 @@ namespace tw {
 // ---------------------------------------------------------------- scheduled calls
 
 void Engine::Schedule(Behaviour& b, std::string_view op, float delay, float period) {
-  const Behaviour::Operation* o = b.FindOp(op);
+  const Operation* o = b.FindOp(op);
   if (!o) {
     log_.Error("cannot schedule \"" + std::string(op) + "\": object \"" + b.GetGameObject().Name() +
                "\" has no such operation");

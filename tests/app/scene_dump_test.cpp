@@ -16,7 +16,12 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 struct Menu : Behaviour {
-  Menu() { Expose("OnPlay", &Menu::OnPlay); }
+  static std::span<const Operation> Operations() {
+    static const Operation kOperations[] = {
+        {"OnPlay", &Menu::OnPlay},
+    };
+    return kOperations;
+  }
   void OnPlay() {}
 };
 

@@ -30,12 +30,12 @@ long ReloadCost(Engine& e, const char* scene) {
 // table of operations, and one with a few of its own.
 class Menu : public Behaviour {
  public:
-  Menu() {
+  static std::span<const Operation> Operations() {
     static const Operation kOperations[] = {
         {"OnPlay", &Menu::OnPlay},   {"OnShop", &Menu::OnShop},   {"OnInfo", &Menu::OnInfo},
         {"OnClose", &Menu::OnClose}, {"OnSound", &Menu::OnSound},
     };
-    Expose(kOperations);
+    return kOperations;
   }
   void OnPlay() {}
   void OnShop() {}
@@ -46,7 +46,12 @@ class Menu : public Behaviour {
 
 class Counter : public Behaviour {
  public:
-  Counter() { Expose("Tick", &Counter::Tick); }
+  static std::span<const Operation> Operations() {
+    static const Operation kOperations[] = {
+        {"Tick", &Counter::Tick},
+    };
+    return kOperations;
+  }
   void Tick() {}
 };
 

@@ -17,10 +17,13 @@ constexpr double kQuarter = 0.25;
 // Counts the animation events that reach its object.
 class EventCounter : public Behaviour {
  public:
-  EventCounter() {
-    Expose("AtStart", &EventCounter::AtStart);
-    Expose("Middle", &EventCounter::Middle);
-    Expose("AtEnd", &EventCounter::AtEnd);
+  static std::span<const Operation> Operations() {
+    static const Operation kOperations[] = {
+        {"AtStart", &EventCounter::AtStart},
+        {"Middle", &EventCounter::Middle},
+        {"AtEnd", &EventCounter::AtEnd},
+    };
+    return kOperations;
   }
   void AtStart() { ++calls["AtStart"]; }
   void Middle() { ++calls["Middle"]; }

@@ -23,7 +23,12 @@ constexpr double kFrame = 1 / 60.0;
 // A behaviour with a scheduled call and a routine, as hazards have.
 class Busy : public Behaviour {
  public:
-  Busy() { Expose("Tick", &Busy::Tick); }
+  static std::span<const Operation> Operations() {
+    static const Operation kOperations[] = {
+        {"Tick", &Busy::Tick},
+    };
+    return kOperations;
+  }
   void Start() override {
     InvokeRepeating("Tick", 1, 1);
     if (withRoutine) StartRoutine(Loop());

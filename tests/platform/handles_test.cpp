@@ -107,7 +107,12 @@ TEST(Handles, AStaticSingletonReadsAbsentOnceItsEngineIsGone) {
 // type: handles to the old one, and its pending calls, must not see the new one.
 class Pinger : public Behaviour {
  public:
-  Pinger() { Expose("Ping", &Pinger::Ping); }
+  static std::span<const Operation> Operations() {
+    static const Operation kOperations[] = {
+        {"Ping", &Pinger::Ping},
+    };
+    return kOperations;
+  }
   void Ping() { ++pings; }
   int pings = 0;
 };

@@ -21,7 +21,7 @@ constexpr double kFrame = 1 / 64.0;
 // Keeps the frame numbers at which its scheduled calls and routines ran.
 class Timer : public Behaviour {
  public:
-  Timer() {
+  static std::span<const Operation> Operations() {
     static const Operation kOperations[] = {
         {"Ping", &Timer::Ping},
         {"Pong", &Timer::Pong},
@@ -29,7 +29,7 @@ class Timer : public Behaviour {
         {"ScheduleMore", &Timer::ScheduleMore},
         {"PingTwiceThenStop", &Timer::PingTwiceThenStop},
     };
-    Expose(kOperations);
+    return kOperations;
   }
   void Ping() {
     pings.push_back(Time().FrameCount());

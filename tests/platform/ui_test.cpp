@@ -197,7 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UiClicks, ABoundButtonCallsTheNamedOperation) {
   class Home : public Behaviour {
    public:
-    Home() { Expose("OnStartTap", &Home::OnStartTap); }
+    static std::span<const Operation> Operations() {
+      static const Operation kOperations[] = {
+          {"OnStartTap", &Home::OnStartTap},
+      };
+      return kOperations;
+    }
     void OnStartTap() { ++taps; }
     int taps = 0;
   };
@@ -210,18 +215,18 @@ TEST(UiClicks, ABoundButtonCallsTheNamedOperation) {
   EXPECT_EQ(s.playButton->BoundOperations(), std::vector<std::string_view>{"OnStartTap"});
 }
 
-// Operations come from the behaviour's own few or from its table; a click runs
-// the bound ones in the order bound, then the listeners; a button holds four.
-TEST(UiClicks, BoundOperationsRunInOrderBeforeListenersFromTableOrOwnSlots) {
+// A type's operations come from its table, which a type derived from it
+// without one of its own shares; a click runs the bound ones in the order
+// bound, then the listeners; a button holds four.
+TEST(UiClicks, BoundOperationsRunInOrderBeforeListenersFromTheTypesTable) {
   class Shop : public Behaviour {
    public:
-    Shop() {
+    static std::span<const Operation> Operations() {
       static const Operation kOperations[] = {
           {"Buy", &Shop::Buy},     {"Sell", &Shop::Sell},     {"Open", &Shop::Open},
-          {"Close", &Shop::Close}, {"Scroll", &Shop::Scroll},
+          {"Close", &Shop::Close}, {"Scroll", &Shop::Scroll}, {"Thanks", &Shop::Thanks},
       };
-      Expose(kOperations);
-      Expose("Thanks", &Shop::Thanks);
+      return kOperations;
     }
     void Buy() { said.push_back("Buy"); }
     void Sell() { said.push_back("Sell"); }
@@ -231,9 +236,10 @@ TEST(UiClicks, BoundOperationsRunInOrderBeforeListenersFromTableOrOwnSlots) {
     void Thanks() { said.push_back("Thanks"); }
     std::vector<std::string> said;
   };
+  class CornerShop : public Shop {};
   Screen s;
   Shop* shop = nullptr;
-  s.e.Build([&] { shop = &s.e.Create("Shop").AddComponent<Shop>(); });
+  s.e.Build([&] { shop = &s.e.Create("Shop").AddComponent<CornerShop>(); });
   EXPECT_TRUE(shop->HasOperation("Scroll"));
   EXPECT_TRUE(shop->HasOperation("Thanks"));
   EXPECT_FALSE(shop->HasOperation("Steal"));

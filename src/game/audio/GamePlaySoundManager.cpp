@@ -15,7 +15,7 @@ constexpr float kEffectVolume = 0.6f;  // every other one-shot
 VibrationController* Haptic() { return VibrationController::Instance.Get(); }
 }  // namespace
 
-GamePlaySoundManager::GamePlaySoundManager() {
+std::span<const Operation> GamePlaySoundManager::Operations() {
   static const Operation kOperations[] = {
       {"StepStart", &GamePlaySoundManager::StepStart},
       {"StepStop", &GamePlaySoundManager::StepStop},
@@ -39,7 +39,7 @@ GamePlaySoundManager::GamePlaySoundManager() {
       {"OnButton", &GamePlaySoundManager::OnButton},
       {"OnCountDown", &GamePlaySoundManager::OnCountDown},
   };
-  Expose(kOperations);
+  return kOperations;
 }
 
 void GamePlaySoundManager::Awake() { Instance = this; }

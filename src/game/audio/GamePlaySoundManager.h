@@ -48,7 +48,8 @@ class GamePlaySoundManager : public Behaviour {
   ClipRef FailPopClip;
   ClipRef ButtonCLip;
 
-  GamePlaySoundManager();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   // Event entry points.
   void OnJump();

@@ -4,7 +4,7 @@
 
 namespace tw {
 
-VibrationController::VibrationController() {
+std::span<const Operation> VibrationController::Operations() {
   static const Operation kOperations[] = {
       {"OnLevelClear", &VibrationController::OnLevelClear},
       {"OnLevelFailed", &VibrationController::OnLevelFailed},
@@ -16,7 +16,7 @@ VibrationController::VibrationController() {
       {"Frequency_E", &VibrationController::Frequency_E},
       {"Frequency_F", &VibrationController::Frequency_F},
   };
-  Expose(kOperations);
+  return kOperations;
 }
 
 void VibrationController::Awake() {

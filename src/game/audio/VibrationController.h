@@ -16,7 +16,8 @@ class VibrationController : public Behaviour {
 
   Ref<RegularPresetsDemoManager> DemoManager;  // the pattern player
 
-  VibrationController();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   void OnLevelClear();      // success
   void OnLevelFailed();     // failure

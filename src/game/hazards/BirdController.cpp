@@ -14,7 +14,12 @@ constexpr float kBoostedAttackSpeed = 2.0f;
 constexpr float kAttackLifetime = 3.0f;  // game seconds from attack to removal
 }  // namespace
 
-BirdController::BirdController() { Expose("DestoyBirdHere", &BirdController::DestoyBirdHere); }
+std::span<const Operation> BirdController::Operations() {
+  static const Operation kOperations[] = {
+      {"DestoyBirdHere", &BirdController::DestoyBirdHere},
+  };
+  return kOperations;
+}
 
 void BirdController::Awake() {
   // One bird at a time: a newcomer removes itself and leaves the live one be.

@@ -18,7 +18,8 @@ class BirdController : public Behaviour {
   Ref<GameObject> Player;      // tagged "Player", found before the first frame
   int RandomFollowWait = 100;  // hover frames left before the attack; drawn 80..249 at start
 
-  BirdController();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   // Hit: hides the body (and its volume), shows the hit effect where the body
   // was and plays the bird-hit sound. The root stays until it despawns.

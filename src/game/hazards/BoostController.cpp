@@ -23,7 +23,7 @@ void SetShown(const Ref<GameObject>& obj, bool on) {
 }
 }  // namespace
 
-BoostController::BoostController() {
+std::span<const Operation> BoostController::Operations() {
   static const Operation kOperations[] = {
       {"StopBoost", &BoostController::StopBoost},
       {"StartBoost", &BoostController::StartBoost},
@@ -37,7 +37,7 @@ BoostController::BoostController() {
       {"Boost_SPK", &BoostController::Boost_SPK},
       {"Boost_BMB", &BoostController::Boost_BMB},
   };
-  Expose(kOperations);
+  return kOperations;
 }
 
 void BoostController::Squirrel_Add() { Add(BoostKind::Squirrel); }

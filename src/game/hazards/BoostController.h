@@ -23,7 +23,8 @@ class BoostController : public Behaviour {
   // Effects shown while the matching boost runs; inactive otherwise.
   Ref<GameObject> SqBoost, BrdBoost, SpkBoost, BmBoost;
 
-  BoostController();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   // One take-out of a kind; ignored while play is not running.
   void Add(BoostKind kind);

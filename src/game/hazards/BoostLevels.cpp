@@ -10,10 +10,13 @@ constexpr float kSlideSpeed = 0.75f;  // bar units per second
 constexpr float kHoldSeconds = 1.0f;  // after each refresh
 }  // namespace
 
-BoostLevels::BoostLevels() {
-  Expose("BehaveWait", &BoostLevels::BehaveWait);
-  Expose("SetData", &BoostLevels::SetData);
-  Expose("ResData", &BoostLevels::ResData);
+std::span<const Operation> BoostLevels::Operations() {
+  static const Operation kOperations[] = {
+      {"BehaveWait", &BoostLevels::BehaveWait},
+      {"SetData", &BoostLevels::SetData},
+      {"ResData", &BoostLevels::ResData},
+  };
+  return kOperations;
 }
 
 void BoostLevels::Awake() {

@@ -17,7 +17,8 @@ class BoostLevels : public Behaviour {
   Ref<UiImage> FillImg;    // the bar, 0..1
   bool CanBehave = false;  // the bar may move; false for 1 s after each refresh
 
-  BoostLevels();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   void SetData();     // a refresh: level, bar start and aim from the store
   void ResData();     // level bookkeeping: a count of 6 or more raises the level

@@ -7,11 +7,14 @@
 
 namespace tw {
 
-FirstRewardOption::FirstRewardOption() {
-  Expose("ShowRewardAd", &FirstRewardOption::ShowRewardAd);
-  Expose("AfterRewardAd", &FirstRewardOption::AfterRewardAd);
-  Expose("StartSlowMotion", &FirstRewardOption::StartSlowMotion);
-  Expose("StopSlowMotion", &FirstRewardOption::StopSlowMotion);
+std::span<const Operation> FirstRewardOption::Operations() {
+  static const Operation kOperations[] = {
+      {"ShowRewardAd", &FirstRewardOption::ShowRewardAd},
+      {"AfterRewardAd", &FirstRewardOption::AfterRewardAd},
+      {"StartSlowMotion", &FirstRewardOption::StartSlowMotion},
+      {"StopSlowMotion", &FirstRewardOption::StopSlowMotion},
+  };
+  return kOperations;
 }
 
 std::optional<BoostKind> FirstRewardOption::Offered() const {

@@ -29,7 +29,8 @@ class FirstRewardOption : public Behaviour {
   // Boost icons by index: 0 bomb, 1 spike, 2 bird, 3 squirrel.
   FixedList<SpriteRef, kBoostKindCount> AllBoosters;
 
-  FirstRewardOption();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   void ShowRewardAd();   // the offer's button
   void AfterRewardAd();  // the advert paid out: the boost starts

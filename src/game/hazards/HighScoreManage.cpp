@@ -5,10 +5,13 @@
 
 namespace tw {
 
-HighScoreManage::HighScoreManage() {
-  Expose("PartiWait", &HighScoreManage::PartiWait);
-  Expose("StartSlowMotion", &HighScoreManage::StartSlowMotion);
-  Expose("StopSlowMotion", &HighScoreManage::StopSlowMotion);
+std::span<const Operation> HighScoreManage::Operations() {
+  static const Operation kOperations[] = {
+      {"PartiWait", &HighScoreManage::PartiWait},
+      {"StartSlowMotion", &HighScoreManage::StartSlowMotion},
+      {"StopSlowMotion", &HighScoreManage::StopSlowMotion},
+  };
+  return kOperations;
 }
 
 void HighScoreManage::OnEnable() {

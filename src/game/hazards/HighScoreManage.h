@@ -25,7 +25,8 @@ class HighScoreManage : public Behaviour {
   // to 11 of the marker, inactive in the scene. The scene fills the list.
   FixedList<Ref<GameObject>, kEffects> Effects;
 
-  HighScoreManage();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   void PartiWait();  // starts the celebration
   // Entry points for animations and controls; no game logic calls them.

@@ -5,7 +5,12 @@
 
 namespace tw {
 
-RoofController::RoofController() { Expose("DestroyRoofHere", &RoofController::DestroyRoofHere); }
+std::span<const Operation> RoofController::Operations() {
+  static const Operation kOperations[] = {
+      {"DestroyRoofHere", &RoofController::DestroyRoofHere},
+  };
+  return kOperations;
+}
 
 void RoofController::OnEnable() {
   int draw = hazard::RandomFacing(*this);

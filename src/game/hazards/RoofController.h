@@ -12,7 +12,8 @@ class RoofController : public Behaviour {
  public:
   Ref<GameObject> Player;  // tagged "Player", found before the first frame
 
-  RoofController();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   // Hit: hides the surviving piece and its volume, shows its hit effect and
   // plays the roof-hit sound. The root stays until it despawns.

@@ -14,8 +14,11 @@ constexpr float kCloseAbove = 3.0f;  // at most this far above the player counts
 constexpr float kHurry = 2.5f;
 }  // namespace
 
-SquirrelController::SquirrelController() {
-  Expose("DestroySquirrelHere", &SquirrelController::DestroySquirrelHere);
+std::span<const Operation> SquirrelController::Operations() {
+  static const Operation kOperations[] = {
+      {"DestroySquirrelHere", &SquirrelController::DestroySquirrelHere},
+  };
+  return kOperations;
 }
 
 void SquirrelController::OnEnable() { hazard::RandomFacing(*this); }

@@ -18,7 +18,8 @@ class SquirrelController : public Behaviour {
   Vec3 TargetPos{};             // the wall point the body runs to, root-local
   bool IsLeftSide = true;       // heading for the left wall point
 
-  SquirrelController();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   // Hit: hides the body (and its volume), shows the hit effect at the body's
   // local position and plays the squirrel-hit sound.

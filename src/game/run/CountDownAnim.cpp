@@ -4,7 +4,12 @@
 
 namespace tw {
 
-CountDownAnim::CountDownAnim() { Expose("SwitchText", &CountDownAnim::SwitchText); }
+std::span<const Operation> CountDownAnim::Operations() {
+  static const Operation kOperations[] = {
+      {"SwitchText", &CountDownAnim::SwitchText},
+  };
+  return kOperations;
+}
 
 void CountDownAnim::SwitchText() {
   if (auto* gm = GameManager::Instance.Get()) gm->CountWait();

@@ -7,7 +7,8 @@ namespace tw {
 
 class CountDownAnim : public Behaviour {
  public:
-  CountDownAnim();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
   // Calls GameManager::Instance->CountWait(); nothing when there is none.
   void SwitchText();
 };

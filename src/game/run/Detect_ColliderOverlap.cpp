@@ -4,8 +4,11 @@
 
 namespace tw {
 
-Detect_ColliderOverlap::Detect_ColliderOverlap() {
-  Expose("CheckCollider", &Detect_ColliderOverlap::CheckCollider);
+std::span<const Operation> Detect_ColliderOverlap::Operations() {
+  static const Operation kOperations[] = {
+      {"CheckCollider", &Detect_ColliderOverlap::CheckCollider},
+  };
+  return kOperations;
 }
 
 void Detect_ColliderOverlap::OnEnable() { Invoke("CheckCollider", kCheckDelay); }

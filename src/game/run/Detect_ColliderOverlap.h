@@ -11,7 +11,8 @@ class Detect_ColliderOverlap : public Behaviour {
   static constexpr float kCheckDelay = 1;
   static constexpr float kLift = 3;
 
-  Detect_ColliderOverlap();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   Ref<Collider2D> myCollider;  // this object's collider, taken when the check runs
 

@@ -34,7 +34,7 @@ Text* StartLabel(const Ref<Text>& label) {
 
 }  // namespace
 
-GameManager::GameManager() {
+std::span<const Operation> GameManager::Operations() {
   static const Operation kOperations[] = {
       {"StartCountDown", &GameManager::StartCountDown},
       {"CountWait", &GameManager::CountWait},
@@ -42,7 +42,7 @@ GameManager::GameManager() {
       {"EnableFirstRewardOption", &GameManager::EnableFirstRewardOption},
       {"TopperWait", &GameManager::TopperWait},
   };
-  Expose(kOperations);
+  return kOperations;
 }
 
 void GameManager::Awake() { Instance = this; }

@@ -19,7 +19,8 @@ class GameManager : public Behaviour {
   // Height of one track section.
   static constexpr float kPartHeight = 13.4f;
 
-  GameManager();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   // The six background layers and, per layer, the picture of each background
   // (entry i belongs to background i + 1).

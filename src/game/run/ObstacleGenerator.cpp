@@ -4,9 +4,12 @@
 
 namespace tw {
 
-ObstacleGenerator::ObstacleGenerator() {
-  Expose("ShildSpawnWait", &ObstacleGenerator::ShildSpawnWait);
-  Expose("DestroyAllObstacle", &ObstacleGenerator::DestroyAllObstacle);
+std::span<const Operation> ObstacleGenerator::Operations() {
+  static const Operation kOperations[] = {
+      {"ShildSpawnWait", &ObstacleGenerator::ShildSpawnWait},
+      {"DestroyAllObstacle", &ObstacleGenerator::DestroyAllObstacle},
+  };
+  return kOperations;
 }
 
 void ObstacleGenerator::Start() {

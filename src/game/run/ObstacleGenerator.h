@@ -18,7 +18,8 @@ class ObstacleGenerator : public Behaviour {
   static constexpr float kClearDelay = 0.1f;  // DestroyAllObstacle's delay
   static constexpr int kGapUnit = 50;         // a turn's gap is 50 x 1..3 steps
 
-  ObstacleGenerator();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   // Hazard templates, easiest first: 0-1 at any score, 2 above 600, 3 above
   // 1500, 4-5 above 6000.

@@ -43,7 +43,12 @@ const std::string& ParentName(GameObject& go) {
 
 }  // namespace
 
-PlayerCollider::PlayerCollider() { Expose("DisableShild", &PlayerCollider::DisableShild); }
+std::span<const Operation> PlayerCollider::Operations() {
+  static const Operation kOperations[] = {
+      {"DisableShild", &PlayerCollider::DisableShild},
+  };
+  return kOperations;
+}
 
 void PlayerCollider::Awake() { Instance = this; }
 

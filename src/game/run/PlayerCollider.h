@@ -14,7 +14,8 @@ class PlayerCollider : public Behaviour {
  public:
   static constexpr float kFootDrop = 0.35f;  // the foot effect sits this far below
 
-  PlayerCollider();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   static inline Ref<PlayerCollider> Instance;
   // The foot effect; the first child of its object has a second effect that

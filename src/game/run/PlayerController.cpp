@@ -21,9 +21,12 @@ void SetEnabledOn(GameObject& go, bool on) {
 
 }  // namespace
 
-PlayerController::PlayerController() {
-  Expose("FallDownPlayer", &PlayerController::FallDownPlayer);
-  Expose("ReviveAgain", &PlayerController::ReviveAgain);
+std::span<const Operation> PlayerController::Operations() {
+  static const Operation kOperations[] = {
+      {"FallDownPlayer", &PlayerController::FallDownPlayer},
+      {"ReviveAgain", &PlayerController::ReviveAgain},
+  };
+  return kOperations;
 }
 
 void PlayerController::Awake() {

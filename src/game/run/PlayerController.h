@@ -23,7 +23,8 @@ class PlayerController : public Behaviour {
   static constexpr float kFallSwitch = 0.35f;  // x SwitchSpeed, towards the middle
   static constexpr float kFallSink = -0.75f;   // x UpwardSpeed
 
-  PlayerController();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   Ref<GameObject> PlayerObj;  // the ninja visual, first child; taken on creation
   static inline Ref<PlayerController> Instance;

@@ -40,7 +40,7 @@ std::string CutUtf8(std::string_view text, int maxChars) {
   return std::string(text.substr(0, end));
 }
 
-HomeController::HomeController() {
+std::span<const Operation> HomeController::Operations() {
   static const Operation kOperations[] = {
       {"StartGame", &HomeController::StartGame},
       {"OnfoOpemHere", &HomeController::OnfoOpemHere},
@@ -59,7 +59,7 @@ HomeController::HomeController() {
       {"OnPrivacyPolicy", &HomeController::OpenPrivacyPolicy},
       {"OnButtonTap", &HomeController::OnButtonTap},
   };
-  Expose(kOperations);
+  return kOperations;
 }
 
 void HomeController::Awake() { instance = this; }

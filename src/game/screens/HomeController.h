@@ -65,7 +65,8 @@ class HomeController : public Behaviour {
   std::function<void()> ShowTheReview;                        // the store-review request
   std::function<void()> ShowBannerAd;                         // the banner request
 
-  HomeController();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   // Button actions.
   void StartGame();

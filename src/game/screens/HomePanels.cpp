@@ -9,9 +9,12 @@ namespace {
 bool Open(const Ref<GameObject>& panel) { return panel && panel->ActiveSelf(); }
 }  // namespace
 
-HomePanels::HomePanels() {
-  Expose("OpenShop", &HomePanels::OpenShop);
-  Expose("CloseShop", &HomePanels::CloseShop);
+std::span<const Operation> HomePanels::Operations() {
+  static const Operation kOperations[] = {
+      {"OpenShop", &HomePanels::OpenShop},
+      {"CloseShop", &HomePanels::CloseShop},
+  };
+  return kOperations;
 }
 
 void HomePanels::OpenShop() {

@@ -17,7 +17,8 @@ class HomePanels : public Behaviour {
   Ref<Text> Story;                        // the label the TypeWriter types
   Ref<LanguageController> StoryLanguage;  // on the same label, disabled until handed over
 
-  HomePanels();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   // Button actions.
   void OpenShop();

@@ -5,10 +5,13 @@
 
 namespace tw {
 
-LangButton::LangButton() {
-  Expose("OnLanguageSelect", &LangButton::OnLanguageSelect);
-  Expose("SelectMe", &LangButton::SelectMe);
-  Expose("UnSelectMe", &LangButton::UnSelectMe);
+std::span<const Operation> LangButton::Operations() {
+  static const Operation kOperations[] = {
+      {"OnLanguageSelect", &LangButton::OnLanguageSelect},
+      {"SelectMe", &LangButton::SelectMe},
+      {"UnSelectMe", &LangButton::UnSelectMe},
+  };
+  return kOperations;
 }
 
 void LangButton::Start() {

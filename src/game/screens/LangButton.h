@@ -11,7 +11,8 @@ class LangButton : public Behaviour {
   SpriteRef SelectedBtn;    // the picture while its language is the chosen one
   SpriteRef UnSelectedBtn;  // the picture otherwise
 
-  LangButton();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   void OnLanguageSelect();  // the button action
   void SelectMe();

@@ -2,9 +2,12 @@
 
 namespace tw {
 
-Loader::Loader() {
-  Expose("increaser", &Loader::increaser);
-  Expose("sceneLoad", &Loader::sceneLoad);
+std::span<const Operation> Loader::Operations() {
+  static const Operation kOperations[] = {
+      {"increaser", &Loader::increaser},
+      {"sceneLoad", &Loader::sceneLoad},
+  };
+  return kOperations;
 }
 
 void Loader::Start() {

@@ -15,7 +15,8 @@ class Loader : public Behaviour {
   Ref<Text> Indicator;   // the percentage label, set by the scene
   bool loopOnce = false;
 
-  Loader();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
   void increaser();
   void sceneLoad();
 

@@ -13,9 +13,12 @@ namespace {
 constexpr float kSnapDistanceSq = 0.25f;  // closer than half a unit counts as arrived
 }  // namespace
 
-ScrollSnapRect::ScrollSnapRect() {
-  Expose("NextScreen", &ScrollSnapRect::NextScreen);
-  Expose("PreviousScreen", &ScrollSnapRect::PreviousScreen);
+std::span<const Operation> ScrollSnapRect::Operations() {
+  static const Operation kOperations[] = {
+      {"NextScreen", &ScrollSnapRect::NextScreen},
+      {"PreviousScreen", &ScrollSnapRect::PreviousScreen},
+  };
+  return kOperations;
 }
 
 void ScrollSnapRect::OnEnable() {

@@ -24,7 +24,8 @@ class ScrollSnapRect : public Behaviour, public DragHandler {
   SpriteRef unselectedPage, selectedPage;
   Ref<GameObject> pageSelectionIcons;  // one child with a UiImage per page
 
-  ScrollSnapRect();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   void NextScreen();
   void PreviousScreen();

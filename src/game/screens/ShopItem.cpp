@@ -13,13 +13,13 @@ void Show(const Ref<GameObject>& go, bool on) {
 }
 }  // namespace
 
-ShopItem::ShopItem() {
+std::span<const Operation> ShopItem::Operations() {
   static const Operation kOperations[] = {
       {"SelectHere", &ShopItem::SelectHere},         {"UsHere", &ShopItem::UsHere},
       {"ShowAdToUnlock", &ShopItem::ShowAdToUnlock}, {"AfterRewardAd", &ShopItem::AfterRewardAd},
       {"CheckMyStatus", &ShopItem::CheckMyStatus},
   };
-  Expose(kOperations);
+  return kOperations;
 }
 
 void ShopItem::Awake() {

@@ -26,7 +26,8 @@ class ShopItem : public Behaviour {
 
   std::function<void(AdsManager::RewardAfter_Method)> ShowRewardAd;
 
-  ShopItem();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   // Button actions.
   void SelectHere();

@@ -23,7 +23,7 @@ GamePlaySoundManager* Sound() { return GamePlaySoundManager::Instance.Get(); }
 
 }  // namespace
 
-UIManager::UIManager() {
+std::span<const Operation> UIManager::Operations() {
   static const Operation kOperations[] = {
       {"EnableRevive", &UIManager::EnableRevive},
       {"WatchAdToRevive", &UIManager::WatchAdToRevive},
@@ -36,7 +36,7 @@ UIManager::UIManager() {
       {"Restart", &UIManager::Restart},
       {"OnHome", &UIManager::OnHome},
   };
-  Expose(kOperations);
+  return kOperations;
 }
 
 void UIManager::Awake() {

@@ -38,7 +38,8 @@ class UIManager : public Behaviour {
   // A full revive timer lasts 1 / kSaveDrain seconds of game time.
   static constexpr float kSaveDrain = 0.2f;
 
-  UIManager();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   // The run is paused: the pause panel of the live screens is showing. No
   // screens (a fixture without them) means not paused.

@@ -5,10 +5,13 @@
 
 namespace tw {
 
-UpdateController::UpdateController() {
-  Expose("UpdateApp", &UpdateController::UpdateApp);
-  Expose("CloseMenu", &UpdateController::CloseMenu);
-  Expose("LoadWait", &UpdateController::LoadWait);
+std::span<const Operation> UpdateController::Operations() {
+  static const Operation kOperations[] = {
+      {"UpdateApp", &UpdateController::UpdateApp},
+      {"CloseMenu", &UpdateController::CloseMenu},
+      {"LoadWait", &UpdateController::LoadWait},
+  };
+  return kOperations;
 }
 
 void UpdateController::Awake() { Instance = this; }

@@ -19,7 +19,8 @@ class UpdateController : public Behaviour {
   Ref<Text> Update_ButtonText;
   Ref<GameObject> PopUpObj;  // the prompt; its Animator has the trigger "UpdateBack"
 
-  UpdateController();
+  // What scheduled calls, animation events and buttons call by name.
+  static std::span<const Operation> Operations();
 
   void CheckForUpdate();
   // Button actions.
