@@ -269,6 +269,12 @@ detail::Pool& GameObject::StorageFor(const void* key, size_t size, size_t align)
 
 void* GameObject::Take(detail::Pool& pool) { return pool.Take(); }
 
+void GameObject::Bind(Behaviour& b, const BehaviourHooks& hooks) {
+  static constexpr char kStateKey = 0;
+  detail::Pool& pool = StorageFor(&kStateKey, sizeof(Behaviour::State), alignof(Behaviour::State));
+  b.state_ = ::new (pool.Take()) Behaviour::State{&hooks, &pool};
+}
+
 void GameObject::Attach(ComponentPtr c) {
   c->owner_ = this;
   Component* raw = c.get();
@@ -285,9 +291,16 @@ void GameObject::SetActive(bool on) {
 
 // ---------------------------------------------------------------- Behaviour
 
+Behaviour::~Behaviour() {
+  if (!state_) return;
+  detail::Pool* pool = state_->pool;
+  state_->~State();
+  pool->Give(state_);
+}
+
 const Operation* Behaviour::FindOp(std::string_view name) const {
-  if (hooks_ && hooks_->operations)
-    for (const Operation& op : hooks_->operations())
+  if (state_ && state_->hooks->operations)
+    for (const Operation& op : state_->hooks->operations())
       if (op.name == name) return &op;
   return nullptr;
 }

@@ -178,11 +178,12 @@ class Transform {
   friend class GameObject;
   Vec3 ToParentSpace(Vec3 worldDelta) const;
 
-  // The fields a move reads first, next to the owner's engine pointer.
-  GameObject* owner_;
-  Transform* parent_ = nullptr;
+  // What a move reads first, right after its object's engine pointer (see
+  // GameObject), so that the two seldom fall in different cache lines.
   Vec3 pos_, euler_, scale_{1, 1, 1};
   Mat3 rot_;  // cached from euler_
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 };
 
@@ -263,8 +264,6 @@ struct PhaseEntry {
 };
 template <class T>
 const BehaviourHooks& HooksOf();
-template <class T>
-void BindHooks(T& behaviour);
 
 // ---------------------------------------------------------------- game objects
 
@@ -297,7 +296,7 @@ class GameObject : public Object {
     detail::Pool& pool = StorageFor(&detail::kPoolKey<T>, sizeof(T), alignof(T));
     T* c = ::new (Take(pool)) T(std::forward<A>(args)...);
     static_cast<Component*>(c)->pool_ = &pool;
-    if constexpr (std::is_base_of_v<Behaviour, T>) BindHooks(*c);
+    if constexpr (std::is_base_of_v<Behaviour, T>) Bind(*c, HooksOf<T>());
     Attach(ComponentPtr(c));
     return *c;
   }
@@ -317,6 +316,7 @@ class GameObject : public Object {
   friend class Engine;
   friend class Transform;
   void Attach(ComponentPtr c);
+  void Bind(Behaviour& b, const BehaviourHooks& hooks);
   detail::Pool& StorageFor(const void* key, size_t size, size_t align);
   static void* Take(detail::Pool& pool);
 
@@ -442,6 +442,7 @@ class DragHandler {
 class Behaviour : public Component {
  public:
   Behaviour() { behaviour_ = true; }
+  ~Behaviour() override;
 
   // Lifecycle hooks, in the order the engine calls them.
   virtual void Awake() {}
@@ -490,7 +491,7 @@ class Behaviour : public Component {
     if (obj) Destroy(*obj, delay);
   }
 
-  bool Started() const { return started_; }
+  bool Started() const { return state_->started; }
 
  protected:
   void EngineAwake() override;
@@ -500,18 +501,24 @@ class Behaviour : public Component {
 
  private:
   friend class Engine;
-  template <class T>
-  friend void BindHooks(T&);
+  friend class GameObject;
   const Operation* FindOp(std::string_view name) const;
 
-  // Where the engine lists it, one entry per phase it takes part in.
   enum Phase { kStart, kFixedUpdate, kUpdate, kLateUpdate, kPause, kPhases };
   static constexpr uint32_t kUnlisted = ~uint32_t{0};
-  const BehaviourHooks* hooks_ = nullptr;
-  uint32_t slots_[kPhases] = {kUnlisted, kUnlisted, kUnlisted, kUnlisted, kUnlisted};
-  int liveRoutines_ = 0;  // its routines the engine has not yet stopped
-  bool started_ = false;
-  uint64_t cancelledBefore_ = 0;  // scheduled calls numbered below this are cancelled
+  // What the engine keeps of it, beside it rather than in it, so that a
+  // behaviour's own fields share a cache line with its object pointer: a
+  // frame's moves read those two and nothing of this.
+  struct State {
+    const BehaviourHooks* hooks;
+    detail::Pool* pool;            // where this goes back to
+    uint64_t cancelledBefore = 0;  // scheduled calls numbered below this are cancelled
+    // Where the engine lists it, one entry per phase it takes part in.
+    uint32_t slots[kPhases] = {kUnlisted, kUnlisted, kUnlisted, kUnlisted, kUnlisted};
+    int liveRoutines = 0;  // its routines the engine has not yet stopped
+    bool started = false;
+  };
+  State* state_ = nullptr;  // given as it is added to its object
 };
 
 template <class T>
@@ -586,11 +593,6 @@ const BehaviourHooks& HooksOf() {
       }()};
 #undef TW_HOOK
   return hooks;
-}
-
-template <class T>
-void BindHooks(T& behaviour) {
-  static_cast<Behaviour&>(behaviour).hooks_ = &HooksOf<T>();
 }
 
 }  // namespace tw

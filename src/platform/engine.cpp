@@ -115,9 +115,9 @@ void Engine::RunStarts() {
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = list[i].b;
     if (b && b->IsActiveAndEnabled()) {
-      b->started_ = true;
+      b->state_->started = true;
       list[i].b = nullptr;
-      b->slots_[Behaviour::kStart] = Behaviour::kUnlisted;
+      b->state_->slots[Behaviour::kStart] = Behaviour::kUnlisted;
       ++struckPhase_[Behaviour::kStart];
       SyncRuns(*b);
       b->Start();

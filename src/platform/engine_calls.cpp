@@ -29,14 +29,14 @@ void Engine::InsertScheduled(Scheduled&& s) {
 }
 
 bool Engine::Pending(const Scheduled& s) {
-  return !s.cancelled && s.alive->alive && s.seq >= s.target->cancelledBefore_;
+  return !s.cancelled && s.alive->alive && s.seq >= s.target->state_->cancelledBefore;
 }
 
 void Engine::CancelScheduled(Behaviour& b, std::string_view op) {
   // All of a behaviour's calls at once, as its destruction does: a mark on the
   // behaviour rather than a walk over every call of the scene.
   if (op.empty()) {
-    b.cancelledBefore_ = seq_;
+    b.state_->cancelledBefore = seq_;
     return;
   }
   for (auto* list : {&scheduled_, &firing_})
@@ -91,7 +91,7 @@ void Engine::StartRoutine(Behaviour& b, Routine r) {
     return;
   }
   routines_.push_back({&b, b.anchor_, h, false});
-  ++b.liveRoutines_;
+  ++b.state_->liveRoutines;
   size_t idx = routines_.size() - 1;
   h.resume();  // runs at once up to its first wait
   Park(routines_[idx]);
@@ -101,7 +101,7 @@ void Engine::Park(Running& r) {
   if (r.done) return;
   if (r.h.done()) {
     r.done = true;
-    --r.owner->liveRoutines_;  // alive: a routine's own run cannot tear its owner down
+    --r.owner->state_->liveRoutines;  // alive: a routine's own run cannot tear its owner down
     sweepRoutines_ = true;
     return;
   }
@@ -112,11 +112,11 @@ void Engine::Park(Running& r) {
 }
 
 void Engine::StopRoutines(Behaviour& b) {
-  if (b.liveRoutines_ == 0) return;  // most behaviours: no walk over every routine
+  if (b.state_->liveRoutines == 0) return;  // most behaviours: no walk over every routine
   for (auto& r : routines_)
     if (r.owner == &b && !r.done && r.alive->alive) {
       r.done = true;
-      --b.liveRoutines_;
+      --b.state_->liveRoutines;
       sweepRoutines_ = true;
     }
 }

@@ -270,7 +270,7 @@ void Engine::SetActiveTree(GameObject& go, bool parentActive) {
 // ---------------------------------------------------------------- phase lists
 
 void Engine::RegisterBehaviour(Behaviour& b) {
-  const BehaviourHooks& h = *b.hooks_;
+  const BehaviourHooks& h = *b.state_->hooks;
   List(b, Behaviour::kStart);
   if (h.fixedUpdate) List(b, Behaviour::kFixedUpdate);
   if (h.update) List(b, Behaviour::kUpdate);
@@ -280,19 +280,19 @@ void Engine::RegisterBehaviour(Behaviour& b) {
 
 // Listed idle: it runs once started (SyncRuns).
 void Engine::List(Behaviour& b, Behaviour::Phase p) {
-  b.slots_[p] = static_cast<uint32_t>(phases_[p].size());
+  b.state_->slots[p] = static_cast<uint32_t>(phases_[p].size());
   phases_[p].push_back({nullptr, &b});
 }
 
 // A behaviour runs in its phases once started, while enabled and active: its
 // entries then carry its hooks, else none.
 void Engine::SyncRuns(Behaviour& b) {
-  bool runs = b.started_ && b.enabled_ && b.owner_->activeInHierarchy_;
-  const BehaviourHooks& h = *b.hooks_;
+  bool runs = b.state_->started && b.enabled_ && b.owner_->activeInHierarchy_;
+  const BehaviourHooks& h = *b.state_->hooks;
   const BehaviourHooks::Fn hooks[] = {h.fixedUpdate, h.update, h.lateUpdate};
   for (int p = Behaviour::kFixedUpdate; p <= Behaviour::kLateUpdate; ++p)
-    if (b.slots_[p] != Behaviour::kUnlisted)
-      phases_[p][b.slots_[p]].fn = runs ? hooks[p - Behaviour::kFixedUpdate] : nullptr;
+    if (b.state_->slots[p] != Behaviour::kUnlisted)
+      phases_[p][b.state_->slots[p]].fn = runs ? hooks[p - Behaviour::kFixedUpdate] : nullptr;
 }
 
 void Engine::SyncObject(GameObject& go) {
@@ -302,12 +302,12 @@ void Engine::SyncObject(GameObject& go) {
 
 void Engine::Unlist(Behaviour& b) {
   for (int p = 0; p < Behaviour::kPhases; ++p) {
-    if (b.slots_[p] == Behaviour::kUnlisted) continue;
+    if (b.state_->slots[p] == Behaviour::kUnlisted) continue;
     ++teardownVisits_;
-    PhaseEntry& e = phases_[p][b.slots_[p]];
+    PhaseEntry& e = phases_[p][b.state_->slots[p]];
     e.b = nullptr;
     e.fn = nullptr;
-    b.slots_[p] = Behaviour::kUnlisted;
+    b.state_->slots[p] = Behaviour::kUnlisted;
     ++struckPhase_[p];
   }
 }
@@ -321,7 +321,7 @@ void Engine::SqueezePhase(Behaviour::Phase p, bool counted) {
   size_t kept = 0;
   for (PhaseEntry& e : list)
     if (e.b) {
-      e.b->slots_[p] = static_cast<uint32_t>(kept);
+      e.b->state_->slots[p] = static_cast<uint32_t>(kept);
       list[kept++] = e;
     }
   list.resize(kept);
@@ -403,7 +403,7 @@ void Engine::Teardown(GameObject& root) {
         auto* b = static_cast<Behaviour*>(raw);
         Unlist(*b);
         // Its routines read as dead through their anchor; the sweep frees them.
-        if (b->liveRoutines_ > 0) sweepRoutines_ = true;
+        if (b->state_->liveRoutines > 0) sweepRoutines_ = true;
       }
       if (auto* col = dynamic_cast<Collider2D*>(raw)) physics_.Forget(*col);
       if (auto* a = dynamic_cast<Animator*>(raw)) Strike(animators_, a, struckAnimators_);

@@ -23,7 +23,7 @@ class Pool {
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
   ~Pool() {
-    for (std::byte* c : chunks_) ::operator delete(c, std::align_val_t(align_));
+    for (std::byte* c : chunks_) ::operator delete(c, ChunkAlign());
   }
 
   void* Take() {
@@ -48,11 +48,15 @@ class Pool {
     // Small first chunks for the many types a scene holds once; larger ones
     // for the types it holds many of.
     size_t slots = chunks_.size() < 8 ? size_t{4} << chunks_.size() : 1024;
-    auto* c = static_cast<std::byte*>(::operator new(slots* size_, std::align_val_t(align_)));
+    auto* c = static_cast<std::byte*>(::operator new(slots* size_, ChunkAlign()));
     chunks_.push_back(c);
     next_ = c;
     left_ = slots;
   }
+
+  // Chunks start on a cache line, so that a slot of a line's size (a small
+  // behaviour) sits in one line.
+  std::align_val_t ChunkAlign() const { return std::align_val_t(std::max<size_t>(align_, 64)); }
 
   size_t align_, size_;
   std::vector<std::byte*> chunks_;
