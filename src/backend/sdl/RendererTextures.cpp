@@ -4,7 +4,6 @@
 
 #include "backend/sdl/RendererImpl.h"
 #include "backend/sdl/Resample.h"
-#include "platform/memory.h"
 
 namespace tw {
 
@@ -224,8 +223,9 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
         ResampleArgb(Source(st, pic), w, h, mirror, copy->pixels);
         st.dropSource = world && pic.ResidentBytes() >= kDropSourceBytes;
         // Drawn once a frame, it needs its source no more this frame: it goes
-        // now rather than beside every other picture's new copy.
-        if (st.dropSource && st.lastDraws == 1 && DropSource(st)) ReturnFreedMemory();
+        // now rather than beside every other picture's new copy (and the
+        // frame's one trim hands the memory back).
+        if (st.dropSource && st.lastDraws == 1 && DropSource(st)) trimDue = true;
         sdl::LayOut({copy->pixels.data(), w, h, false, nullptr}, copy->layout);
         copy->layout.spans.shrink_to_fit();
       }
