@@ -5,6 +5,7 @@
 //   "ПАУЗА"});
 // Every list has one entry per language, which the array type enforces.
 #pragma once
+#include <algorithm>
 #include <array>
 
 #include "game/screens/LanguageController.h"
@@ -20,8 +21,7 @@ using Localised = std::array<const char*, kLanguageCount>;
 
 inline LanguageController& Localise(Text& label, const Localised& strings) {
   auto& lc = label.GetGameObject().AddComponent<LanguageController>();
-  for (int i = 0; i < kLanguageCount; ++i)
-    lc.MyStrings[static_cast<size_t>(i)] = strings[static_cast<size_t>(i)];
+  std::copy(strings.begin(), strings.end(), lc.MyStrings.begin());
   label.SetStaticText(strings[0]);
   return lc;
 }

@@ -269,7 +269,7 @@ detail::Pool& GameObject::StorageFor(const void* key, size_t size, size_t align)
 
 void* GameObject::Take(detail::Pool& pool) { return pool.Take(); }
 
-void GameObject::Bind(Behaviour& b, const BehaviourHooks& hooks) {
+void GameObject::GiveState(Behaviour& b, const BehaviourHooks& hooks) {
   static constexpr char kStateKey = 0;
   detail::Pool& pool = StorageFor(&kStateKey, sizeof(Behaviour::State), alignof(Behaviour::State));
   b.state_ = ::new (pool.Take()) Behaviour::State{&hooks, &pool};

@@ -296,7 +296,7 @@ class GameObject : public Object {
     detail::Pool& pool = StorageFor(&detail::kPoolKey<T>, sizeof(T), alignof(T));
     T* c = ::new (Take(pool)) T(std::forward<A>(args)...);
     static_cast<Component*>(c)->pool_ = &pool;
-    if constexpr (std::is_base_of_v<Behaviour, T>) Bind(*c, HooksOf<T>());
+    if constexpr (std::is_base_of_v<Behaviour, T>) GiveState(*c, HooksOf<T>());
     Attach(ComponentPtr(c));
     return *c;
   }
@@ -316,7 +316,7 @@ class GameObject : public Object {
   friend class Engine;
   friend class Transform;
   void Attach(ComponentPtr c);
-  void Bind(Behaviour& b, const BehaviourHooks& hooks);
+  void GiveState(Behaviour& b, const BehaviourHooks& hooks);  // its record, from a pool
   detail::Pool& StorageFor(const void* key, size_t size, size_t align);
   static void* Take(detail::Pool& pool);
 
