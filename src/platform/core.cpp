@@ -123,49 +123,56 @@ Vec3 Mat3::ToEuler() const {
 // ---------------------------------------------------------------- Transform
 
 void Transform::SetLocalEulerAngles(Vec3 degrees) {
-  euler_ = degrees;
-  rot_ = Mat3::FromEuler(degrees);
+  rest_->euler = degrees;
+  rest_->rot = Mat3::FromEuler(degrees);
 }
 
-Mat3 Transform::Rotation() const { return parent_ ? parent_->Rotation() * rot_ : rot_; }
+Mat3 Transform::Rotation() const {
+  Transform* p = Parent();
+  return p ? p->Rotation() * rest_->rot : rest_->rot;
+}
 
 Mat3 Transform::WorldLinear() const {
-  Mat3 local = rot_ * Mat3::Scale(scale_);
-  return parent_ ? parent_->WorldLinear() * local : local;
+  Mat3 local = rest_->rot * Mat3::Scale(rest_->scale);
+  Transform* p = Parent();
+  return p ? p->WorldLinear() * local : local;
 }
 
 Vec3 Transform::Position() const {
-  return parent_ ? parent_->Position() + parent_->WorldLinear() * pos_ : pos_;
+  Transform* p = Parent();
+  return p ? p->Position() + p->WorldLinear() * pos_ : pos_;
 }
 
 void Transform::SetPosition(Vec3 world) {
-  pos_ = parent_ ? parent_->WorldLinear().Inverse() * (world - parent_->Position()) : world;
+  Transform* p = Parent();
+  pos_ = p ? p->WorldLinear().Inverse() * (world - p->Position()) : world;
 }
 
 Vec3 Transform::ToParentSpace(Vec3 worldDelta) const {
-  return parent_ ? parent_->WorldLinear().Inverse() * worldDelta : worldDelta;
+  Transform* p = Parent();
+  return p ? p->WorldLinear().Inverse() * worldDelta : worldDelta;
 }
 
 Vec3 Transform::LossyScale() const {
-  Vec3 s = scale_;
-  for (Transform* p = parent_; p; p = p->parent_)
-    s = {s.x * p->scale_.x, s.y * p->scale_.y, s.z * p->scale_.z};
+  Vec3 s = rest_->scale;
+  for (Transform* p = Parent(); p; p = p->Parent())
+    s = {s.x * p->rest_->scale.x, s.y * p->rest_->scale.y, s.z * p->rest_->scale.z};
   return s;
 }
 
 void Transform::Rotate(Vec3 degrees) {
-  SetLocalEulerAngles((rot_ * Mat3::FromEuler(degrees)).ToEuler());
+  SetLocalEulerAngles((rest_->rot * Mat3::FromEuler(degrees)).ToEuler());
 }
 
 Transform* Transform::Root() {
   Transform* t = this;
-  while (t->parent_) t = t->parent_;
+  while (t->Parent()) t = t->Parent();
   return t;
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
-  if (parent == parent_) return;
-  for (Transform* p = parent; p; p = p->parent_)
+  if (parent == Parent()) return;
+  for (Transform* p = parent; p; p = p->Parent())
     TW_CHECK(p != this, "SetParent would make an object its own ancestor");
   Vec3 worldPos{}, lossy{};
   Mat3 worldRot;
@@ -174,35 +181,35 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     worldRot = Rotation();
     lossy = LossyScale();
   }
-  if (parent_) {
-    auto& sib = parent_->children_;
+  if (Parent()) {
+    auto& sib = Parent()->rest_->children;
     sib.erase(std::find(sib.begin(), sib.end(), this));
   }
-  parent_ = parent;
-  if (parent_)
-    detail::PushRecycled(parent_->children_, this,
-                         detail::EngineAccess::SpareChildren(*owner_->engine_));
+  rest_->parent = parent;
+  if (Parent())
+    detail::PushRecycled(Parent()->rest_->children, this,
+                         detail::EngineAccess::SpareChildren(GetGameObject().GetEngine()));
   if (keepWorld) {
     SetPosition(worldPos);
-    Mat3 pr = parent_ ? parent_->Rotation() : Mat3{};
+    Mat3 pr = Parent() ? Parent()->Rotation() : Mat3{};
     SetLocalEulerAngles((pr.Transposed() * worldRot).ToEuler());
-    Vec3 ps = parent_ ? parent_->LossyScale() : Vec3{1, 1, 1};
+    Vec3 ps = Parent() ? Parent()->LossyScale() : Vec3{1, 1, 1};
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
-    scale_ = {div(lossy.x, ps.x), div(lossy.y, ps.y), div(lossy.z, ps.z)};
+    rest_->scale = {div(lossy.x, ps.x), div(lossy.y, ps.y), div(lossy.z, ps.z)};
   }
-  detail::EngineAccess::OnReparented(*owner_->engine_, *owner_);
+  detail::EngineAccess::OnReparented(GetGameObject().GetEngine(), GetGameObject());
 }
 
 Transform* Transform::GetChild(int index) const {
   TW_CHECK(index >= 0 && index < ChildCount(), "GetChild: index out of range");
-  return children_[static_cast<size_t>(index)];
+  return rest_->children[static_cast<size_t>(index)];
 }
 
 Transform* Transform::Find(std::string_view name) const {
   size_t slash = name.find('/');
   std::string_view head = name.substr(0, slash);
-  for (Transform* c : children_) {
-    if (c->owner_->Name() != head) continue;
+  for (Transform* c : rest_->children) {
+    if (c->GetGameObject().Name() != head) continue;
     if (slash == std::string_view::npos) return c;
     if (Transform* t = c->Find(name.substr(slash + 1))) return t;
   }
@@ -210,21 +217,21 @@ Transform* Transform::Find(std::string_view name) const {
 }
 
 int Transform::SiblingIndex() const {
-  if (!parent_) return 0;
-  auto& sib = parent_->children_;
+  if (!Parent()) return 0;
+  auto& sib = Parent()->rest_->children;
   return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
-  if (!parent_) return;
-  auto& sib = parent_->children_;
+  if (!Parent()) return;
+  auto& sib = Parent()->rest_->children;
   sib.erase(std::find(sib.begin(), sib.end(), this));
   index = std::clamp(index, 0, static_cast<int>(sib.size()));
   sib.insert(sib.begin() + index, const_cast<Transform*>(this));
 }
 
 bool Transform::IsChildOf(const Transform& other) const {
-  for (const Transform* t = this; t; t = t->parent_)
+  for (const Transform* t = this; t; t = t->Parent())
     if (t == &other) return true;
   return false;
 }
@@ -254,13 +261,17 @@ void ComponentDelete::operator()(Component* c) const {
   pool->Give(storage);
 }
 
-GameObject::GameObject(Engine& engine, const std::string& name, const std::string& tag)
-    : engine_(&engine), transform_(*this), name_(&name), tag_(&tag) {}
+static_assert(sizeof(GameObject) <= 64, "an object's hot part is one cache line");
+
+GameObject::GameObject(Engine& engine, detail::ObjectRest& rest)
+    : engine_(&engine), transform_(rest) {
+  rest.owner = this;
+}
 
 GameObject::~GameObject() = default;
 
 void GameObject::SetTag(std::string_view tag) {
-  tag_ = &detail::EngineAccess::Intern(*engine_, tag);
+  Rest().tag = &detail::EngineAccess::Intern(*engine_, tag);
 }
 
 detail::Pool& GameObject::StorageFor(const void* key, size_t size, size_t align) {
@@ -279,7 +290,8 @@ void GameObject::Attach(ComponentPtr c) {
   c->owner_ = this;
   Component* raw = c.get();
   detail::EngineAccess::Adopt(*engine_, *raw);
-  detail::PushRecycled(components_, std::move(c), detail::EngineAccess::SpareComponents(*engine_));
+  detail::PushRecycled(Rest().components, std::move(c),
+                       detail::EngineAccess::SpareComponents(*engine_));
   if (activeInHierarchy_) detail::EngineAccess::WakeComponent(*engine_, *raw);
 }
 

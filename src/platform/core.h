@@ -133,20 +133,47 @@ struct Mat3 {
   Vec3 ToEuler() const;  // of a pure rotation, in 0..360
 };
 
+class Component;
+class Transform;
+
+// Components live in the engine's per-type storage; this gives it back.
+struct ComponentDelete {
+  void operator()(Component* c) const;
+};
+using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
+
+namespace detail {
+// What a frame's moves do not read of an object and its transform, kept in a
+// record of its own so that the objects themselves sit 64 bytes apart and a
+// loop over many of them reads one dense line each.
+struct ObjectRest {
+  ObjectRest(const std::string& name, const std::string& tag) : name(&name), tag(&tag) {}
+  GameObject* owner = nullptr;
+  Transform* parent = nullptr;
+  Vec3 euler, scale{1, 1, 1};
+  Mat3 rot;  // cached from euler
+  std::vector<Transform*> children;
+  const std::string* name;  // the engine's shared copies (see Engine::Create)
+  const std::string* tag;
+  std::string ownName;  // a name given by SetName
+  std::vector<ComponentPtr> components;
+};
+}  // namespace detail
+
 // Placement of an object: local position, rotation (Euler degrees) and scale
 // relative to the parent; world values through the chain of parents.
 // Children are ordered; the sibling position counts inactive siblings too.
 class Transform {
  public:
-  explicit Transform(GameObject& owner) : owner_(&owner) {}
-  GameObject& GetGameObject() const { return *owner_; }
+  explicit Transform(detail::ObjectRest& rest) : rest_(&rest) {}
+  GameObject& GetGameObject() const { return *rest_->owner; }
 
   Vec3 LocalPosition() const { return pos_; }
   void SetLocalPosition(Vec3 p) { pos_ = p; }
-  Vec3 LocalEulerAngles() const { return euler_; }
+  Vec3 LocalEulerAngles() const { return rest_->euler; }
   void SetLocalEulerAngles(Vec3 degrees);
-  Vec3 LocalScale() const { return scale_; }
-  void SetLocalScale(Vec3 s) { scale_ = s; }
+  Vec3 LocalScale() const { return rest_->scale; }
+  void SetLocalScale(Vec3 s) { rest_->scale = s; }
 
   Vec3 Position() const;
   void SetPosition(Vec3 world);
@@ -161,11 +188,11 @@ class Transform {
   // Turns about the object's own axes by Euler degrees.
   void Rotate(Vec3 degrees);
 
-  Transform* Parent() const { return parent_; }
+  Transform* Parent() const { return rest_->parent; }
   Transform* Root();
   // keepWorld: keep the world placement (recomputing the locals), else keep the locals.
   void SetParent(Transform* parent, bool keepWorld = true);
-  int ChildCount() const { return static_cast<int>(children_.size()); }
+  int ChildCount() const { return static_cast<int>(rest_->children.size()); }
   Transform* GetChild(int index) const;
   // A direct child by name (inactive ones too); "a/b" walks down.
   Transform* Find(std::string_view name) const;
@@ -178,13 +205,8 @@ class Transform {
   friend class GameObject;
   Vec3 ToParentSpace(Vec3 worldDelta) const;
 
-  // What a move reads first, right after its object's engine pointer (see
-  // GameObject), so that the two seldom fall in different cache lines.
-  Vec3 pos_, euler_, scale_{1, 1, 1};
-  Mat3 rot_;  // cached from euler_
-  GameObject* owner_;
-  Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  Vec3 pos_;  // what a move reads, in its object's line with the engine pointer
+  detail::ObjectRest* rest_;
 };
 
 // ---------------------------------------------------------------- components
@@ -222,12 +244,6 @@ class Component : public Object {
   bool awoken_ = false;
   bool behaviour_ = false;
 };
-
-// Components live in the engine's per-type storage; this gives it back.
-struct ComponentDelete {
-  void operator()(Component* c) const;
-};
-using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
 
 // A named operation of a behaviour type: what scheduled calls, animation
 // events and buttons call by name. A type offers its own in a table, from a
@@ -269,18 +285,18 @@ const BehaviourHooks& HooksOf();
 
 class GameObject : public Object {
  public:
-  // `name` and `tag` are the engine's shared copies (see Engine::Create).
-  GameObject(Engine& engine, const std::string& name, const std::string& tag);
+  // The engine makes objects with their records (see Engine::Create).
+  GameObject(Engine& engine, detail::ObjectRest& rest);
   ~GameObject() override;
 
-  const std::string& Name() const { return *name_; }
+  const std::string& Name() const { return *Rest().name; }
   void SetName(std::string name) {
-    ownName_ = std::move(name);
-    name_ = &ownName_;
+    Rest().ownName = std::move(name);
+    Rest().name = &Rest().ownName;
   }
-  const std::string& Tag() const { return *tag_; }
+  const std::string& Tag() const { return *Rest().tag; }
   void SetTag(std::string_view tag);
-  bool CompareTag(std::string_view tag) const { return *tag_ == tag; }
+  bool CompareTag(std::string_view tag) const { return *Rest().tag == tag; }
 
   bool ActiveSelf() const { return activeSelf_; }
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
@@ -302,13 +318,13 @@ class GameObject : public Object {
   }
   template <class T>
   T* GetComponent() const {
-    for (auto& c : components_)
+    for (auto& c : Rest().components)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   T* GetComponentInChildren() const;  // this object first, then its subtree
-  const std::vector<ComponentPtr>& Components() const { return components_; }
+  const std::vector<ComponentPtr>& Components() const { return Rest().components; }
 
   bool MarkedForDestroy() const { return doomed_; }
 
@@ -320,20 +336,19 @@ class GameObject : public Object {
   detail::Pool& StorageFor(const void* key, size_t size, size_t align);
   static void* Take(detail::Pool& pool);
 
-  // First what a frame's moves read: the engine (its clock) and the transform.
+  detail::ObjectRest& Rest() const { return *transform_.rest_; }
+
+  // 64 bytes in all: what a frame's moves read (the engine, for its clock, and
+  // the position) and the flags the engine tests, with the rest in the record.
   Engine* engine_;
   Transform transform_;
   uint32_t slot_ = 0;  // its place in the engine's list of objects
-  const std::string* name_;
-  const std::string* tag_;
-  std::string ownName_;  // a name given by SetName
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = false;  // true once born and active with all ancestors
-  bool born_ = false;               // its lifecycle has started
-  bool waking_ = false;             // made in the build now ending; components not yet woken
-  bool doomed_ = false;             // destruction is pending
-  bool survives_ = false;           // kept across scene loads
-  std::vector<ComponentPtr> components_;
+  bool activeSelf_ : 1 = true;
+  bool activeInHierarchy_ : 1 = false;  // true once born and active with all ancestors
+  bool born_ : 1 = false;               // its lifecycle has started
+  bool waking_ : 1 = false;             // made in the build now ending; components not yet woken
+  bool doomed_ : 1 = false;             // destruction is pending
+  bool survives_ : 1 = false;           // kept across scene loads
 };
 
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }

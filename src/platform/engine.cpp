@@ -16,8 +16,10 @@ Engine::Engine(uint64_t seed)
       app_(log_),
       ui_(*this),
       physics_(*this),
-      // On cache-line boundaries: what a move reads of an object is in its first line.
+      // On cache-line boundaries, one line an object.
       objectPool_(std::make_unique<detail::Pool>(sizeof(GameObject), 64)),
+      restPool_(
+          std::make_unique<detail::Pool>(sizeof(detail::ObjectRest), alignof(detail::ObjectRest))),
       untagged_(&Intern("Untagged")) {
   objects_.reserve(512);
   for (auto& list : phases_) list.reserve(512);
@@ -94,7 +96,7 @@ void Engine::ApplySceneLoad() {
   prefs_.Flush();
   for (size_t i = 0; i < objects_.size(); ++i) {
     GameObject* o = objects_[i];
-    if (o && !o->transform_.parent_ && !o->survives_) Teardown(*o);
+    if (o && !o->transform_.Parent() && !o->survives_) Teardown(*o);
   }
   Compact();
   doomed_.erase(

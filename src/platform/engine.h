@@ -244,6 +244,7 @@ class Engine {
   // storage, its anchor once no handle holds it, its lists' capacity) serves
   // the next one.
   std::unique_ptr<detail::Pool> objectPool_;
+  std::unique_ptr<detail::Pool> restPool_;  // the objects' records (ObjectRest)
   std::unordered_map<const void*, std::unique_ptr<detail::Pool>> pools_;
   std::unordered_map<std::string_view, std::unique_ptr<std::string>> names_;
   const std::string* untagged_ = nullptr;

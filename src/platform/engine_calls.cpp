@@ -154,16 +154,16 @@ void Engine::RunRoutines() {
 
 void Engine::SendTriggerEnter(GameObject& self, Collider2D& other) {
   Ref<Collider2D> keep(&other);
-  size_t n = self.components_.size();
+  size_t n = self.Rest().components.size();
   for (size_t i = 0; i < n && keep; ++i)
-    if (Component* c = self.components_[i].get(); c->behaviour_ && c->IsActiveAndEnabled())
+    if (Component* c = self.Rest().components[i].get(); c->behaviour_ && c->IsActiveAndEnabled())
       static_cast<Behaviour*>(c)->OnTriggerEnter(other);
 }
 
 void Engine::SendOperation(GameObject& go, std::string_view op) {
-  size_t n = go.components_.size();
+  size_t n = go.Rest().components.size();
   for (size_t i = 0; i < n; ++i)
-    if (Component* c = go.components_[i].get(); c->behaviour_) {
+    if (Component* c = go.Rest().components[i].get(); c->behaviour_) {
       auto* b = static_cast<Behaviour*>(c);
       if (b->HasOperation(op)) b->Call(op);
     }

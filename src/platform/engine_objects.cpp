@@ -84,13 +84,14 @@ void Engine::GiveScratch(std::vector<GameObject*>&& v) {
 // ---------------------------------------------------------------- objects
 
 GameObject& Engine::Create(std::string_view name, GameObject* parent) {
-  GameObject& go = *::new (objectPool_->Take()) GameObject(*this, Intern(name), *untagged_);
+  auto& rest = *::new (restPool_->Take()) detail::ObjectRest(Intern(name), *untagged_);
+  GameObject& go = *::new (objectPool_->Take()) GameObject(*this, rest);
   go.anchor_ = NewAnchor();
   objects_.push_back(&go);
   go.slot_ = static_cast<uint32_t>(objects_.size() - 1);
   if (parent) {
-    go.transform_.parent_ = &parent->transform_;
-    detail::PushRecycled(parent->transform_.children_, &go.transform_, spareChildren_);
+    go.Rest().parent = &parent->transform_;
+    detail::PushRecycled(parent->Rest().children, &go.transform_, spareChildren_);
   }
   if (buildDepth_ > 0) {
     unborn_.push_back(&go);
@@ -122,12 +123,12 @@ void Engine::EndBuild(size_t first) {
   sorted.assign(batch.begin(), batch.end());
   std::sort(sorted.begin(), sorted.end());
   for (GameObject* g : batch) {
-    Transform* p = g->transform_.parent_;
+    Transform* p = g->transform_.Parent();
     if (!p || !std::binary_search(sorted.begin(), sorted.end(), &p->GetGameObject()))
       roots.push_back(g);
   }
   for (GameObject* g : roots) {
-    Transform* p = g->transform_.parent_;
+    Transform* p = g->transform_.Parent();
     MarkActive(*g, p ? p->GetGameObject().activeInHierarchy_ : true);
   }
   for (GameObject* g : roots)
@@ -143,8 +144,7 @@ void Engine::MarkActive(GameObject& go, bool parentActive) {
   if (!go.waking_) return;  // an older object under a new one follows in WakeTree
   go.activeInHierarchy_ = go.activeSelf_ && parentActive;
   SyncObject(go);
-  for (Transform* c : go.transform_.children_)
-    MarkActive(c->GetGameObject(), go.activeInHierarchy_);
+  for (Transform* c : go.Rest().children) MarkActive(c->GetGameObject(), go.activeInHierarchy_);
 }
 
 void Engine::WakeTree(GameObject& go) {
@@ -155,11 +155,11 @@ void Engine::WakeTree(GameObject& go) {
   go.waking_ = false;
   // A hook may already have woken some (AddComponent, or a flip of the
   // object's activity); those are not woken twice.
-  size_t n = go.components_.size();
+  size_t n = go.Rest().components.size();
   for (size_t i = 0; i < n && go.activeInHierarchy_; ++i)
-    if (!go.components_[i]->awoken_) WakeComponent(*go.components_[i]);
-  for (size_t i = 0; i < go.transform_.children_.size(); ++i)
-    WakeTree(go.transform_.children_[i]->GetGameObject());
+    if (!go.Rest().components[i]->awoken_) WakeComponent(*go.Rest().components[i]);
+  for (size_t i = 0; i < go.Rest().children.size(); ++i)
+    WakeTree(go.Rest().children[i]->GetGameObject());
 }
 
 GameObject& Engine::Instantiate(const Template& t, GameObject* parent) {
@@ -184,7 +184,7 @@ void Engine::Warm(std::span<const Template* const> templates, int copies) {
   sorted.assign(made.begin(), made.end());
   std::sort(sorted.begin(), sorted.end());
   for (GameObject* g : made) {
-    Transform* p = g->transform_.parent_;
+    Transform* p = g->transform_.Parent();
     if (!p || !std::binary_search(sorted.begin(), sorted.end(), &p->GetGameObject()))
       roots.push_back(g);
   }
@@ -208,19 +208,19 @@ void Engine::Destroy(GameObject& obj, float delay) {
 }
 
 void Engine::DontDestroyOnLoad(GameObject& obj) {
-  TW_CHECK(!obj.transform_.parent_, "only a root object can survive scene loads");
+  TW_CHECK(!obj.transform_.Parent(), "only a root object can survive scene loads");
   obj.survives_ = true;
 }
 
 GameObject* Engine::Find(std::string_view name) const {
   for (GameObject* o : objects_)
-    if (o && o->activeInHierarchy_ && *o->name_ == name) return o;
+    if (o && o->activeInHierarchy_ && o->Name() == name) return o;
   return nullptr;
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
   for (GameObject* o : objects_)
-    if (o && o->activeInHierarchy_ && *o->tag_ == tag) return o;
+    if (o && o->activeInHierarchy_ && o->Tag() == tag) return o;
   return nullptr;
 }
 
@@ -239,7 +239,7 @@ void Engine::WakeComponent(Component& c) {
 
 void Engine::RefreshActive(GameObject& go) {
   if (!go.born_) return;
-  Transform* p = go.transform_.parent_;
+  Transform* p = go.transform_.Parent();
   SetActiveTree(go, p ? p->GetGameObject().activeInHierarchy_ : true);
 }
 
@@ -251,9 +251,9 @@ void Engine::SetActiveTree(GameObject& go, bool parentActive) {
     go.activeInHierarchy_ = now;
     SyncObject(go);
     // Components added by a hook during this loop are woken by AddComponent.
-    size_t n = go.components_.size();
+    size_t n = go.Rest().components.size();
     for (size_t i = 0; i < n && go.activeInHierarchy_ == now; ++i) {
-      Component& c = *go.components_[i];
+      Component& c = *go.Rest().components[i];
       if (now) {
         WakeComponent(c);
         continue;
@@ -263,8 +263,8 @@ void Engine::SetActiveTree(GameObject& go, bool parentActive) {
       if (c.behaviour_) StopRoutines(static_cast<Behaviour&>(c));
     }
   }
-  for (size_t i = 0; i < go.transform_.children_.size(); ++i)
-    SetActiveTree(go.transform_.children_[i]->GetGameObject(), go.activeInHierarchy_);
+  for (size_t i = 0; i < go.Rest().children.size(); ++i)
+    SetActiveTree(go.Rest().children[i]->GetGameObject(), go.activeInHierarchy_);
 }
 
 // ---------------------------------------------------------------- phase lists
@@ -296,7 +296,7 @@ void Engine::SyncRuns(Behaviour& b) {
 }
 
 void Engine::SyncObject(GameObject& go) {
-  for (auto& c : go.components_)
+  for (auto& c : go.Rest().components)
     if (c->behaviour_ && c->awoken_) SyncRuns(static_cast<Behaviour&>(*c));
 }
 
@@ -366,7 +366,7 @@ void Engine::Squeeze(V& list, size_t& struck) {
 void Engine::CollectTree(GameObject& go, std::vector<GameObject*>& out) {
   ++teardownVisits_;
   out.push_back(&go);
-  for (Transform* c : go.transform_.children_) CollectTree(c->GetGameObject(), out);
+  for (Transform* c : go.Rest().children) CollectTree(c->GetGameObject(), out);
 }
 
 // Teardown of one subtree: OnDisable child before parent, OnDestroy parent
@@ -380,22 +380,22 @@ void Engine::Teardown(GameObject& root) {
     if (!g.activeInHierarchy_) continue;
     g.activeInHierarchy_ = false;
     SyncObject(g);
-    for (auto& c : g.components_)
+    for (auto& c : g.Rest().components)
       if (c->awoken_ && c->enabled_) c->EngineDisable();
   }
   for (GameObject* g : tree)
-    for (auto& c : g->components_)
+    for (auto& c : g->Rest().components)
       if (c->awoken_) c->EngineDestroy();
 
-  if (Transform* p = root.transform_.parent_) {
-    auto& sib = p->children_;
+  if (Transform* p = root.transform_.Parent()) {
+    auto& sib = p->rest_->children;
     auto at = std::find(sib.begin(), sib.end(), &root.transform_);
     teardownVisits_ += static_cast<uint64_t>(at - sib.begin()) + 1;
     sib.erase(at);
-    root.transform_.parent_ = nullptr;
+    root.Rest().parent = nullptr;
   }
   for (GameObject* g : tree) {
-    for (auto& c : g->components_) {
+    for (auto& c : g->Rest().components) {
       Component* raw = c.get();
       c->anchor_->alive = false;
       ++teardownVisits_;
@@ -434,11 +434,14 @@ void Engine::Teardown(GameObject& root) {
 
 // Its storage, anchors and lists go back for the objects made after it.
 void Engine::FreeObject(GameObject& g) {
-  for (auto& c : g.components_) deadAnchors_.push_back(std::move(c->anchor_));
+  for (auto& c : g.Rest().components) deadAnchors_.push_back(std::move(c->anchor_));
   // In order, as the object's own destruction would.
-  spareComponents_.Keep(g.components_);
-  spareChildren_.Keep(g.transform_.children_);
+  spareComponents_.Keep(g.Rest().components);
+  spareChildren_.Keep(g.Rest().children);
   deadAnchors_.push_back(std::move(g.anchor_));
+  detail::ObjectRest& rest = g.Rest();
+  rest.~ObjectRest();
+  restPool_->Give(&rest);
   g.~GameObject();
   objectPool_->Give(&g);
 }
