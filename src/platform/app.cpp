@@ -38,6 +38,7 @@ bool AppServices::OpenLink(const std::string& url) {
 void Dispatcher::Post(std::function<void()> f) {
   std::lock_guard lock(mu_);
   pending_.push_back(std::move(f));
+  posted_.store(true, std::memory_order_release);
 }
 
 void Dispatcher::Hold() {
@@ -65,8 +66,10 @@ int Dispatcher::Holds() const {
 }
 
 void Dispatcher::Drain() {
+  if (!posted_.load(std::memory_order_acquire)) return;
   {
     std::lock_guard lock(mu_);
+    posted_.store(false, std::memory_order_relaxed);
     if (pending_.empty()) return;
     running_.swap(pending_);
   }

@@ -2,6 +2,7 @@
 // opener, app state (background/foreground) and the main-thread dispatcher
 // through which SDK stand-ins hand work back from their own threads.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -84,6 +85,7 @@ class Dispatcher {
 
  private:
   mutable std::mutex mu_;
+  std::atomic<bool> posted_{false};  // something waits in pending_: a frame without takes no lock
   std::condition_variable released_;
   int holds_ = 0;
   std::vector<std::function<void()>> pending_, running_;

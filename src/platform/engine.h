@@ -191,7 +191,10 @@ class Engine {
   void List(Behaviour& b, Behaviour::Phase p);
   void Unlist(Behaviour& b);
   void SyncObject(GameObject& go);
-  void SqueezePhase(Behaviour::Phase p, bool counted);
+  void SqueezePhase(Behaviour::Phase p, bool counted) {
+    if (struckPhase_[p] != 0) SqueezeStruck(p, counted);
+  }
+  void SqueezeStruck(Behaviour::Phase p, bool counted);
   void FreeObject(GameObject& g);
   std::shared_ptr<Anchor> NewAnchor();
   std::vector<GameObject*> TakeScratch();

@@ -313,10 +313,10 @@ void Engine::Unlist(Behaviour& b) {
 }
 
 // Closes the holes in a phase list, keeping its order (see Squeeze).
-void Engine::SqueezePhase(Behaviour::Phase p, bool counted) {
+void Engine::SqueezeStruck(Behaviour::Phase p, bool counted) {
   std::vector<PhaseEntry>& list = phases_[p];
   size_t& struck = struckPhase_[p];
-  if (struck == 0 || (counted && struck * 4 < list.size())) return;
+  if (counted && struck * 4 < list.size()) return;
   if (counted) teardownVisits_ += list.size();
   size_t kept = 0;
   for (PhaseEntry& e : list)
