@@ -146,6 +146,46 @@ TEST(Handles, AnObjectMadeInTheStorageOfADestroyedOneIsNotReachedThroughTheOldOn
   EXPECT_EQ(e.Find("Hazard"), fresh);
 }
 
+// An object's names, placement, children and components sit in a record of
+// their own, handed on like the object's storage: the next object starts clean.
+TEST(Handles, AnObjectMadeWhereADestroyedOneWasStartsWithNoneOfItsState) {
+  QuietEngine e;
+  GameObject *old = nullptr, *child = nullptr;
+  e.Build([&] {
+    old = &e.Create("Hazard");
+    old->SetName("Renamed");
+    old->SetTag("Enemy");
+    Transform& t = old->GetTransform();
+    t.SetLocalPosition({3, 4, 5});
+    t.SetLocalEulerAngles({0, 180, 0});
+    t.SetLocalScale({2, 2, 2});
+    child = &e.Create("Child", old);
+    old->AddComponent<Pinger>();
+  });
+  const GameObject* used[] = {old, child};
+  e.Destroy(*old);
+  e.Frame(kFrame);
+
+  GameObject* fresh = nullptr;
+  e.Build([&] { fresh = &e.Create("Bird"); });
+  ASSERT_TRUE(fresh == used[0] || fresh == used[1]) << "the storage was not reused";
+  const Transform& t = fresh->GetTransform();
+  EXPECT_EQ(fresh->Name(), "Bird");
+  EXPECT_EQ(fresh->Tag(), "Untagged");
+  EXPECT_EQ(&t.GetGameObject(), fresh);
+  EXPECT_EQ(t.LocalPosition(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(t.LocalEulerAngles(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(t.LocalScale(), (Vec3{1, 1, 1}));
+  EXPECT_EQ(t.Right(), (Vec3{1, 0, 0}));
+  EXPECT_EQ(t.ChildCount(), 0);
+  EXPECT_EQ(t.Parent(), nullptr);
+  EXPECT_TRUE(fresh->Components().empty());
+  EXPECT_EQ(e.Find("Renamed"), nullptr);
+  EXPECT_EQ(e.Find("Child"), nullptr);
+  EXPECT_EQ(e.FindWithTag("Enemy"), nullptr);
+  EXPECT_EQ(e.ObjectCount(), 1u);
+}
+
 TEST(HandlesDeathTest, CallingThroughARefThatWasNeverSetStopsWithAMessage) {
   TW_SKIP_IN_WEB_BUILD("needs a separate process");
   Ref<GameObject> none;
