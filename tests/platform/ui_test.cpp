@@ -9,6 +9,7 @@
 
 #include "engine_fixture.h"
 #include "platform/engine.h"
+#include "web_support.h"
 
 namespace tw {
 namespace {
@@ -215,28 +216,29 @@ TEST(UiClicks, ABoundButtonCallsTheNamedOperation) {
   EXPECT_EQ(s.playButton->BoundOperations(), std::vector<std::string_view>{"OnStartTap"});
 }
 
+class Shop : public Behaviour {
+ public:
+  static std::span<const Operation> Operations() {
+    static const Operation kOperations[] = {
+        {"Buy", &Shop::Buy},     {"Sell", &Shop::Sell},     {"Open", &Shop::Open},
+        {"Close", &Shop::Close}, {"Scroll", &Shop::Scroll}, {"Thanks", &Shop::Thanks},
+    };
+    return kOperations;
+  }
+  void Buy() { said.push_back("Buy"); }
+  void Sell() { said.push_back("Sell"); }
+  void Open() {}
+  void Close() {}
+  void Scroll() { said.push_back("Scroll"); }
+  void Thanks() { said.push_back("Thanks"); }
+  std::vector<std::string> said;
+};
+class CornerShop : public Shop {};
+
 // A type's operations come from its table, which a type derived from it
 // without one of its own shares; a click runs the bound ones in the order
-// bound, then the listeners; a button holds four.
+// bound, then the listeners.
 TEST(UiClicks, BoundOperationsRunInOrderBeforeListenersFromTheTypesTable) {
-  class Shop : public Behaviour {
-   public:
-    static std::span<const Operation> Operations() {
-      static const Operation kOperations[] = {
-          {"Buy", &Shop::Buy},     {"Sell", &Shop::Sell},     {"Open", &Shop::Open},
-          {"Close", &Shop::Close}, {"Scroll", &Shop::Scroll}, {"Thanks", &Shop::Thanks},
-      };
-      return kOperations;
-    }
-    void Buy() { said.push_back("Buy"); }
-    void Sell() { said.push_back("Sell"); }
-    void Open() {}
-    void Close() {}
-    void Scroll() { said.push_back("Scroll"); }
-    void Thanks() { said.push_back("Thanks"); }
-    std::vector<std::string> said;
-  };
-  class CornerShop : public Shop {};
   Screen s;
   Shop* shop = nullptr;
   s.e.Build([&] { shop = &s.e.Create("Shop").AddComponent<CornerShop>(); });
@@ -249,7 +251,15 @@ TEST(UiClicks, BoundOperationsRunInOrderBeforeListenersFromTheTypesTable) {
   s.playButton->Bind(*shop, "Scroll");
   s.Click(0, 0);
   EXPECT_EQ(shop->said, (std::vector<std::string>{"Thanks", "Buy", "Scroll", "listener"}));
-  s.playButton->Bind(*shop, "Sell");
+}
+
+// A button holds four bound operations; a fifth is a programming error.
+TEST(UiClicksDeathTest, AFifthBoundOperationStopsWithAMessage) {
+  TW_SKIP_IN_WEB_BUILD("needs a separate process");
+  Screen s;
+  Shop* shop = nullptr;
+  s.e.Build([&] { shop = &s.e.Create("Shop").AddComponent<Shop>(); });
+  for (const char* op : {"Thanks", "Buy", "Scroll", "Sell"}) s.playButton->Bind(*shop, op);
   EXPECT_DEATH_IF_SUPPORTED(s.playButton->Bind(*shop, "Open"), "at most four");
 }
 
