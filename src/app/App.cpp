@@ -162,6 +162,8 @@ int App::Prepare() {
   content_.art = art_.get();
 
   if (options_.offline) e.App().SetReachability(Reachability::NotReachable);
+  if (options_.headless && options_.screenW > 0)
+    e.UI().SetScreen({ScreenShape::HeightFor(options_.screenW, options_.screenH)});
   // The outside services; the consent SDK keeps its own small file beside the
   // preferences, as a real one keeps its own storage (in memory when they are).
   SimConfig sims{.remoteSource = options_.remoteConfig,

@@ -32,6 +32,8 @@ Twin Walls: leap between two walls up an endless shaft.
   --record-audio FILE             write the mixed sound of a headless run as a WAV
   --renderer auto|gpu|software    what the window draws with (default auto: the GPU,
                                   unless its GL draws on the processor, as under Xvfb)
+  --screen WxH                    headless: the phone screen's shape (default 720x1280); a
+                                  taller one, up to 9:21, makes the canvas taller
   --help                          show this help and exit
   --version                       print the version and exit
 
@@ -84,7 +86,7 @@ constexpr OptionInfo kOptions[] = {
     {"--prefs", true},      {"--offline", false}, {"--remote-config", true}, {"--sandbox", true},
     {"--dump", true},       {"--scene", true},    {"--script", true},        {"--autoplay", false},
     {"--screenshot", true}, {"--log", true},      {"--record-audio", true},  {"--help", false},
-    {"--version", false},   {"--renderer", true},
+    {"--version", false},   {"--renderer", true}, {"--screen", true},
 };
 
 std::string Fail(std::string_view what) { return "twinwalls: " + std::string(what); }
@@ -167,6 +169,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         o.renderer = RendererChoice::Software;
       else
         return fail("--renderer needs auto, gpu or software" + got(value));
+    } else if (name == "--screen") {
+      const size_t x = value.find('x');
+      int w = 0, h = 0;
+      if (x == std::string_view::npos || !ParseWhole(value.substr(0, x), w) ||
+          !ParseWhole(value.substr(x + 1), h) || w < 1 || h < 1 || w > 100000 || h > 100000)
+        return fail("--screen needs WIDTHxHEIGHT in pixels (like 412x915)" + got(value));
+      o.screenW = w;
+      o.screenH = h;
     } else if (name == "--screenshot" || name == "--dump") {
       size_t colon = value.find(':');
       double at = 0;

@@ -38,6 +38,7 @@ struct Options {
   std::string log;                                 // also write the log here
   std::string recordAudio;                         // headless only: WAV of the mixed sound
   RendererChoice renderer = RendererChoice::Auto;  // what a window draws with
+  int screenW = 0, screenH = 0;                    // headless: the screen's shape; 0: 9:16
 
   uint64_t Seed() const { return seed ? *seed : 1; }
 };

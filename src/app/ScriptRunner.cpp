@@ -108,13 +108,15 @@ void ScriptRunner::Run(const ScriptCommand& c, double now) {
       break;
     }
     case Op::TapAt: {
-      Vec3 p = InputState::FromPixels(c.x1, c.y1);
+      Vec3 p = InputState::FromPixels(c.x1, c.y1, engine_.UI().Screen().height);
       Pointer(InputEvent::Kind::PointerDown, p.x, p.y);
       gesture_ = {true, p.x, p.y, p.x, p.y, 0, 0, true};
       break;
     }
     case Op::Drag: {
-      Vec3 a = InputState::FromPixels(c.x1, c.y1), b = InputState::FromPixels(c.x2, c.y2);
+      const float rows = engine_.UI().Screen().height;
+      Vec3 a = InputState::FromPixels(c.x1, c.y1, rows),
+           b = InputState::FromPixels(c.x2, c.y2, rows);
       Pointer(InputEvent::Kind::PointerDown, a.x, a.y);
       gesture_ = {true, a.x, a.y, b.x, b.y, now, c.seconds, false};
       break;

@@ -41,9 +41,15 @@ void BuildCamera(Engine& e) {
 GameObject& BuildBackdrop(Engine& e, const art::ArtKit* art) {
   GameObject& canvas = Obj(e, "Canvas");
   canvas.AddComponent<Canvas>(0);
-  if (art) AddImage(Obj(e, "Backdrop", &canvas), art->backgrounds[0].backdrop, {720, 1280});
-  AddImage(Obj(e, "Shade", &canvas), art ? art->white : SpriteRef{}, {720, 1280},
-           Color{0.05f, 0.03f, 0.12f, 0.45f});
+  constexpr auto kCover = ScreenAnchor::Edge::Cover;
+  if (art) {
+    GameObject& backdrop = Obj(e, "Backdrop", &canvas);
+    AddImage(backdrop, art->backgrounds[0].backdrop, {720, 1280});
+    Pin(backdrop, kCover);
+  }
+  GameObject& shade = Obj(e, "Shade", &canvas);
+  AddImage(shade, art ? art->white : SpriteRef{}, {720, 1280}, Color{0.05f, 0.03f, 0.12f, 0.45f});
+  Pin(shade, kCover);
   LocalLabel(e, "Title", canvas, {0, 300}, txt::kTitle, 110, kWhite, {680, 140});
   LocalLabel(e, "Tagline", canvas, {0, 210}, txt::kTagline, 34, Color{1, 1, 1, 0.8f}, {640, 50})
       .bold = false;
@@ -82,8 +88,10 @@ void BuildUpdatePrompt(Engine& e, const art::ArtKit* art) {
   anim.transitions.push_back({"", "UpdateBack", "UpdateBack"});
 
   const SpriteRef white = art ? art->white : SpriteRef{};
-  auto& dim = AddImage(Obj(e, "Dim", &popup), white, {720, 1280}, Color{0.02f, 0.01f, 0.06f, 0.6f});
+  GameObject& dimGo = Obj(e, "Dim", &popup);
+  auto& dim = AddImage(dimGo, white, {720, 1280}, Color{0.02f, 0.01f, 0.06f, 0.6f});
   dim.raycastTarget = true;  // the game behind stays untouchable
+  Pin(dimGo, ScreenAnchor::Edge::Cover);
   GameObject& card = Obj(e, "Card", &popup);
   if (art) AddImage(card, art->panel, {600, 640});
   update.Update_TitleText = &Label(Obj(e, "Title", &card, {0, 220}), "", 50, kInk, {520, 70});

@@ -115,6 +115,13 @@ inline UiImage& AddImage(GameObject& go, const SpriteRef& sprite, Vec3 size,
   return img;
 }
 
+// Keeps `go` at an edge of a screen taller than 9:16, or grows its widget to
+// cover one (ScreenAnchor); add it once the widget is there.
+inline GameObject& Pin(GameObject& go, ScreenAnchor::Edge edge) {
+  go.AddComponent<ScreenAnchor>(edge);
+  return go;
+}
+
 // A button over its picture, its object named after the operation it calls on
 // `target` (what scripts press by name); bound when `target` offers it.
 inline Button& ActionButton(Engine& e, const char* op, GameObject& parent, Vec3 pos,

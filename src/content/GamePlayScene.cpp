@@ -314,6 +314,7 @@ struct Hud {
 void Dim(Engine& e, GameObject& panel, const art::ArtKit& art, const SceneClips& clips) {
   GameObject& dim = Obj(e, "Dim", &panel);
   AddImage(dim, art.white, {720, 1280}, Color{0.04f, 0.03f, 0.1f, kShade}).raycastTarget = true;
+  Pin(dim, ScreenAnchor::Edge::Cover);
   Animate(dim, {clips.fadeIn});
 }
 
@@ -351,21 +352,25 @@ void BuildCountdown(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud& 
 }
 
 void BuildScore(Engine& e, GameObject& canvas, const art::ArtKit& art, Prefs& prefs, Hud& hud) {
+  constexpr auto kTop = ScreenAnchor::Edge::Top;
   AddImage(Obj(e, "ScorePlate", &canvas, {0, 548}), art.buttonAlt, {290, 140}, kPlate);
   hud.score = &Label(Obj(e, "ScoreText", &canvas, {0, 560}), "0", 92, kWhite, {250, 100});
   const Color soft{1, 1, 1, 0.8f};
-  LocalLabel(Obj(e, "BestText", &canvas, {-131, 500}), kBestWords, 26, soft, {250, 30}).align =
-      Text::Align::Right;
-  Label(Obj(e, "BestValue", &canvas, {131, 500}), std::to_string(prefs.GetInt(keys::HighScore, 0)),
-        26, soft, {250, 30})
-      .align = Text::Align::Left;
+  Text& best =
+      LocalLabel(Obj(e, "BestText", &canvas, {-131, 500}), kBestWords, 26, soft, {250, 30});
+  best.align = Text::Align::Right;
+  Text& value = Label(Obj(e, "BestValue", &canvas, {131, 500}),
+                      std::to_string(prefs.GetInt(keys::HighScore, 0)), 26, soft, {250, 30});
+  value.align = Text::Align::Left;
+  for (const char* name : {"ScorePlate", "ScoreText", "BestText", "BestValue"})
+    Pin(canvas.GetTransform().Find(name)->GetGameObject(), kTop);
 }
 
 // The in-run overlay: pause on the left, the shield-by-advert button on the
 // right, sliding in when play opens.
 void BuildTopper(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManager& ui, Hud& hud,
                  const SceneClips& clips) {
-  GameObject& topper = Obj(e, "Topper", &canvas);
+  GameObject& topper = Pin(Obj(e, "Topper", &canvas), ScreenAnchor::Edge::Top);
   Animate(topper, {clips.topper}, false);
   GameObject& bar = Obj(e, "Bar", &topper, {0, 760});  // off the top until it slides in
   hud.pause = &ActionButton(e, "OnPause", bar, {-282, 0}, art.iconPause, {100, 103}, ui);
@@ -376,7 +381,7 @@ void BuildTopper(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManage
 // Progress towards a boost: three slots at the bottom; each kind lights its
 // own pips in them (only one kind counts at a time).
 void BuildBoostMeter(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud& hud) {
-  GameObject& meter = Obj(e, "BoostMeter", &canvas, {0, -568});
+  GameObject& meter = Pin(Obj(e, "BoostMeter", &canvas, {0, -568}), ScreenAnchor::Edge::Bottom);
   AddImage(Obj(e, "MeterPlate", &meter), art.buttonAlt, {270, 96}, kPlate);
   const float xs[] = {-72, 0, 72};
   for (float x : xs)

@@ -122,8 +122,9 @@ constexpr float kDimAlpha = 0.62f;
 GameObject& Panel(Engine& e, const char* name, GameObject& canvas, const art::ArtKit& art,
                   Vec3 cardSize, GameObject*& card) {
   GameObject& panel = Obj(e, name, &canvas);
-  AddImage(Obj(e, "Dim", &panel), art.white, {720, 1280}, Color{0.04f, 0.03f, 0.1f, kDimAlpha})
-      .raycastTarget = true;
+  GameObject& dim = Obj(e, "Dim", &panel);
+  AddImage(dim, art.white, {720, 1280}, Color{0.04f, 0.03f, 0.1f, kDimAlpha}).raycastTarget = true;
+  Pin(dim, ScreenAnchor::Edge::Cover);
   card = &Obj(e, "Card", &panel);
   AddImage(*card, art.panel, cardSize);
   Animate(panel, {PanelOpen(kDimAlpha)});
@@ -139,10 +140,15 @@ void CloseButton(Engine& e, const char* op, GameObject& card, Vec3 pos, const ar
 // ---- the home menu
 
 void BuildBackdrop(Engine& e, GameObject& canvas, const art::ArtKit& art, int bg) {
-  if (art.backgrounds[static_cast<size_t>(bg)].backdrop)
-    AddImage(Obj(e, "Backdrop", &canvas), art.backgrounds[static_cast<size_t>(bg)].backdrop,
-             {720, 1280});
-  AddImage(Obj(e, "Shade", &canvas), art.white, {720, 1280}, Color{0.05f, 0.03f, 0.12f, 0.3f});
+  constexpr auto kCover = ScreenAnchor::Edge::Cover;
+  if (art.backgrounds[static_cast<size_t>(bg)].backdrop) {
+    GameObject& backdrop = Obj(e, "Backdrop", &canvas);
+    AddImage(backdrop, art.backgrounds[static_cast<size_t>(bg)].backdrop, {720, 1280});
+    Pin(backdrop, kCover);
+  }
+  GameObject& shade = Obj(e, "Shade", &canvas);
+  AddImage(shade, art.white, {720, 1280}, Color{0.05f, 0.03f, 0.12f, 0.3f});
+  Pin(shade, kCover);
 }
 
 void BuildBoostLevels(Engine& e, GameObject& menu, const art::ArtKit& art) {
@@ -201,8 +207,9 @@ void BuildMenu(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeContro
 
   BuildBoostLevels(e, menu, art);
 
-  Text& version =
-      Label(Obj(e, "Version", &menu, {-200, 610}), "", 22, Color{1, 1, 1, 0.7f}, {300, 30});
+  GameObject& versionGo = Obj(e, "Version", &menu, {-200, 610});
+  Text& version = Label(versionGo, "", 22, Color{1, 1, 1, 0.7f}, {300, 30});
+  Pin(versionGo, ScreenAnchor::Edge::Top);
   version.align = Text::Align::Left;
   version.bold = false;
   home.versionText = &version;

@@ -163,7 +163,7 @@ void Engine::ApplyInput() {
     Vec3 p{e.x, e.y, 0};
     switch (e.kind) {
       case InputEvent::Kind::PointerDown:
-        if (overlays_.PointerDown(p)) break;
+        if (overlays_.PointerDown(p, ui_.Screen().insetBottom - ui_.Screen().height / 2)) break;
         input_.held_ = input_.pressed_ = true;
         input_.pos_ = p;
         ui_.PointerDown(p);

@@ -44,9 +44,10 @@ class InputState {
 
   // Queues an event for the next input phase. Not for behaviours.
   void Push(InputEvent e) { queue_.push_back(std::move(e)); }
-  // Converts canvas pixels from the top-left (as in screenshots) to canvas units.
-  static Vec3 FromPixels(float px, float py) {
-    return {px - kCanvasWidth / 2, kCanvasHeight / 2 - py, 0};
+  // Converts canvas pixels from the top-left (as in screenshots) of a screen
+  // `height` canvas pixels tall to canvas units.
+  static Vec3 FromPixels(float px, float py, float height = kCanvasHeight) {
+    return {px - kCanvasWidth / 2, height / 2 - py, 0};
   }
 
  private:

@@ -70,13 +70,13 @@ bool OverlayLayer::Press(std::string_view name, bool* disabled) {
   return false;
 }
 
-bool OverlayLayer::PointerDown(Vec3 p) {
+bool OverlayLayer::PointerDown(Vec3 p, float screenBottom) {
   pressedCard_ = 0;
   pressedButton_.clear();
   pointerTaken_ = false;
   for (size_t i = cards_.size(); i-- > 0;) {
     OverlayCard& c = cards_[i];
-    bool onCard = c.FullScreen() || p.y <= -kCanvasHeight / 2 + OverlayCard::kBannerHeight;
+    bool onCard = c.FullScreen() || p.y <= screenBottom + OverlayCard::kBannerHeight;
     if (!onCard) continue;
     for (OverlayButton& b : c.buttons)
       if (b.enabled && b.Contains(p)) {

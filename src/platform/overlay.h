@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/math.h"
 
 namespace tw {
@@ -67,7 +68,8 @@ class OverlayLayer {
   bool Press(std::string_view name, bool* disabled = nullptr);
   // Pointer handling, before the game's UI sees the event: true when a card
   // took it. A button fires on release over the button that took the press.
-  bool PointerDown(Vec3 p);
+  // A banner lies along `screenBottom` (the foot of the screen, canvas units).
+  bool PointerDown(Vec3 p, float screenBottom = -kCanvasHeight / 2);
   bool PointerUp(Vec3 p);
 
  private:

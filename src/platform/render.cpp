@@ -15,13 +15,13 @@ void Camera::EngineDisable() {
 }
 
 Vec3 Camera::CanvasToWorld(Vec3 c) const {
-  float unitsPerCanvas = orthographicSize * 2 / kCanvasHeight;
+  float unitsPerCanvas = orthographicSize * 2 / GetEngine().UI().Screen().height;
   Vec3 p = GetTransform().Position();
   return {p.x + c.x * unitsPerCanvas, p.y + c.y * unitsPerCanvas, 0};
 }
 
 Vec3 Camera::WorldToCanvas(Vec3 w) const {
-  float canvasPerUnit = kCanvasHeight / (orthographicSize * 2);
+  float canvasPerUnit = GetEngine().UI().Screen().height / (orthographicSize * 2);
   Vec3 p = GetTransform().Position();
   return {(w.x - p.x) * canvasPerUnit, (w.y - p.y) * canvasPerUnit, 0};
 }

@@ -15,6 +15,47 @@ Widget::Rect Widget::CanvasRect() const {
   return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
 }
 
+float ScreenShape::HeightFor(int w, int h) {
+  if (w <= 0 || h <= 0) return kCanvasHeight;
+  const float tall = std::round(kCanvasWidth * static_cast<float>(h) / static_cast<float>(w));
+  return std::clamp(tall, kCanvasHeight, kTallest);
+}
+
+void ScreenAnchor::EngineEnable() {
+  UiSystem& ui = GetEngine().UI();
+  ui.anchors_.push_back(this);
+  Place(ui.screen_);
+}
+
+void ScreenAnchor::EngineDisable() { std::erase(GetEngine().UI().anchors_, this); }
+
+void ScreenAnchor::Place(const ScreenShape& s) {
+  if (edge == Edge::Cover) {
+    const float grow = std::max(1.0f, s.height / kCanvasHeight);
+    if (grow == grow_) return;
+    if (auto* w = GetGameObject().GetComponent<Widget>()) {
+      w->size.x *= grow / grow_;
+      w->size.y *= grow / grow_;
+    }
+    grow_ = grow;
+    return;
+  }
+  const float extra = (s.height - kCanvasHeight) / 2;
+  const float shift = edge == Edge::Top ? extra - s.insetTop : s.insetBottom - extra;
+  if (shift == shift_) return;
+  Transform& t = GetTransform();
+  Vec3 p = t.LocalPosition();
+  p.y += shift - shift_;
+  t.SetLocalPosition(p);
+  shift_ = shift;
+}
+
+void UiSystem::SetScreen(const ScreenShape& s) {
+  if (s == screen_) return;
+  screen_ = s;
+  for (size_t i = 0; i < anchors_.size(); ++i) anchors_[i]->Place(s);
+}
+
 void UiImage::SetNativeSize() {
   if (sprite && sprite->image)
     size = {static_cast<float>(sprite->Width()), static_cast<float>(sprite->Height()), 0};

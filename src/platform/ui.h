@@ -23,6 +23,46 @@
 
 namespace tw {
 
+// The screen's shape in canvas units. The width is always 720; a phone taller
+// than 9:16 makes the canvas taller instead (1280 at 9:16, 1600 at 9:20), and
+// the safe-area insets keep what is anchored clear of a notch or a home bar.
+struct ScreenShape {
+  float height = kCanvasHeight;
+  float insetTop = 0, insetBottom = 0;
+  bool operator==(const ScreenShape&) const = default;
+
+  // The tallest canvas, a 9:21 screen's.
+  static constexpr float kTallest = kCanvasWidth * 21 / 9;
+  // The canvas height, in whole canvas pixels, for a screen or window `w` x
+  // `h` (any unit): 1280 from 9:16 wider (bars at the sides), growing with
+  // the shape up to 9:21, 1680 above that (bars above and below).
+  static float HeightFor(int w, int h);
+};
+
+// Keeps its object at an edge of a screen taller than 9:16: Top and Bottom
+// move it by half of the extra height, less the safe-area inset on that side;
+// Cover grows its widget (a backdrop, a full-screen shade) evenly so that it
+// still covers the whole screen. On a 720 x 1280 screen without insets it
+// changes nothing.
+class ScreenAnchor : public Component {
+ public:
+  enum class Edge { Top, Bottom, Cover };
+  Edge edge = Edge::Top;
+
+  ScreenAnchor() = default;
+  explicit ScreenAnchor(Edge e) : edge(e) {}
+
+ protected:
+  void EngineEnable() override;
+  void EngineDisable() override;
+
+ private:
+  friend class UiSystem;
+  void Place(const ScreenShape& s);
+  float shift_ = 0;  // how far it has moved its object up
+  float grow_ = 1;   // how much it has grown its widget
+};
+
 // The root of a tree of widgets drawn over the world.
 class Canvas : public Component {
  public:
@@ -193,9 +233,17 @@ class UiSystem {
   // The widget a press at `p` would land on.
   Widget* HitTest(Vec3 p) const;
 
+  // The screen the canvas is laid out for; setting it places every anchor again.
+  const ScreenShape& Screen() const { return screen_; }
+  void SetScreen(const ScreenShape& s);
+
  private:
   friend class Engine;
-  explicit UiSystem(Engine& e) : engine_(e) { scratch_.reserve(256); }
+  friend class ScreenAnchor;
+  explicit UiSystem(Engine& e) : engine_(e) {
+    scratch_.reserve(256);
+    anchors_.reserve(32);
+  }
   void PointerDown(Vec3 p);
   void PointerMove(Vec3 p);
   void PointerUp(Vec3 p);
@@ -209,6 +257,8 @@ class UiSystem {
   bool dragging_ = false;
   Vec3 pressPos_, lastPos_;
   mutable std::vector<Widget*> scratch_;
+  ScreenShape screen_;
+  std::vector<ScreenAnchor*> anchors_;  // the active ones
 };
 
 }  // namespace tw

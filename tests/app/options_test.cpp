@@ -116,6 +116,14 @@ TEST(Options, TheRendererIsChosenByNameAndTheLastOneCounts) {
   }
 }
 
+TEST(Options, TheScreenIsGivenAsWidthByHeight) {
+  ParseResult r = ParseOptions({"--headless", "--screen=412x915"});
+  ASSERT_EQ(r.action, ParseResult::Action::Run) << r.error;
+  EXPECT_EQ(r.options.screenW, 412);
+  EXPECT_EQ(r.options.screenH, 915);
+  EXPECT_EQ(ParseOptions({}).options.screenW, 0) << "none given: 9:16";
+}
+
 struct Refused {
   Args args;
   const char* error;
@@ -157,6 +165,14 @@ TEST(Options, BadCommandLinesAreRefusedWithOneClearLine) {
       {{"--renderer=GPU"}, "twinwalls: --renderer needs auto, gpu or software, got 'GPU'"},
       {{"--renderer="}, "twinwalls: --renderer needs auto, gpu or software, got ''"},
       {{"--renderer"}, "twinwalls: --renderer needs a value"},
+      {{"--screen", "412"},
+       "twinwalls: --screen needs WIDTHxHEIGHT in pixels (like 412x915), got '412'"},
+      {{"--screen=412x"},
+       "twinwalls: --screen needs WIDTHxHEIGHT in pixels (like 412x915), got '412x'"},
+      {{"--screen", "0x915"},
+       "twinwalls: --screen needs WIDTHxHEIGHT in pixels (like 412x915), got '0x915'"},
+      {{"--screen", "412X915"},
+       "twinwalls: --screen needs WIDTHxHEIGHT in pixels (like 412x915), got '412X915'"},
       {{"--sandbox"}, "twinwalls: --sandbox needs a value"},
       {{"--sandbox="}, "twinwalls: --sandbox needs a value"},
       {{"--ads-sandbox", "ads.json"}, "twinwalls: unknown option '--ads-sandbox'"},

@@ -426,3 +426,41 @@ TEST_F(RendererTest, ParticlesWithoutASpriteAreSoftDotsInTheirStartColour) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+using namespace test;
+
+// A 9:20 phone: the picture is 720 x 1600; the world keeps its height and is
+// drawn larger (here 125 pixels a unit instead of 100), the interface keeps
+// its scale and its anchored parts sit at the real edges.
+TEST_F(RendererTest, ATallerScreenDrawsTheSameWorldLargerAndTheInterfaceAtItsEdges) {
+  std::string error;
+  r = Renderer::MakeOffscreen(&error, 1600);
+  ASSERT_TRUE(r) << error;
+  e.Build([&] {
+    AddCamera(ToColor(kBlue));
+    AddSprite(Solid(100, 100, kRed));
+    GameObject& canvas = AddCanvas();
+    UiImage& bar = AddWidget<UiImage>(canvas, {0, 600, 0}, {720, 40});
+    bar.color = ToColor(kGreen);
+    bar.GetGameObject().AddComponent<ScreenAnchor>(ScreenAnchor::Edge::Top);
+  });
+  e.UI().SetScreen({1600, 0, 0});
+  for (const auto& [path, img] : Shots()) {
+    SCOPED_TRACE(path);
+    ASSERT_EQ(img.width, 720);
+    ASSERT_EQ(img.height, 1600);
+    EXPECT_TRUE(PixelIs(img, 360, 800, kRed));
+    EXPECT_TRUE(PixelIs(img, 300, 740, kRed)) << "62.5 pixels of half a unit";
+    EXPECT_TRUE(PixelIs(img, 295, 800, kBlue));
+    EXPECT_TRUE(PixelIs(img, 360, 21, kGreen)) << "20 below the top edge, as at 9:16";
+    EXPECT_TRUE(PixelIs(img, 360, 58, kGreen));
+    EXPECT_TRUE(PixelIs(img, 360, 18, kBlue));
+    EXPECT_TRUE(PixelIs(img, 360, 62, kBlue));
+  }
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,6 +1,7 @@
 // The desktop front end over SDL2: a resizable portrait window with the
-// 720 x 1280 canvas letterboxed into it, the audio device, input, focus and
-// gamepad rumble. All SDL state lives in DesktopFrontEnd.
+// canvas letterboxed into it (720 x 1280, taller in a taller window: see
+// ScreenFit.h), the audio device, input, focus and gamepad rumble. All SDL
+// state lives in DesktopFrontEnd.
 //
 // Supports: mouse and touch as the one primary pointer (touch-made mouse events
 // are dropped so a finger is not seen twice); Space and Up tap the play area
@@ -38,6 +39,7 @@
 #include "backend/sdl/GlProbe.h"
 #include "backend/sdl/Renderer.h"
 #include "backend/sdl/Rumble.h"
+#include "backend/sdl/ScreenFit.h"
 #include "backend/sdl/SdlRenderer.h"
 #include "platform/engine.h"
 #include "platform/memory.h"
@@ -53,7 +55,7 @@ namespace {
 
 constexpr int kWindowW = 540, kWindowH = 960;  // default, in screen points
 constexpr int kMinWindowW = 270, kMinWindowH = 480;
-constexpr int kCanvasW = static_cast<int>(kCanvasWidth), kCanvasH = static_cast<int>(kCanvasHeight);
+constexpr int kCanvasW = static_cast<int>(kCanvasWidth);
 // With vsync, frames come no faster than this share above the display's rate:
 // a vsync that waits sets the pace itself, one that does not (some
 // compositors, Xvfb) cannot spin.
@@ -160,13 +162,12 @@ class DesktopFrontEnd final : public FrontEnd {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    SDL_RenderSetLogicalSize(renderer_, kCanvasW, kCanvasH);
     ReadRefreshRate();
     if (info.flags & SDL_RENDERER_SOFTWARE) {
       // The game's software path draws the canvas straight into the pixels of
-      // the texture the window shows, scaled.
+      // the texture the window shows, scaled; room for the tallest canvas.
       frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kCanvasW, kCanvasH);
+                                 kCanvasW, static_cast<int>(kTallestCanvas));
       if (!frame_) return Fail(error);
       SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
       // A software texture's pixels stay where they are for its life; locking
@@ -182,6 +183,7 @@ class DesktopFrontEnd final : public FrontEnd {
     }
 
     engine_ = &engine;
+    Fit(engine);
     engine.SetRenderer([this] {
       view_->Draw(*engine_);
       drawn_ = true;
@@ -238,16 +240,16 @@ class DesktopFrontEnd final : public FrontEnd {
         case SDL_FINGERDOWN:
           if (held_ == Source::None) {
             finger_ = ev.tfinger.fingerId;
-            Press(engine, Source::Finger, ev.tfinger.x * kCanvasW, ev.tfinger.y * kCanvasH);
+            Press(engine, Source::Finger, ev.tfinger.x * kCanvasW, ev.tfinger.y * canvasH_);
           }
           break;
         case SDL_FINGERMOTION:
           if (held_ == Source::Finger && ev.tfinger.fingerId == finger_)
-            Move(engine, ev.tfinger.x * kCanvasW, ev.tfinger.y * kCanvasH);
+            Move(engine, ev.tfinger.x * kCanvasW, ev.tfinger.y * canvasH_);
           break;
         case SDL_FINGERUP:
           if (held_ == Source::Finger && ev.tfinger.fingerId == finger_)
-            Release(engine, ev.tfinger.x * kCanvasW, ev.tfinger.y * kCanvasH);
+            Release(engine, ev.tfinger.x * kCanvasW, ev.tfinger.y * canvasH_);
           break;
         case SDL_KEYDOWN:
           OnKey(engine, ev.key);
@@ -294,7 +296,8 @@ class DesktopFrontEnd final : public FrontEnd {
         exposed_ = false;
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        const SDL_Rect canvas{0, 0, kCanvasW, view_->Height()};
+        SDL_RenderCopy(renderer_, frame_, &canvas, nullptr);
         SDL_RenderPresent(renderer_);
       }
     } else {
@@ -309,9 +312,10 @@ class DesktopFrontEnd final : public FrontEnd {
       if (error) *error = "the window is not open";
       return false;
     }
-    // The same 720 x 1280 picture a headless run saves, whatever the window's size.
+    // The picture a headless run of this screen's shape saves, whatever the window's size.
     if (frame_) return view_->Screenshot(*engine_, file, error);
-    if (!offscreen_) offscreen_ = Renderer::MakeOffscreen(error);
+    if (offscreen_ && offscreen_->Height() != canvasH_) offscreen_.reset();
+    if (!offscreen_) offscreen_ = Renderer::MakeOffscreen(error, canvasH_);
     return offscreen_ && offscreen_->Screenshot(*engine_, file, error);
   }
 
@@ -422,8 +426,20 @@ class DesktopFrontEnd final : public FrontEnd {
       }
   }
 
+  // The canvas takes the window's portrait shape; its pictures and the
+  // anchored parts of the interface follow.
+  void Fit(Engine& engine) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const ScreenShape shape = ScreenFor(w, h);
+    const int rows = static_cast<int>(shape.height);
+    if (rows != canvasH_) SDL_RenderSetLogicalSize(renderer_, kCanvasW, rows);
+    canvasH_ = rows;
+    engine.UI().SetScreen(shape);
+  }
+
   void Pointer(Engine& engine, InputEvent::Kind kind, float px, float py) {
-    Vec3 p = InputState::FromPixels(px, py);
+    Vec3 p = InputState::FromPixels(px, py, static_cast<float>(canvasH_));
     last_ = {px, py, 0};
     InputEvent e{};
     e.kind = kind;
@@ -534,8 +550,11 @@ class DesktopFrontEnd final : public FrontEnd {
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         ReadRefreshRate();
         break;
-      case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
+        Fit(engine);
+        exposed_ = true;
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
         exposed_ = true;  // the window's pixels are gone or stale: show the frame again
         break;
       default:
@@ -576,6 +595,7 @@ class DesktopFrontEnd final : public FrontEnd {
   bool watching_ = false;   // WatchVisibility is installed
   bool hidden_ = false;     // out of sight: in the background, its sound paused
   bool exposed_ = true;     // software path: the window must be shown the frame again
+  int canvasH_ = 0;         // the canvas's height in canvas pixels (Fit)
   uint64_t shownHash_ = 0;  // software path: PictureHash of the frame on screen
   Uint64 next_ = 0;         // performance counter at which the next frame's slot starts
 

@@ -41,6 +41,8 @@ void Renderer::Impl::Log(const std::string& line) {
 void Renderer::Impl::Draw(Engine& e) {
   engine = &e;
   ++frame;
+  rows = std::clamp(static_cast<int>(std::lround(e.UI().Screen().height)), kH,
+                    surface ? surface->h : kMaxH);
   stats.quads = stats.labels = 0;
   if (letterbox) {
     // Rasterise text at the window's pixel density, in quarter steps so that
@@ -57,7 +59,7 @@ void Renderer::Impl::Draw(Engine& e) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     bg.a = 1;
-    Fill({0, 0, static_cast<float>(kW), static_cast<float>(kH)}, bg);
+    Fill({0, 0, static_cast<float>(kW), static_cast<float>(rows)}, bg);
   } else {
     SDL_SetRenderDrawColor(r, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
     SDL_RenderClear(r);
@@ -97,14 +99,15 @@ std::unique_ptr<Renderer> MakeOffscreenOn(SDL_Surface* surface, std::string* err
 
 }  // namespace
 
-std::unique_ptr<Renderer> Renderer::MakeOffscreen(std::string* error) {
-  return MakeOffscreenOn(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888),
-                         error);
+std::unique_ptr<Renderer> Renderer::MakeOffscreen(std::string* error, int height) {
+  height = std::clamp(height, kH, kMaxH);
+  return MakeOffscreenOn(
+      SDL_CreateRGBSurfaceWithFormat(0, kW, height, 32, SDL_PIXELFORMAT_ARGB8888), error);
 }
 
 std::unique_ptr<Renderer> MakeRendererInto(void* pixels, int pitch, std::string* error) {
   return MakeOffscreenOn(
-      SDL_CreateRGBSurfaceWithFormatFrom(pixels, kW, kH, 32, pitch, SDL_PIXELFORMAT_ARGB8888),
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels, kW, kMaxH, 32, pitch, SDL_PIXELFORMAT_ARGB8888),
       error);
 }
 
@@ -122,8 +125,9 @@ bool Renderer::ReadPixels(Image& out, std::string* error) const {
     return false;
   }
   SDL_RenderFlush(impl_->r);
-  out = Image(s->w, s->h);
-  if (SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
+  const int rows = std::min(impl_->rows, s->h);  // the last frame's picture, not all it could hold
+  out = Image(s->w, rows);
+  if (SDL_ConvertPixels(s->w, rows, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
                         out.rgba.data(), s->w * 4) != 0) {
     if (error) *error = std::string("cannot read the picture: ") + SDL_GetError();
     return false;
@@ -149,8 +153,15 @@ const Renderer::Stats& Renderer::GetStats() const {
   return impl_->stats;
 }
 
+int Renderer::Height() const { return impl_->rows; }
+
+// Off-screen pictures as tall as the engine's screen.
+static int ScreenRows(Engine& engine) {
+  return static_cast<int>(std::lround(engine.UI().Screen().height));
+}
+
 bool Screenshot(Engine& engine, const std::string& file, std::string* error) {
-  std::unique_ptr<Renderer> r = Renderer::MakeOffscreen(error);
+  std::unique_ptr<Renderer> r = Renderer::MakeOffscreen(error, ScreenRows(engine));
   return r && r->Screenshot(engine, file, error);
 }
 
@@ -159,7 +170,7 @@ ScreenshotHook MakeOffscreenScreenshot(Engine& engine) {
   auto renderer = std::make_shared<std::unique_ptr<Renderer>>();
   Engine* e = &engine;
   return [renderer, e](const std::string& file, std::string* error) {
-    if (!*renderer) *renderer = Renderer::MakeOffscreen(error);
+    if (!*renderer) *renderer = Renderer::MakeOffscreen(error, ScreenRows(*e));
     return *renderer && (*renderer)->Screenshot(*e, file, error);
   };
 }

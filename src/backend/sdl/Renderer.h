@@ -1,5 +1,6 @@
 // The renderer: draws one frame of what an Engine shows onto an SDL renderer,
-// either the desktop window's or an off-screen 720 x 1280 picture that needs
+// either the desktop window's or an off-screen 720 x 1280 picture (taller for a
+// taller screen, see UiSystem::Screen) that needs
 // no display (headless screenshots, tests, benchmarks).
 //   auto r = Renderer::MakeOffscreen(&error);   // null with `error` set on failure
 //   r->Draw(engine);  r->ReadPixels(image, &error);  // or r->Screenshot(engine, "a.png", &error)
@@ -52,18 +53,21 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // A software renderer over its own 720 x 1280 picture. Needs no display and
-  // no SDL video subsystem.
-  static std::unique_ptr<Renderer> MakeOffscreen(std::string* error);
+  // A software renderer over its own 720 x 1280 picture (up to 720 x 1680 for
+  // a taller screen). Needs no display and no SDL video subsystem.
+  static std::unique_ptr<Renderer> MakeOffscreen(std::string* error, int height = 1280);
 
   // Draws the engine's current state. Logs (once) and skips text when no font
   // can be loaded.
   void Draw(Engine& engine);
   // Off-screen renderers only: the last drawn picture, opaque RGBA.
   bool ReadPixels(Image& out, std::string* error) const;
-  // Off-screen renderers only: the 720 x 1280 ARGB8888 surface drawn on, for
-  // a window to show as it is (null for a window's renderer).
+  // Off-screen renderers only: the ARGB8888 surface drawn on, for a window to
+  // show as it is (null for a window's renderer); its first Height() rows are
+  // the last frame.
   SDL_Surface* Picture() const;
+  // The last frame's height in pixels: 1280, or more on a taller screen.
+  int Height() const;
   // Draw, then write the picture as a PNG. Off-screen renderers only.
   bool Screenshot(Engine& engine, const std::string& file, std::string* error);
 

@@ -25,6 +25,8 @@ namespace tw {
 namespace sdl {
 
 constexpr int kW = static_cast<int>(kCanvasWidth), kH = static_cast<int>(kCanvasHeight);
+// The tallest picture: a 9:21 screen. A taller one keeps bars above and below.
+constexpr int kMaxH = kW * 21 / 9;
 constexpr float kPi = 3.14159265358979f;
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -60,11 +62,6 @@ inline Uint8 Byte(float v) {
 }
 
 inline SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
-
-// Canvas rect (centre origin, y up) to target pixels (top-left origin, y down).
-inline SDL_FRect ScreenRect(const Widget::Rect& r) {
-  return {kW * 0.5f + r.minX, kH * 0.5f - r.maxY, r.maxX - r.minX, r.maxY - r.minY};
-}
 
 // A picture with the tint it has been drawn in for a while baked in; a tint
 // that changes from frame to frame is worked out per pixel instead.
@@ -222,6 +219,9 @@ struct Renderer::Impl {
   SDL_Renderer* r = nullptr;
   SDL_Surface* surface = nullptr;  // the off-screen picture; null for a window
   bool letterbox = false;          // window: clear the bars black, fill the view
+  // The picture's height this frame, from the engine's screen: 1280 at 9:16,
+  // taller on a taller screen, never more than the off-screen picture holds.
+  int rows = sdl::kH;
   Stats stats;
   long frame = 0;
   Engine* engine = nullptr;  // during Draw, for the log
@@ -278,6 +278,11 @@ struct Renderer::Impl {
   ~Impl();
   void Log(const std::string& line);
   void Draw(Engine& e);
+  // Canvas rect (centre origin, y up) to target pixels (top-left origin, y down).
+  SDL_FRect ScreenRect(const Widget::Rect& rc) const {
+    return {sdl::kW * 0.5f + rc.minX, static_cast<float>(rows) * 0.5f - rc.maxY, rc.maxX - rc.minX,
+            rc.maxY - rc.minY};
+  }
 
   // RendererTextures.cpp
   SDL_Texture* Upload(const Image& img, bool* opaque);

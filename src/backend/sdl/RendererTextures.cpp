@@ -147,7 +147,7 @@ SizedCopy* Renderer::Impl::SizedCopyOf(const SpriteTexture& st, const tw::Pictur
 // kSteadyFrames draws, else modulated as it is drawn.
 void Renderer::Impl::Compose(const PictureView& view, Tinted& tinted, int x, int y, Color tint) {
   SDL_RenderFlush(r);  // what SDL has queued lies underneath
-  const SDL_Rect all{0, 0, kW, kH};
+  const SDL_Rect all{0, 0, kW, rows};
   const SDL_Rect& area = clipOn ? clip : all;
   const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
   const uint32_t key = TintKey(tint);
@@ -205,7 +205,7 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
           copy->pixels.empty() && copy->tinted.baked.w != 0 && copy->tinted.tint == TintKey(tint);
       if (bakedOnly) {
         SDL_RenderFlush(r);
-        const SDL_Rect all{0, 0, kW, kH};
+        const SDL_Rect all{0, 0, kW, rows};
         sdl::ComposeBaked(copy->tinted.baked, surface, d.x, d.y, clipOn ? clip : all);
         return;
       }
@@ -313,7 +313,7 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
   (shared ? scratchUsed : st.stretchedUsed) = frame;
   PictureView view{static_cast<const uint32_t*>(into->pixels), w, h, true, &laid, into->pitch / 4};
   SDL_RenderFlush(r);
-  const SDL_Rect all{0, 0, kW, kH};
+  const SDL_Rect all{0, 0, kW, rows};
   const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
   sdl::Compose(view, surface, static_cast<int>(dst.x), static_cast<int>(dst.y), clipOn ? clip : all,
                mod);

@@ -285,7 +285,7 @@ void Renderer::Impl::CardButton(const OverlayButton& b, Color accent) {
 }
 
 void Renderer::Impl::DrawFullScreenCard(const OverlayCard& c) {
-  Fill({0, 0, static_cast<float>(kW), static_cast<float>(kH)}, kCardDim);
+  Fill({0, 0, static_cast<float>(kW), static_cast<float>(rows)}, kCardDim);
   const bool advert = c.kind == OverlayCard::Kind::Advert;
   // The panel: a tall sheet for an advert, a dialog otherwise; grown to
   // hold every button the card has.
@@ -357,8 +357,10 @@ void Renderer::Impl::DrawFullScreenCard(const OverlayCard& c) {
 }
 
 void Renderer::Impl::DrawBanner(const OverlayCard& c) {
-  const float top = -kCanvasHeight / 2 + OverlayCard::kBannerHeight;
-  Widget::Rect strip{-kCanvasWidth / 2, -kCanvasHeight / 2, kCanvasWidth / 2, top};
+  // At the foot of the screen, above its safe-area inset.
+  const float bottom = -static_cast<float>(rows) / 2 + engine->UI().Screen().insetBottom;
+  const float top = bottom + OverlayCard::kBannerHeight;
+  Widget::Rect strip{-kCanvasWidth / 2, bottom, kCanvasWidth / 2, top};
   Fill(ScreenRect(strip), kBannerBack);
   Fill(ScreenRect({strip.minX, top - 4, strip.maxX, top}), c.accent);
   // An "Ad" badge, the title, and who shows it on the right.

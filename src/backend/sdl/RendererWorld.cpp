@@ -9,7 +9,9 @@ namespace tw {
 using namespace sdl;
 
 void Renderer::Impl::DrawWorld(Engine& e, const Camera& camera) {
-  k = kCanvasHeight / (2 * std::max(camera.orthographicSize, 1e-4f));
+  // The world keeps its height on a taller screen: it is drawn larger, and
+  // trimmed at the sides.
+  k = static_cast<float>(rows) / (2 * std::max(camera.orthographicSize, 1e-4f));
   cam = camera.GetTransform().Position();
   e.FindObjectsOfType<Component>(comps);
   items.clear();
@@ -36,7 +38,7 @@ void Renderer::Impl::DrawWorld(Engine& e, const Camera& camera) {
 }
 
 bool Renderer::Impl::Offscreen(float x, float y, float radius) const {
-  return x + radius < 0 || x - radius > kW || y + radius < 0 || y - radius > kH;
+  return x + radius < 0 || x - radius > kW || y + radius < 0 || y - radius > rows;
 }
 
 void Renderer::Impl::DrawSprite(const SpriteRenderer& sr) {
@@ -73,7 +75,7 @@ void Renderer::Impl::DrawSprite(const SpriteRenderer& sr) {
   float y0 = -s.pivotY * h, y1 = (1 - s.pivotY) * h;
 
   Vec3 p = tr.Position();
-  float X = kW * 0.5f + (p.x - cam.x) * k, Y = kH * 0.5f - (p.y - cam.y) * k;
+  float X = kW * 0.5f + (p.x - cam.x) * k, Y = rows * 0.5f - (p.y - cam.y) * k;
   SDL_FRect dst{X + x0 * sx * k, Y - y1 * sy * k, (x1 - x0) * sx * k, (y1 - y0) * sy * k};
   float reach = std::max(std::fabs(x0), std::fabs(x1)) * sx * k +
                 std::max(std::fabs(y0), std::fabs(y1)) * sy * k;
@@ -105,7 +107,7 @@ void Renderer::Impl::DrawParticles(const ParticleSystem& ps) {
     if (def.fade) c.a *= 1 - f;
     if (size <= 0 || c.a <= 0) continue;
     Vec3 w = origin + pt.pos;
-    float X = kW * 0.5f + (w.x - cam.x) * k, Y = kH * 0.5f - (w.y - cam.y) * k;
+    float X = kW * 0.5f + (w.x - cam.x) * k, Y = rows * 0.5f - (w.y - cam.y) * k;
     if (Offscreen(X, Y, size * std::max(1.0f, aspect))) continue;
     SDL_FRect dst{X - size * 0.5f, Y - size * aspect * 0.5f, size, size * aspect};
     Tint(tex, c, opaque);
