@@ -120,6 +120,15 @@ void UIManager::OnPause() {
   SetShown(PausePanel, true);
 }
 
+void UIManager::OnApplicationPause(bool paused) {
+  if (!paused || PauseBlocked() || AdsManager::IsAdsRunning) return;
+  for (const Ref<GameObject>* panel : {&PausePanel, &SaveMePanel, &FailedPanel})
+    if (*panel && (*panel)->ActiveInHierarchy()) return;
+  if (auto* s = Sound()) s->StepStop();
+  if (auto* gm = GameManager::Instance.Get()) SetShown(gm->Topper, false);
+  SetShown(PausePanel, true);
+}
+
 void UIManager::Continue() {
   PlayButton();
   SetShown(PausePanel, false);

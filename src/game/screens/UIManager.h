@@ -7,7 +7,11 @@
 //
 // The run counts as paused exactly while PausePanel is active; movement,
 // contacts, spawning and birds read it. The camera asks for the revive offer
-// through AskForRevive once per fall.
+// through AskForRevive once per fall. Going to the background in open play
+// (a call, another app, a hidden tab) pauses the run as the pause button
+// does, without its sound, so the player comes back to the pause panel; the
+// countdown, the revive offer, the fail screen and an advert are left as
+// they are.
 //
 // Button actions are exposed by name ("Retry", "WatchAdToRevive", ...) for the
 // scene's buttons. Actions that need an advert do their effect only in the
@@ -78,6 +82,7 @@ class UIManager : public Behaviour {
 
   void Awake() override;
   void Update() override;
+  void OnApplicationPause(bool paused) override;
 
  private:
   // The player has fallen or the run's 3-2-1 countdown is showing: pause and

@@ -355,6 +355,47 @@ TEST(UIManager, PausingShowsThePanelHidesTheTopperAndStopsTheFootsteps) {
   EXPECT_FLOAT_EQ(s.e.Time().TimeScale(), scale);
 }
 
+// A call, another app or a hidden tab: open play comes back paused, and
+// silently; every other state comes back as it went.
+TEST(UIManager, GoingToTheBackgroundPausesOpenPlayOnly) {
+  enum class State { Playing, Countdown, Fallen, Offer, Failed, Paused, Advert };
+  struct Case {
+    const char* name;
+    State state;
+    bool pauses;
+  };
+  const Case cases[] = {
+      {"open play", State::Playing, true},       {"the 3-2-1 countdown", State::Countdown, false},
+      {"a fall", State::Fallen, false},          {"the revive offer", State::Offer, false},
+      {"the fail screen", State::Failed, false}, {"already paused", State::Paused, false},
+      {"an advert", State::Advert, false},
+  };
+  for (const Case& c : cases) {
+    Screens s;
+    if (c.state != State::Countdown) s.run.OpenPlay();
+    s.run.topper->SetActive(c.state != State::Countdown);
+    if (c.state == State::Fallen) s.FallAt(5);
+    if (c.state == State::Offer) s.OpenOffer();
+    if (c.state == State::Failed) s.ui->ReviveNoThanks();
+    if (c.state == State::Paused) s.ui->OnPause();
+    AdsManager::IsAdsRunning = c.state == State::Advert;
+    const bool wasPaused = s.Shown(s.pause);
+    const int buttons = s.Buttons();
+    const float y = s.run.player->GetTransform().Position().y;
+
+    s.e.SetBackground(true);
+    s.e.SetBackground(false);
+    s.Frames(10);
+    AdsManager::IsAdsRunning = false;
+    EXPECT_EQ(s.Shown(s.pause), c.pauses || wasPaused) << c.name;
+    EXPECT_EQ(s.Buttons(), buttons) << c.name << ": no button sound";
+    if (c.pauses) {
+      EXPECT_FALSE(s.Shown(s.run.topper)) << c.name;
+      EXPECT_FLOAT_EQ(s.run.player->GetTransform().Position().y, y) << c.name << ": no climb";
+    }
+  }
+}
+
 TEST(UIManager, ContinueClearsTheTrackAndRestartsTheCountdownWhereThePlayerIs) {
   Screens s;
   s.run.OpenPlay();
