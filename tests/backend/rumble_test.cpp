@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "backend/sdl/Vibration.h"
+
 namespace tw {
 namespace {
 
@@ -52,6 +57,42 @@ TEST(Rumble, ImpactsGrowStrongerAndLongerFromLightToHeavyAndSelectionIsTheLighte
   EXPECT_LT(medium.first.ms, heavy.first.ms);
   for (HapticPreset p : kAll)
     EXPECT_LE(Strength(sel.first), Strength(RumbleFor(p).first)) << HapticPresetName(p);
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+constexpr HapticPreset kPresets[] = {
+    HapticPreset::Selection,   HapticPreset::Success,     HapticPreset::Warning,
+    HapticPreset::Failure,     HapticPreset::LightImpact, HapticPreset::MediumImpact,
+    HapticPreset::HeavyImpact, HapticPreset::RigidImpact, HapticPreset::SoftImpact,
+};
+
+// A phone's motor: each preset a short pattern of its own that starts and
+// ends with a buzz, heavier impacts buzzing longer.
+TEST(Vibration, EveryPresetIsAShortPatternOfItsOwn) {
+  std::vector<std::vector<int>> seen;
+  for (HapticPreset p : kPresets) {
+    SCOPED_TRACE(HapticPresetName(p));
+    VibrationPattern v = VibrationFor(p);
+    ASSERT_EQ(v.steps % 2, 1);
+    int total = 0;
+    for (int ms : v.Steps()) {
+      EXPECT_GT(ms, 0);
+      total += ms;
+    }
+    EXPECT_LE(total, 400) << "a pattern never outlasts the moment it marks";
+    std::vector<int> steps(v.Steps().begin(), v.Steps().end());
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), steps), 0) << "shared with another preset";
+    seen.push_back(steps);
+  }
+  const auto buzz = [](HapticPreset p) { return VibrationFor(p).ms[0]; };
+  EXPECT_LT(buzz(HapticPreset::Selection), buzz(HapticPreset::LightImpact));
+  EXPECT_LT(buzz(HapticPreset::LightImpact), buzz(HapticPreset::MediumImpact));
+  EXPECT_LT(buzz(HapticPreset::MediumImpact), buzz(HapticPreset::HeavyImpact));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/sdl/Vibration.h"
+
 namespace tw {
 
 namespace {
@@ -49,6 +51,7 @@ SDL_GameController* Pads::RumblePad() const {
 }
 
 void Pads::Play(HapticPreset preset) {
+  PlayVibration(VibrationFor(preset));  // a phone's motor, in a page
   SDL_GameController* pad = RumblePad();
   if (!pad) return;
   RumblePattern p = RumbleFor(preset);

@@ -1,7 +1,8 @@
 // The game controllers the desktop front end has open, as they come and go,
 // and the haptics that rumble them: a preset plays on the pad last pressed if
 // it can rumble, else on any that can, and its second pulse is fired by Tick
-// once it is due (all on the main thread).
+// once it is due (all on the main thread). In a page, where there are no
+// pads, a preset buzzes the phone's motor instead (Vibration.h).
 #pragma once
 #include <SDL.h>
 
