@@ -82,6 +82,7 @@ class App {
   std::unique_ptr<Window> window_;
   bool inBrowser_ = false;
   bool shownFirst_ = false;  // the window has shown a frame
+  bool runOn_ = false;       // the page was last told a run is on
   std::string dumpText_;     // DumpScene's
 };
 

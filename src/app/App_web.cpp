@@ -4,6 +4,7 @@
 // (src/backend/web/store.pre.js), the tab going to the background and back,
 // the sounds made a few per frame (no worker threads), and what the page may
 // ask of the game: Module.twProgress/twFirstFrame are told of the start,
+// Module.twRunning whether a run is on (the page keeps the screen awake then),
 // Module.twFrameTimes keeps the last frames' own times (ms), and
 // tw_command / tw_scene_dump are exported for the page and its tests.
 #include <emscripten/emscripten.h>
@@ -14,6 +15,7 @@
 
 #include "app/App.h"
 #include "content/sound/SoundKit.h"
+#include "game/screens/UIManager.h"
 #include "platform/engine.h"
 
 namespace tw {
@@ -35,10 +37,19 @@ EM_JS(void, TellFrameTime, (double ms), {
   if (t.length >= 600) t.shift();
   t.push(ms);
 });
+EM_JS(void, TellRunning, (int on), { Module.twRunning && Module.twRunning(!!on); });
 EM_JS(void, KeepApp, (void* app), { Module.twApp = app; });
 EM_JS(void*, KeptApp, (), { return Module.twApp || 0; });
 // clang-format on
 // NOLINTEND
+
+// A run is on: the gameplay scene in play or counting down, not paused and
+// not over.
+bool RunOn() {
+  const UIManager* ui = UIManager::Instance.Get();
+  if (!ui || UIManager::PausePanelShowing()) return false;
+  return !(ui->FailedPanel && ui->FailedPanel->ActiveInHierarchy());
+}
 
 }  // namespace
 
@@ -86,6 +97,10 @@ int App::RunWindow() {
           TellFirstFrame();
         }
         if (app.engine_->PlayerPrefs().Writes() != writes) PersistFiles();
+        if (const bool on = RunOn(); on != app.runOn_) {
+          app.runOn_ = on;
+          TellRunning(on);
+        }
         TellFrameTime(emscripten_get_now() - started);
         if (!more) {
           emscripten_cancel_main_loop();

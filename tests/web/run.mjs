@@ -12,19 +12,24 @@
 // with plain Runtime.evaluate calls, not page.evaluate, because puppeteer
 // runs those as user gestures and would unlock the page's audio for it.
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import zlib from 'node:zlib';
 
 import puppeteer from 'puppeteer-core';
+
+import {
+  Page, activeButton, activeText, byPath, frameTimes, gzippedSizes, kHomeScene, kPlayScene,
+  outcomes, report, serve, settledButton, sleep, until,
+} from './support.mjs';
+import {
+  checkLayout, checkManifest, checkOffline, checkPhones, checkVibration, hiddenTabInRun, kPhones,
+  kRecordVibrations,
+} from './phone.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
 
-const kHomeScene = '2.Home';
-const kPlayScene = '3.GamePlay';
 const kPrivacyLink = 'https://twinwalls.example/privacy';
 const kBudgets = {
   downloadBytes: 2.5e6,  // everything the page fetches, each file gzipped at level 9
@@ -80,234 +85,6 @@ function findChromium(given) {
   return found;
 }
 
-// ---------------------------------------------------------------- reporting
-
-const outcomes = [];
-function report(name, ok, detail) {
-  outcomes.push(ok);
-  console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? `: ${detail}` : ''}`);
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// Calls `probe` every `everyMs` until it returns something truthy, for at
-// most `ms`; returns that value, or null when time ran out.
-async function until(probe, ms, everyMs = 200) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const v = await probe();
-    if (v) return v;
-    if (Date.now() >= end) return null;
-    await sleep(Math.min(everyMs, Math.max(0, end - Date.now())));
-  }
-}
-
-// ------------------------------------------------------------------ server
-
-const kMime = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-  '.svg': 'image/svg+xml',
-  '.png': 'image/png',
-  '.json': 'application/json',
-  '.css': 'text/css; charset=utf-8',
-};
-
-// `withheld`: paths answered 404 on purpose, not counted as missing.
-function serve(dir, missing, withheld) {
-  const served = [];
-  const server = http.createServer((req, res) => {
-    let file = null;
-    try {
-      const url = new URL(req.url, 'http://localhost');
-      const rel = decodeURIComponent(url.pathname).replace(/^\/+/, '') || 'index.html';
-      if (withheld.has(rel)) {
-        res.writeHead(404, { 'Content-Type': 'text/plain' }).end('withheld\n');
-        return;
-      }
-      const abs = path.resolve(dir, rel);
-      if (abs.startsWith(dir + path.sep) && fs.statSync(abs).isFile()) file = abs;
-    } catch {
-      // a malformed or missing path is a 404 like any other
-    }
-    if (req.method !== 'GET' && req.method !== 'HEAD') {
-      res.writeHead(405, { Allow: 'GET, HEAD' }).end();
-      return;
-    }
-    if (!file) {
-      missing.push(req.url);
-      res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
-      return;
-    }
-    served.push(path.relative(dir, file));
-    const type = kMime[path.extname(file)] || 'application/octet-stream';
-    res.writeHead(200, {
-      'Content-Type': type,
-      'Content-Length': fs.statSync(file).size,
-      'Cache-Control': 'no-cache',
-    });
-    if (req.method === 'HEAD') res.end();
-    else fs.createReadStream(file).pipe(res);
-  });
-  server.served = served;  // the files handed out, in order
-  return new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => resolve(server));
-  });
-}
-
-// ------------------------------------------------------------------- sizes
-
-function gzippedSizes(dir) {
-  const rows = [];
-  const walk = (d) => {
-    for (const e of fs.readdirSync(d, { withFileTypes: true })) {
-      const p = path.join(d, e.name);
-      if (e.isDirectory()) walk(p);
-      else rows.push({
-        file: path.relative(dir, p),
-        raw: fs.statSync(p).size,
-        gz: zlib.gzipSync(fs.readFileSync(p), { level: 9 }).length,
-      });
-    }
-  };
-  walk(dir);
-  return rows.sort((a, b) => b.gz - a.gz);
-}
-
-// ------------------------------------------------------------------ the page
-
-class Page {
-  constructor(page, cdp) {
-    this.page = page;
-    this.cdp = cdp;
-    this.log = [];              // every console line, in order
-    this.errors = [];           // console errors and uncaught exceptions
-    this.failedRequests = [];   // 4xx/5xx answers and requests that never completed
-    this.lineWaiters = [];
-    this.stopped = null;        // the page's own message once the game could not go on
-    this.appOpenClosedAt = 0;   // log length when an app-open advert was last closed
-    page.on('console', (m) => {
-      const text = m.text();
-      this.log.push(text);
-      if (m.type() === 'error') this.errors.push(`console error: ${text}`);
-      // The page reports a game that stopped or never loaded in one line
-      // beginning with the game's name: nothing is coming after that.
-      if (m.type() === 'error' && text.startsWith('Twin Walls ')) this.stopped = text;
-      this.lineWaiters = this.lineWaiters.filter((w) => !w.check());
-    });
-    page.on('pageerror', (e) => this.errors.push(`uncaught: ${e.message.split('\n')[0]}`));
-    page.on('requestfailed', (r) => {
-      this.failedRequests.push(`${r.url()} (${r.failure()?.errorText ?? 'failed'})`);
-    });
-    page.on('response', (r) => {
-      if (r.status() >= 400) this.failedRequests.push(`${r.url()} (HTTP ${r.status()})`);
-    });
-  }
-
-  // Resolves true once a console line equal to `line` shows at index `from`
-  // or later, false after `ms` or once the game has stopped.
-  waitForLine(line, ms, from = 0) {
-    return new Promise((resolve) => {
-      let timer = null;
-      const w = {
-        check: () => {
-          for (let i = from; i < this.log.length; i++) {
-            if (this.log[i] === line) {
-              clearTimeout(timer);
-              resolve(true);
-              return true;
-            }
-          }
-          if (this.stopped) {
-            clearTimeout(timer);
-            resolve(false);
-            return true;
-          }
-          return false;
-        },
-      };
-      if (w.check()) return;
-      timer = setTimeout(() => {
-        this.lineWaiters = this.lineWaiters.filter((x) => x !== w);
-        resolve(false);
-      }, ms);
-      this.lineWaiters.push(w);
-    });
-  }
-
-  async peek(expression) {
-    const r = await this.cdp.send('Runtime.evaluate', {
-      expression, returnByValue: true, awaitPromise: true,
-    });
-    if (r.exceptionDetails) {
-      const e = r.exceptionDetails;
-      throw new Error((e.exception?.description ?? e.text).split('\n')[0]);
-    }
-    return r.result.value;
-  }
-
-  dump() {
-    return this.peek("JSON.parse(Module.ccall('tw_scene_dump', 'string', [], []))");
-  }
-
-  command(line) {
-    return this.peek(`Module.ccall('tw_command', 'number', ['string'], [${JSON.stringify(line)}])`);
-  }
-
-  canvasRect() {
-    return this.peek(`(() => {
-      const r = document.getElementById('canvas').getBoundingClientRect();
-      return { x: r.left, y: r.top, w: r.width, h: r.height };
-    })()`);
-  }
-
-  // A real tap (or, without touch, a click) at canvas units: origin at the
-  // centre of the 720 x 1280 canvas, y up.
-  async tap([x, y], touch) {
-    const r = await this.canvasRect();
-    const cx = r.x + ((360 + x) / 720) * r.w;
-    const cy = r.y + ((640 - y) / 1280) * r.h;
-    if (touch) await this.page.touchscreen.tap(cx, cy);
-    else await this.page.mouse.click(cx, cy);
-  }
-
-  // The stand-in adverts wait for their close button; a player would press it.
-  async closeAdverts() {
-    let closed = 0;
-    for (let i = 0; i < 5; i++) {
-      const d = await this.dump();
-      const advert = d.overlays.find((o) => o.kind === 'advert');
-      if (!advert) break;
-      if ((await this.command('press AdClose')) !== 0) break;
-      if (advert.format === 'app_open') this.appOpenClosedAt = this.log.length;
-      closed++;
-      await sleep(300);
-    }
-    return closed;
-  }
-}
-
-const activeButton = (d, name, under = '') =>
-  d.objects.find((o) => o.active && o.name === name && o.button !== undefined &&
-                        o.path.startsWith(under));
-// The button once it has stopped moving (panels slide in), or null after `ms`.
-async function settledButton(page, name, under, ms) {
-  let last = null;
-  return until(async () => {
-    const b = activeButton(await page.dump(), name, under);
-    const still = b && last && b.position.every((v, i) => v === last.position[i]);
-    last = b;
-    return still ? b : null;
-  }, ms, 150);
-}
-
-const byPath = (d, p) => d.objects.find((o) => o.path === p);
-const activeText = (d, suffix) =>
-  d.objects.find((o) => o.active && o.path.endsWith(suffix) && o.text !== undefined);
-
 // ------------------------------------------------------------------- checks
 
 async function main() {
@@ -357,7 +134,7 @@ async function main() {
   figures.download = total;
 
   const e = [...figures.errors ?? [], ...missing.map((m) => `404 at the server: ${m}`)];
-  report('no console error, no failed request', e.length === 0, e.slice(0, 5).join('; '));
+  report('no console error or warning, no failed request', e.length === 0, e.slice(0, 5).join('; '));
 
   const rows = [];
   const row = (name, value, limit, ok) => rows.push({ name, value, limit, ok });
@@ -397,7 +174,7 @@ async function runChecks(browser, url, opts, figures) {
   try {
     await session(page, url, opts, figures);
   } finally {
-    figures.errors = [...page.errors, ...page.failedRequests];
+    figures.errors ??= [...page.errors, ...page.warnings, ...page.failedRequests];
   }
 }
 
@@ -432,6 +209,7 @@ async function session(page, url, opts, figures) {
   await tab.setViewport({ width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   // Listens in on what the page sends to the speakers, to tell sound from silence.
   await tab.evaluateOnNewDocument(kListenIn);
+  await tab.evaluateOnNewDocument(kRecordVibrations);
   const t0 = Date.now();
   await tab.goto(url, { waitUntil: 'load', timeout: kBootMs });
 
@@ -466,7 +244,7 @@ async function session(page, url, opts, figures) {
       else requestAnimationFrame(wait);
     })();
   })`);
-  await checkLayout(page, 'phone', 412, 915);
+  await checkLayout(page, 'phone', 412, 915, true);
 
   // The consent card, then a real tap on StartGame.
   let started = false;
@@ -482,10 +260,12 @@ async function session(page, url, opts, figures) {
     } catch (e) {
       report('a tap leaps', false, e.message);
     }
+    await hiddenTabInRun(page, opts.browser);
     figures.frames = await frameTimes(page).catch((e) => {
       console.log(`frame times not measured: ${e.message}`);
       return undefined;
     });
+    await checkPhones(page, [...kPhones, kPhones[1]]);
     try {
       best = await waitForBest(page);
     } catch (e) {
@@ -498,30 +278,11 @@ async function session(page, url, opts, figures) {
   else if (started) report('reload keeps the store', false, 'no best score to keep');
   else report('reload keeps the store', false, 'no run was played');
   await secondTab(page, opts.browser, url);
+  // What follows fails requests on purpose.
+  figures.errors = [...page.errors, ...page.warnings, ...page.failedRequests];
+  await checkOffline(page, kBootMs);
 }
 
-async function checkLayout(page, what, vw, vh) {
-  const l = await page.peek(`(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    const d = document.documentElement;
-    return { x: r.left, y: r.top, w: r.width, h: r.height,
-             scrolls: d.scrollWidth > innerWidth || d.scrollHeight > innerHeight,
-             loading: !document.getElementById('loading').hidden };
-  })()`);
-  const problems = [];
-  if (Math.abs(l.w / l.h - 9 / 16) > 0.01) problems.push(`canvas ${l.w}x${l.h} is not 9:16`);
-  if (Math.abs(l.w - vw) > 1 && Math.abs(l.h - vh) > 1) {
-    problems.push(`canvas ${l.w}x${l.h} does not fill ${vw}x${vh}`);
-  }
-  if (Math.abs(l.x - (vw - l.w) / 2) > 1 || Math.abs(l.y - (vh - l.h) / 2) > 1) {
-    problems.push('canvas not centred');
-  }
-  const at = `canvas ${Math.round(l.w)}x${Math.round(l.h)} at ${Math.round(l.x)},${Math.round(l.y)}`;
-  if (l.scrolls) problems.push('the page scrolls');
-  if (l.loading) problems.push('loading bar still shown');
-  report(`page layout on a ${what} (${vw}x${vh})`, problems.length === 0,
-    problems.length ? problems.join(', ') : at);
-}
 
 const audioState = (page) =>
   page.peek('(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : "none"');
@@ -652,35 +413,6 @@ async function leap(page) {
   report(name, !!moved, `${kPlayer} x ${x0} -> ${x1}${moved ? '' : ' within 1.5 s of the tap'}`);
 }
 
-// Frame intervals over about 3 s of play, and the game's own time for each
-// of those frames (Module.twFrameTimes, the last few hundred, in ms).
-function frameTimes(page) {
-  return page.peek(`new Promise((resolve) => {
-    const times = [];
-    const t0 = performance.now();
-    const stats = (v) => {
-      v.sort((a, b) => a - b);
-      const at = (p) => v[Math.min(v.length - 1, Math.floor(p * v.length))];
-      return { count: v.length, median: at(0.5), p95: at(0.95) };
-    };
-    function frame(t) {
-      times.push(t);
-      if (t - t0 < 3000) requestAnimationFrame(frame);
-      else {
-        const gaps = times.slice(1).map((v, i) => v - times[i]);
-        const own = Module.twFrameTimes;
-        resolve({
-          spanMs: times[times.length - 1] - times[0],
-          interval: stats(gaps),
-          // The game runs one frame a display refresh, as this loop does.
-          work: Array.isArray(own) && own.length ? stats(own.slice(-gaps.length)) : null,
-        });
-      }
-    }
-    frame(t0);
-  })`);
-}
-
 // The climber left alone falls: the revive offer runs out, then the fail
 // screen shows the best score.
 async function waitForBest(page) {
@@ -707,7 +439,7 @@ async function reload(page, best, opts) {
     report(name, false, page.stopped ?? `no "${kHomeScene}" after the reload`);
     return;
   }
-  await checkLayout(page, 'desktop', 1280, 800);
+  await checkLayout(page, 'desktop', 1280, 800, false);
   // On the first start the consent card was up well before the home screen.
   await sleep(1000);
   let d = await page.dump();
@@ -722,6 +454,8 @@ async function reload(page, best, opts) {
     console.log(`screenshot of the home screen: ${opts.screenshot}`);
   }
   await privacyLink(page, opts.browser);
+  await checkVibration(page, false);
+  await checkManifest(page);
   await hiddenTab(page, opts.browser);
   const button = await settledButton(page, 'StartGame', '', 5000);
   if (!button) {

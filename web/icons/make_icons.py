@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the page's icons, web/icon.svg and web/icon-180.png, from one list of
+"""Draws the page's icons, web/icon.svg and web/icon-180.png (and the installed
+app's icon-192.png and icon-512.png), from one list of
 shapes: two walls and a climber in mid-leap between them. Run it after changing
 the shapes; its output is committed (make web copies web/ as it is)."""
 import math
@@ -108,3 +109,5 @@ if __name__ == "__main__":
     web = Path(__file__).resolve().parent.parent
     (web / "icon.svg").write_text(svg())
     (web / "icon-180.png").write_bytes(png(180))
+    (web / "icon-192.png").write_bytes(png(192))
+    (web / "icon-512.png").write_bytes(png(512, samples=2))
