@@ -285,7 +285,10 @@ async function session(page, url, opts, figures) {
 
 
 const audioState = (page) =>
-  page.peek('(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : "none"');
+  page.peek(`(() => {
+    const ctx = Module.twAudioContext || (Module.SDL2 && Module.SDL2.audioContext);
+    return ctx ? ctx.state : 'none';
+  })()`);
 
 async function firstRun(page) {
   const name = 'first start and a run';

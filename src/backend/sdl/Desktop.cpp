@@ -36,6 +36,7 @@
 #include "backend/sdl/AlsaQuiet.h"
 #include "backend/sdl/GlProbe.h"
 #include "backend/sdl/Pads.h"
+#include "backend/sdl/PageSound.h"
 #include "backend/sdl/Renderer.h"
 #include "backend/sdl/ScreenFit.h"
 #include "backend/sdl/SdlRenderer.h"
@@ -184,7 +185,8 @@ class DesktopFrontEnd final : public FrontEnd {
   }
 
   bool Pump(Engine& engine) override {
-    if (shown_ && !settled_) {
+    // In a page, the sound waits for the player's first touch.
+    if (shown_ && !settled_ && PageSound::MayStart()) {
       settled_ = true;
       OpenAudio(engine);
       if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) padsUp_ = true;  // pads arrive as events
@@ -254,6 +256,7 @@ class DesktopFrontEnd final : public FrontEnd {
       }
     }
     pads_.Tick();
+    pageSound_.Feed();
     return !quit_;
   }
 
@@ -335,6 +338,10 @@ class DesktopFrontEnd final : public FrontEnd {
   }
 
   void OpenAudio(Engine& engine) {
+    if (pageSound_.Open(mixer_)) {
+      pageSound_.Pause(hidden_);
+      return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return PlaySilently(engine);
     audioUp_ = true;
     SDL_AudioSpec want{}, have{};
@@ -361,6 +368,7 @@ class DesktopFrontEnd final : public FrontEnd {
     if (watching_) SDL_DelEventWatch(WatchVisibility, this);
     watching_ = false;
     if (audio_) SDL_CloseAudioDevice(audio_);  // stops the callback before the mixer goes
+    pageSound_.Close();
     audio_ = 0;
     offscreen_.reset();
     view_.reset();  // its textures belong to renderer_
@@ -484,6 +492,7 @@ class DesktopFrontEnd final : public FrontEnd {
     if (hidden == hidden_) return;
     hidden_ = hidden;
     if (audio_) SDL_PauseAudioDevice(audio_, hidden ? 1 : 0);
+    pageSound_.Pause(hidden);
     if (hidden && held_ != Source::None) Release(engine, last_.x, last_.y);
     engine.SetBackground(hidden);
   }
@@ -559,6 +568,7 @@ class DesktopFrontEnd final : public FrontEnd {
   Vec3 last_;  // canvas pixels of the last pointer event
 
   SDL_AudioDeviceID audio_ = 0;
+  PageSound pageSound_;  // a page's sound, instead of audio_
   Mixer mixer_;
   MixerOut out_{mixer_};
 
