@@ -174,9 +174,9 @@ using SceneClips = GamePlayParts::Clips;
 // The little tag on a button that costs an advert.
 void AdTag(Engine& e, GameObject& parent, Vec3 pos, Color color, const art::ArtKit& art) {
   GameObject& tag = Obj(e, "AdTag", &parent, pos);
-  AddImage(tag, art.white, {72, 26}, color);
-  LocalLabel(Obj(e, "AdText", &tag), {"AD", "AD", "PUB", "AD", "AD", "РЕКЛ."}, 20, kWhite,
-             {72, 26});
+  AddImage(tag, art.white, {72, 28}, color);
+  LocalLabel(Obj(e, "AdText", &tag), {"AD", "AD", "PUB", "AD", "AD", "РЕКЛ."}, 22, kWhite,
+             {72, 28});
 }
 
 // ---- the world
@@ -422,7 +422,7 @@ void BuildPausePanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIMa
     fill.fill = UiImage::Fill::Horizontal;
     fill.SetFillAmount(0);
     levels.FillImg = &fill;
-    LocalLabel(Obj(e, "LvTag", &bar, {180, 0}), {"LV", "NV", "NIV", "ST", "NV", "УР"}, 20, kInk,
+    LocalLabel(Obj(e, "LvTag", &bar, {180, 0}), {"LV", "NV", "NIV", "ST", "NV", "УР"}, 22, kInk,
                {44, 30});
     levels.lvText = &Label(Obj(e, "Lv", &bar, {216, 0}), "1", 36, kInk, {50, 44});
   }

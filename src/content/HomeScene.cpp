@@ -97,12 +97,13 @@ constexpr Localised kAd = {"AD", "AD", "PUB", "AD", "AD", "РЕК"};
 
 // ---- pieces
 
-// A pill button with its localised caption on top.
+// A pill button with its localised caption on top; a caption too long for
+// one line takes two when they fit, before it is shrunk.
 Button& PillButton(Engine& e, const char* op, GameObject& parent, Vec3 pos, const SpriteRef& pill,
                    Vec3 size, const Localised& caption, float fontSize, Behaviour& target) {
   Button& b = ActionButton(e, op, parent, pos, pill, size, target);
   LocalLabel(e, "Text", b.GetGameObject(), {0, size.y * 0.05f}, caption, fontSize, kWhite,
-             {size.x - 24, size.y * 0.6f});
+             {size.x - 24, size.y * 0.8f});
   return b;
 }
 
@@ -166,7 +167,7 @@ void BuildBoostLevels(Engine& e, GameObject& menu, const art::ArtKit& art) {
     fill.fill = UiImage::Fill::Horizontal;
     fill.SetFillAmount(0);
     levels.FillImg = &fill;
-    LocalLabel(e, "LvTag", bar, {100, 0}, text::kLv, 18, kWhite, {40, 26});
+    LocalLabel(e, "LvTag", bar, {100, 0}, text::kLv, 22, kWhite, {44, 30});
     levels.lvText = &Label(Obj(e, "Lv", &bar, {132, 0}), "1", 30, kWhite, {40, 40});
   }
 }
@@ -299,7 +300,7 @@ void BuildSettings(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeCo
   PillButton(e, "OpenLangPop", *card, {0, -190}, art.buttonAlt, {320, 113}, text::kLanguage, 36,
              home);
   Button& privacy =
-      ActionButton(e, "OnPrivacyPolicy", *card, {0, -320}, art.white, {360, 50}, home);
+      ActionButton(e, "OnPrivacyPolicy", *card, {0, -320}, art.white, {360, 80}, home);
   privacy.GetGameObject().GetComponent<UiImage>()->color = Color{1, 1, 1, 0};
   LocalLabel(e, "Text", privacy.GetGameObject(), {0, 0}, text::kPrivacy, 26, Color::Hex(0x2F6FD6),
              {360, 40})
@@ -385,7 +386,7 @@ void BuildShopItem(Engine& e, GameObject& page, int index, Vec3 pos, const art::
   GameObject& ad = itemButton("ShowAdToUnlock", art.button);
   GameObject& tag = Obj(e, "AdTag", &ad, {-56, 4});
   AddImage(tag, art.white, {62, 34}, Color::Hex(0x2E7DDB));
-  LocalLabel(e, "Text", tag, {0, 0}, text::kAd, 20, kWhite, {62, 30});
+  LocalLabel(e, "Text", tag, {0, 0}, text::kAd, 22, kWhite, {62, 30});
   shop.AdStatusText = &Label(Obj(e, "AdStatus", &ad, {30, 4}), "", 30, kWhite, {120, 44});
   shop.SelectedButton = &selected;
   shop.UseButton = &use;
@@ -423,7 +424,7 @@ void BuildShop(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeContro
   }
 
   GameObject& nav = Obj(e, "Pages", card, {0, -432});
-  const Vec3 step{110, 70, 0};
+  const Vec3 step{110, 80, 0};
   auto navButton = [&](const char* name, float x, const char* arrow) -> GameObject& {
     GameObject& go = Obj(e, name, &nav, {x, 0});
     AddImage(go, art.buttonAlt, step);

@@ -44,6 +44,8 @@ void Renderer::Impl::Draw(Engine& e) {
   rows = std::clamp(static_cast<int>(std::lround(e.UI().Screen().height)), kH,
                     surface ? surface->h : kMaxH);
   stats.quads = stats.labels = 0;
+  stats.smallestText = 0;
+  stats.smallestLabel = nullptr;
   if (letterbox) {
     // Rasterise text at the window's pixel density, in quarter steps so that
     // resizing does not redraw every label on every pixel of the drag.

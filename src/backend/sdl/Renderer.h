@@ -33,6 +33,7 @@ struct SDL_Surface;
 namespace tw {
 
 class Engine;
+class Text;
 struct Image;
 
 class Renderer {
@@ -45,6 +46,10 @@ class Renderer {
     int cachedLabels = 0;     // label textures held after the last Draw
     int quads = 0;            // sprites and particles drawn by the last Draw
     int labels = 0;           // texts drawn by the last Draw
+    // The smallest text of the last Draw as drawn, once shrunk to fit its
+    // rect, in canvas units (0: none), and its label.
+    float smallestText = 0;
+    const Text* smallestLabel = nullptr;
   };
   struct Impl;  // SDL state, in Renderer.cpp
 

@@ -110,7 +110,8 @@ struct LabelTexture {
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;  // pixels, at the renderer's text scale
   int fontPx = 0, wrapPx = 0, heightPx = 0;
-  float fit = 1;  // drawn at this share of its size: the last bit of shrinking to fit its rect
+  int drawnPx = 0;  // the size it was rasterised at: fontPx, or less to fit its width
+  float fit = 1;    // drawn at this share of its size: the last bit of shrinking to fit its rect
   bool bold = true;
 };
 

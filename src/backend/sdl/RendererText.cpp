@@ -58,6 +58,7 @@ bool Renderer::Impl::MakeLabel(LabelTexture& l, std::string_view text, int fontP
   l.heightPx = heightPx;
   l.bold = bold;
   if (s.empty() || noFont) return false;
+  l.drawnPx = fontPx;
   SDL_Surface* surf = Rasterise(s, fontPx, bold, 0, align);
   if (surf && wrapPx > 0 && surf->w > wrapPx) {
     SDL_Surface* wrapped =
@@ -71,6 +72,7 @@ bool Renderer::Impl::MakeLabel(LabelTexture& l, std::string_view text, int fontP
       if (SDL_Surface* shrunk = Rasterise(s, smaller, bold, 0, align)) {
         SDL_FreeSurface(surf);
         surf = shrunk;
+        l.drawnPx = smaller;
       }
       if (surf->w > wrapPx) l.fit = static_cast<float>(wrapPx) / static_cast<float>(surf->w);
     }
@@ -125,6 +127,11 @@ void Renderer::Impl::DrawText(const Text& t) {
   Tint(l.tex, c, false);
   SDL_RenderCopyF(r, l.tex, nullptr, &dst);
   ++stats.labels;
+  const float drawn = static_cast<float>(l.drawnPx) * l.fit / textScale * std::fabs(scale.y);
+  if (stats.smallestText == 0 || drawn < stats.smallestText) {
+    stats.smallestText = drawn;
+    stats.smallestLabel = &t;
+  }
 }
 
 // Draws `s` in the box (canvas units): wrapped to its width when it fits
