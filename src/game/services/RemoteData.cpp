@@ -3,6 +3,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/GoogleGDPR.h"
 #include "game/services/PushNotif.h"
+#include "platform/numbers.h"
 
 namespace tw {
 
@@ -101,7 +102,7 @@ void RemoteData::ShowData() {
   Provider_RewardedAd = str("Provider_RewardedAd");
   Live_Version = str("Live_Version");
   const std::string rating = str("Show_Rating_After");
-  if (!ParseInt(rating, ShowRatingAfter))
+  if (!ParseWhole(rating, ShowRatingAfter))
     Logger().Warning("Show_Rating_After \"" + rating + "\" is not a whole number; keeping " +
                      std::to_string(ShowRatingAfter));
   MyStoreLink = str("MyPlayStoreLink");
