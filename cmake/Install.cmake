@@ -32,11 +32,25 @@ set(tw_app_id com.twinwalls.game)  # kAppIdentifier in src/platform/app.h
 configure_file(${tw_desktop}/${tw_app_id}.metainfo.xml
                ${CMAKE_BINARY_DIR}/desktop/${tw_app_id}.metainfo.xml @ONLY)
 
+# The man page comes from the tables --help is made from (src/app/ManPage.h).
+add_executable(tw_man_page scripts/man-page.cpp)
+target_link_libraries(tw_man_page PRIVATE tw_app)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/twinwalls.6
+                   COMMAND tw_man_page ${CMAKE_BINARY_DIR}/twinwalls.6 DEPENDS tw_man_page)
+add_custom_target(twinwalls-man-page ALL DEPENDS ${CMAKE_BINARY_DIR}/twinwalls.6)
+
 install(TARGETS twinwalls RUNTIME DESTINATION bin)
 install(DIRECTORY ${tw_data} DESTINATION share)
 install(FILES ${tw_desktop}/${tw_app_id}.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_BINARY_DIR}/desktop/${tw_app_id}.metainfo.xml DESTINATION share/metainfo)
 install(DIRECTORY ${tw_desktop}/icons/ DESTINATION share/icons)
+install(FILES ${CMAKE_BINARY_DIR}/twinwalls.6 DESTINATION share/man/man6)
+
+if(TW_BUILD_TESTS)
+  add_test(NAME installed_tree COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/installed_tree_test.sh
+                                       ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(installed_tree PROPERTIES TIMEOUT 120)
+endif()
 
 # The Debian package (make package): the libraries the executable links come
 # from dpkg-shlibdeps; the fonts are read, not linked, so they are named here.
@@ -44,12 +58,11 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME twinwalls)
 set(CPACK_PACKAGE_VENDOR "Twin Walls")
 set(CPACK_PACKAGE_CONTACT "Twin Walls developers <twinwalls@localhost>")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "one-tap arcade climber between two walls\n"
-    "A ninja clings to one of the two walls of an endless shaft; a tap sends it\n"
-    "leaping across. Hit what comes down the shaft in mid-leap to beat it; the\n"
-    "score is the height climbed.")
-string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+       "one-tap arcade climber between two walls\n"
+       "A ninja clings to one of the two walls of an endless shaft, and a tap\n"
+       "sends it leaping across. Hit what comes down the shaft in mid-leap to\n"
+       "beat it. The score is the height climbed.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # twinwalls_<version>_<arch>.deb
