@@ -30,7 +30,9 @@ std::string Parent(std::string folder) {
 std::vector<std::string> DataFolderCandidates(const std::string& exeFolder) {
   if (exeFolder.empty()) return {};
   std::string here = exeFolder.back() == '/' ? exeFolder : exeFolder + "/";
-  return {Parent(exeFolder) + "/share/twinwalls", here + "share/twinwalls"};
+  std::vector<std::string> tried{Parent(exeFolder) + "/share/twinwalls"};
+  if (std::string beside = here + "share/twinwalls"; beside != tried[0]) tried.push_back(beside);
+  return tried;  // a program in "/" has one place to look
 }
 
 std::optional<std::string> FindDataFolder(const std::string& exeFolder) {
