@@ -67,7 +67,8 @@ pixels from the top-left of the 720 x 1280 screen, as in a screenshot.
 ConsentNo, ReviewClose) before the scene's. A bad line stops the run before
 it starts (exit code 2); pressing a button that is not there or a wait past
 its limit fails the run (exit code 1).)"},
-    {"OUTPUT AND EXIT STATUS", R"(Log lines go to standard output as "[info] text", "[warning] text" and
+    {"OUTPUT AND EXIT STATUS",
+     R"(Log lines go to standard output as "[info] text", "[warning] text" and
 "[error] text"; every scene loaded is logged as [info] loaded scene "NAME".
 Exit codes: 0 a finished run, 1 a failed run or no window, 2 bad usage.)"},
 };

@@ -45,8 +45,9 @@ std::optional<std::string> FindDataFolder(const std::string& exeFolder) {
 
 std::string MissingDataFolder(const std::string& exeFolder) {
   std::vector<std::string> tried = DataFolderCandidates(exeFolder);
-  if (tried.empty()) return "the game's data folder share/twinwalls cannot be found: the system "
-                            "does not say where the game's program is";
+  if (tried.empty())
+    return "the game's data folder share/twinwalls cannot be found: the system "
+           "does not say where the game's program is";
   std::string line = "the game's data folder is missing: no " + tried[0];
   for (size_t i = 1; i < tried.size(); ++i) line += " nor " + tried[i];
   return line;

@@ -1,5 +1,3 @@
-#include "app/ManPage.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/ManPage.h"
 #include "app/Options.h"
 
 namespace tw {
@@ -87,7 +86,8 @@ TEST(Help, WrapsLongDescriptionsUnderTheirColumn) {
   size_t next = help.find('\n', row + 1) + 1;
   EXPECT_EQ(help.substr(next, column + 6), std::string(column, ' ') + "unless")
       << "the second line of --renderer starts under the first";
-  EXPECT_EQ(help.find("\n  --headless                      no window"), help.find("\n  --headless"));
+  EXPECT_EQ(help.find("\n  --headless                      no window"),
+            help.find("\n  --headless"));
 }
 
 }  // namespace

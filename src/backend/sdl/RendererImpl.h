@@ -258,8 +258,8 @@ struct Renderer::Impl {
   std::vector<SDL_FRect> roundRows;  // rounded-rect scratch
   bool ttf = false, noFont = false;
   std::string fontFolder;  // FontFolder(), looked up at the first text
-  std::string labelText;  // the text being rasterised, terminated for the font
-  float textScale = 1;    // target pixels per canvas unit: text is rasterised at that size
+  std::string labelText;   // the text being rasterised, terminated for the font
+  float textScale = 1;     // target pixels per canvas unit: text is rasterised at that size
   SDL_Texture* dot = nullptr;
 
   std::vector<Component*> comps;
