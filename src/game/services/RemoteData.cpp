@@ -113,8 +113,9 @@ void RemoteData::ShowData() {
   // The provider tells its two formats apart by the request, not by these
   // ids, but ids that say nothing of the format are worth one line.
   if (Unity_Inter_ID.empty() || Unity_Reward_ID.empty())
-    Logger().Warning("Unity_Inter_ID or Unity_Reward_ID is empty: Unity adverts of that format "
-                     "cannot show");
+    Logger().Warning(
+        "Unity_Inter_ID or Unity_Reward_ID is empty: Unity adverts of that format "
+        "cannot show");
   else if (Unity_Inter_ID == Unity_Reward_ID)
     Logger().Warning("Unity_Inter_ID and Unity_Reward_ID are the same placement \"" +
                      Unity_Inter_ID + "\"");
