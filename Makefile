@@ -99,7 +99,6 @@ uninstall:
 # The Debian package, build/package/packages/twinwalls_<version>_<arch>.deb, from
 # a build of the game alone (no tests, no benchmarks) installed under /usr.
 package: deps
-	@scripts/install-deps dpkg-dev file
 	cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF >/dev/null
 	cmake --build build/package -j $(JOBS)
 	cd build/package && cpack
