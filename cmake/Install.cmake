@@ -49,7 +49,9 @@ install(FILES ${CMAKE_BINARY_DIR}/twinwalls.6 DESTINATION share/man/man6)
 if(TW_BUILD_TESTS)
   add_test(NAME installed_tree COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/installed_tree_test.sh
                                        ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-  set_tests_properties(installed_tree PROPERTIES TIMEOUT 120)
+  add_test(NAME debian_package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/debian_package_test.sh
+                                       ${CMAKE_BINARY_DIR})
+  set_tests_properties(installed_tree debian_package PROPERTIES TIMEOUT 120)
 endif()
 
 # The Debian package (make package): the libraries the executable links come
