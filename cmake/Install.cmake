@@ -52,6 +52,7 @@ if(TW_BUILD_TESTS)
   add_test(NAME debian_package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/debian_package_test.sh
                                        ${CMAKE_BINARY_DIR})
   set_tests_properties(installed_tree debian_package PROPERTIES TIMEOUT 120)
+  set_tests_properties(installed_tree PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 
 # The Debian package (make package): the libraries the executable links come
