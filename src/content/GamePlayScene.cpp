@@ -502,7 +502,9 @@ void BuildFailedPanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIM
 void BuildFirstRewardOption(Engine& e, GameObject& canvas, const art::ArtKit& art, GameManager& gm,
                             const SceneClips& clips) {
   GameObject& panel = Obj(e, "FirstRewardOptionObj", &canvas);
-  GameObject& root = Obj(e, "FirstRewardOption", &panel, {0, 150});
+  // Clear of the middle of the screen, where a player taps to leap: only a
+  // press meant for its own button may start the advert.
+  GameObject& root = Obj(e, "FirstRewardOption", &panel, {0, 260});
   auto& offer = root.AddComponent<FirstRewardOption>();
   // The art kit lists its badges squirrel, bird, spike, bomb; the offer counts
   // bomb, spike, bird, squirrel.

@@ -65,5 +65,23 @@ TEST_F(SlowMotions, TheCelebrationDuringTheOfferCutsNeitherShort) {
   EXPECT_EQ(after.doc["time_scale"], 1);
 }
 
+// Taps where a player taps to leap (the middle of the screen, the lower
+// half), and on the offer's card beside its button, start no advert; the
+// button itself does.
+TEST_F(SlowMotions, OnlyTheOffersOwnButtonStartsItsAdvert) {
+  const Outcome o = Journey(
+      Config({}), Sandbox(R"({"viewer": {"close_after": 1}})"),
+      {"at 0 wait HomePopUp 60", "after 1 press StartGame", "after 0 wait ShowRewardAd 30",
+       "after 0.3 tap 360 640", "after 0.2 tap 200 900", "after 0.2 tap 360 300",
+       "after 0.2 tap 600 520", "after 0.3 DUMP tapped", "after 0 press ShowRewardAd",
+       "after 0 wait AdClose 10", "after 0 DUMP pressed", "after 0 quit"});
+  ASSERT_EQ(o.code, 0) << o.out << o.err;
+  const DumpFile tapped = Dump("tapped");
+  EXPECT_TRUE(tapped.Active("Canvas/FirstRewardOptionObj/FirstRewardOption"));
+  EXPECT_FALSE(tapped.Shows("advert"));
+  EXPECT_FLOAT_EQ(tapped.doc["time_scale"].get<float>(), 0.15f);
+  EXPECT_TRUE(Dump("pressed").Shows("advert", "rewarded"));
+}
+
 }  // namespace
 }  // namespace tw
