@@ -30,6 +30,8 @@
 #include "game/screens/PauseKey.h"
 #include "game/screens/UIManager.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/overlay.h"
 
 // How the run is tuned, and why.
 //
@@ -376,7 +378,9 @@ void BuildTopper(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManage
 // Progress towards a boost: three slots at the bottom; each kind lights its
 // own pips in them (only one kind counts at a time).
 void BuildBoostMeter(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud& hud) {
-  GameObject& meter = Obj(e, "BoostMeter", &canvas, {0, -568});
+  // Clear of the banner strip at the foot of the screen, which would hide it.
+  GameObject& meter =
+      Obj(e, "BoostMeter", &canvas, {0, -kCanvasHeight / 2 + OverlayCard::kBannerHeight + 64});
   AddImage(Obj(e, "MeterPlate", &meter), art.buttonAlt, {270, 96}, kPlate);
   const float xs[] = {-72, 0, 72};
   for (float x : xs)
