@@ -7,6 +7,7 @@
 #include "content/Builders.h"
 #include "content/GamePlayTemplates.h"
 #include "content/Kits.h"
+#include "content/SharedTexts.h"
 #include "content/Languages.h"
 #include "content/Particles.h"
 #include "game/audio/GamePlaySoundManager.h"
@@ -70,7 +71,7 @@ constexpr Color kInk = Color::Hex(0x1A1530);
 // Dark glass behind labels over the sky; it tints the pill-shaped button picture.
 constexpr Color kPlate{0.1f, 0.08f, 0.2f, 0.5f};
 constexpr Color kWhite = Color::White();
-constexpr Localised kBestWords = {"BEST", "RÉCORD", "RECORD", "REKORD", "RECORDE", "РЕКОРД"};
+constexpr const Localised& kBestWords = txt::kBest;
 
 // The beat of the countdown label: "3" pops in, then three beats each call
 // "SwitchText" (to "2", "1" and the start label) and pop the new text. The
