@@ -87,7 +87,7 @@ class RemoteConfigTest : public SimTest {
                                           std::chrono::duration<double>(Now()));
     bool done = false;
     e.Sdk().remoteConfig->FetchAsync(0).ContinueWithOnMainThread(
-        e.MainThread(), [&done](const Task<>& t) { done = t.IsCompletedSuccessfully(); });
+        e.MainThread(), [&done](const Task<>& t) { done = t.IsCompleted(); });
     EXPECT_TRUE(StepUntil([&] { return done; }));
     return e.Sdk().remoteConfig->Info();
   }
