@@ -109,6 +109,14 @@ void RemoteData::ShowData() {
   Unity_Banner_ID = str("Unity_Banner_ID");
   Unity_Inter_ID = str("Unity_Inter_ID");
   Unity_Reward_ID = str("Unity_Reward_ID");
+  // The provider tells its two formats apart by the request, not by these
+  // ids, but ids that say nothing of the format are worth one line.
+  if (Unity_Inter_ID.empty() || Unity_Reward_ID.empty())
+    Logger().Warning("Unity_Inter_ID or Unity_Reward_ID is empty: Unity adverts of that format "
+                     "cannot show");
+  else if (Unity_Inter_ID == Unity_Reward_ID)
+    Logger().Warning("Unity_Inter_ID and Unity_Reward_ID are the same placement \"" +
+                     Unity_Inter_ID + "\"");
   if (TestMode) {
     App_Id = str("AdMob_Test_Android_AppID");
     AdMob_AppOpenId = str("AdMob_Test_Android_AppOpenID");

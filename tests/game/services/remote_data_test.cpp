@@ -226,6 +226,33 @@ TEST(RemoteData, ARatingThresholdThatIsNotAWholeNumberKeepsTheValueAndReadingGoe
   }
 }
 
+TEST(RemoteData, UnityPlacementIdsThatCannotTellTheFormatsApartGetOneWarning) {
+  struct Row {
+    const char *inter, *reward, *warning;
+  };
+  const char* kEmpty =
+      "[warning] Unity_Inter_ID or Unity_Reward_ID is empty: Unity adverts of that format cannot "
+      "show";
+  for (Row r : {Row{"ui", "ur", nullptr}, Row{"same", "same", "[warning] Unity_Inter_ID and "
+                                                              "Unity_Reward_ID are the same "
+                                                              "placement \"same\""},
+                Row{"", "", kEmpty}, Row{"ui", "", kEmpty}, Row{"", "ur", kEmpty}}) {
+    SCOPED_TRACE(std::string(r.inter) + "|" + r.reward);
+    Services s;
+    RemoteValues(s.config, true);
+    s.config.Set("Unity_Inter_ID", r.inter);
+    s.config.Set("Unity_Reward_ID", r.reward);
+    LoadSucceeds(s);
+    int warnings = 0;
+    for (const std::string& l : s.e.Logger().Lines())
+      warnings += l.find("Unity_Inter_ID") != std::string::npos;
+    EXPECT_EQ(warnings, r.warning ? 1 : 0);
+    if (r.warning) {
+      EXPECT_TRUE(s.Logged(r.warning));
+    }
+  }
+}
+
 TEST(RemoteData, MissingKeysGiveWhatTheClientGivesForThem) {
   Services s({.record = SceneValues});
   LoadSucceeds(s);  // an empty document
