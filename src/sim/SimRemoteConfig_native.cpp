@@ -22,8 +22,8 @@ struct SimRemoteConfig::Transport {
     std::mutex mu;
     std::list<Fetch> list;
 
-    // Joins the fetches whose threads have done their work (each is at most
-    // a few instructions from its end).
+    // Joins the fetches whose threads have done their work (each at most
+    // a hand-over from its end).
     void Reap() {
       std::list<Fetch> done;
       {
@@ -64,15 +64,16 @@ void SimRemoteConfig::Start(std::function<void(Outcome)> done) {
     const bool web = source.rfind("http://", 0) == 0 || source.rfind("https://", 0) == 0;
     Outcome o = web ? FetchHttp() : Fetch();
     if (transport_->cancel.Cancelled()) o.warning.clear();  // the game is quitting
-    done(std::move(o));
-    Dispatcher& main = engine_.MainThread();
     {
       std::lock_guard lock(transport_->fetches->mu);
       fetch.finished = true;
     }
-    main.Post([weak] {
+    // Posted ahead of the outcome, so that the thread is gone by the time the
+    // game hears of it; a join that comes sooner waits for the few steps left.
+    engine_.MainThread().Post([weak] {
       if (auto f = weak.lock()) f->Reap();
     });
+    done(std::move(o));
   });
 }
 
