@@ -225,6 +225,9 @@ TEST_F(RemoteConfigLimits, AFinishedFetchLeavesNoThreadBehind) {
     e.Sdk().remoteConfig->FetchAsync(0).ContinueWithOnMainThread(
         e.MainThread(), [&done](const Task<>&) { done = true; });
     ASSERT_TRUE(StepUntil([&] { return done; }));
+    // A joined thread may linger in /proc for a moment; one kept would stay.
+    for (int wait = 0; wait < 200 && Threads() != before; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(Threads(), before) << "after fetch " << i + 1;
   }
 }
