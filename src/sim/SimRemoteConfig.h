@@ -55,6 +55,10 @@ class SimRemoteConfig : public RemoteConfig {
   // An HTTP date in any of its three forms ("Sun, 06 Nov 1994 08:49:37 GMT",
   // "Sunday, 06-Nov-94 08:49:37 GMT", "Sun Nov  6 08:49:37 1994").
   static bool ParseHttpDate(std::string_view text, SystemTime& out);
+  // Fetch threads not yet joined: those under way, and a finished one until
+  // its outcome reaches the main thread.
+  size_t FetchThreadsForTest() const;
+
   // The two views of one JSON value, as GetValue gives them.
   static ConfigValue ViewOf(const nlohmann::json& value);
   // A URL as the log may show it: without a user part or a query, either of

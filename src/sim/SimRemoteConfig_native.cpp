@@ -54,6 +54,11 @@ SimRemoteConfig::~SimRemoteConfig() {
   for (auto& f : left) f.thread.join();
 }
 
+size_t SimRemoteConfig::FetchThreadsForTest() const {
+  std::lock_guard lock(transport_->fetches->mu);
+  return transport_->fetches->list.size();
+}
+
 void SimRemoteConfig::Start(std::function<void(Outcome)> done) {
   Transport::Fetches& fetches = *transport_->fetches;
   std::lock_guard lock(fetches.mu);

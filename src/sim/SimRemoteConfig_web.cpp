@@ -77,6 +77,8 @@ void SimRemoteConfig::Transport::Finished(emscripten_fetch_t* fetch) {
   done(std::move(o));
 }
 
+size_t SimRemoteConfig::FetchThreadsForTest() const { return 0; }  // the page has one thread
+
 void SimRemoteConfig::Start(std::function<void(Outcome)> done) {
   const std::string& source = config_.remoteSource;
   if (source.empty()) return done(Fetch());

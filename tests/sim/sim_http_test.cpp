@@ -1,8 +1,6 @@
 // The remote configuration's HTTP client against servers that misbehave:
 // every fetch ends within its byte and time limits with one reason, and a
 // fetch under way ends the moment the game quits.
-#include <dirent.h>
-
 #include <chrono>
 #include <thread>
 
@@ -207,28 +205,15 @@ TEST_F(RemoteConfigLimits, QuittingDuringAFetchAbandonsItWithoutAWord) {
   EXPECT_EQ(Warnings(), 0);
 }
 
-int Threads() {
-  int n = 0;
-  if (DIR* d = ::opendir("/proc/self/task")) {
-    while (dirent* entry = ::readdir(d)) n += entry->d_name[0] != '.';
-    ::closedir(d);
-  }
-  return n;
-}
-
 TEST_F(RemoteConfigLimits, AFinishedFetchLeavesNoThreadBehind) {
-  TW_SKIP_IN_WEB_BUILD("counts the process's threads");
-  SimServices sims(e, {.bundledDocument = R"({"a": 1})", .headless = true}, Sandbox{});
-  const int before = Threads();
+  SimConfig config{.bundledDocument = R"({"a": 1})", .headless = true};
+  SimRemoteConfig client(e, config);
   for (int i = 0; i < 3; ++i) {
     bool done = false;
-    e.Sdk().remoteConfig->FetchAsync(0).ContinueWithOnMainThread(
-        e.MainThread(), [&done](const Task<>&) { done = true; });
+    client.FetchAsync(0).ContinueWithOnMainThread(e.MainThread(),
+                                                  [&done](const Task<>&) { done = true; });
     ASSERT_TRUE(StepUntil([&] { return done; }));
-    // A joined thread may linger in /proc for a moment; one kept would stay.
-    for (int wait = 0; wait < 200 && Threads() != before; ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(Threads(), before) << "after fetch " << i + 1;
+    EXPECT_EQ(client.FetchThreadsForTest(), 0u) << "after fetch " << i + 1;
   }
 }
 
