@@ -2,6 +2,9 @@
 // through the executable: whatever the server does, the game reaches the
 // home screen with one warning, in the memory of an ordinary boot, and ends
 // when its run does.
+// Desktop only: the web build fetches through the browser, with no client or
+// OpenSSL of ours to test.
+#ifndef __EMSCRIPTEN__
 #include <httplib.h>
 
 #include "app/binary_fixture.h"
@@ -141,3 +144,5 @@ TEST_F(Binary, AnHttpsConfigurationIsAppliedWhenTrustedAndWarnedOfOnceWhenNot) {
 
 }  // namespace
 }  // namespace tw
+
+#endif  // __EMSCRIPTEN__

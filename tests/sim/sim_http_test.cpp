@@ -1,6 +1,9 @@
 // The remote configuration's HTTP client against servers that misbehave:
 // every fetch ends within its byte and time limits with one reason, and a
 // fetch under way ends the moment the game quits.
+// Desktop only: the web build fetches through the browser, with no client or
+// OpenSSL of ours to test.
+#ifndef __EMSCRIPTEN__
 #include <chrono>
 #include <thread>
 
@@ -219,3 +222,5 @@ TEST_F(RemoteConfigLimits, AFinishedFetchLeavesNoThreadBehind) {
 
 }  // namespace
 }  // namespace tw::test
+
+#endif  // __EMSCRIPTEN__

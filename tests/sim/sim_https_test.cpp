@@ -1,6 +1,9 @@
 // The remote configuration over https: a server on the loopback address with
 // certificates from a CA each test makes itself. A trusted certificate that
 // names the host gives the document; anything else is one warning naming why.
+// Desktop only: the web build fetches through the browser, with no client or
+// OpenSSL of ours to test.
+#ifndef __EMSCRIPTEN__
 #include <httplib.h>
 #include <stdlib.h>
 
@@ -179,3 +182,5 @@ TEST_F(Https, TheClientAppliesATrustedDocumentAndWarnsOnceOtherwise) {
 
 }  // namespace
 }  // namespace tw::test
+
+#endif  // __EMSCRIPTEN__
