@@ -72,6 +72,7 @@ export async function checkPhones(page, phones) {
 export async function hiddenTabInRun(page, browser) {
   const name = 'a hidden tab during a run comes back paused';
   const open = await until(async () => {
+    await page.closeAdverts();
     const d = await page.dump();
     const count = byPath(d, 'Canvas/CountDownPanel');
     const paused = byPath(d, 'Canvas/PausePanel');
@@ -195,10 +196,11 @@ export async function checkOffline(page, kBootMs) {
   await tab.setOfflineMode(true);
   try {
     await tab.reload({ waitUntil: 'load', timeout: kBootMs });
-    const home = await page.waitForLine(`[info] loaded scene "${kHomeScene}"`, kBootMs, from);
-    const cache = await page.peek('caches.keys().then((k) => k.join(", "))');
+    const home = await page.waitForHome(kBootMs, from);
+    const cache = await page.peek('caches.keys().then((k) => k.join(", "))').catch(() => '?');
+    const last = page.log.slice(from).slice(-3).join(' | ') || 'nothing logged';
     report(name, home, home ? `"${kHomeScene}" with the network off, from ${cache}`
-      : page.stopped ?? `no "${kHomeScene}" with the network off`);
+      : page.stopped ?? `no "${kHomeScene}" with the network off (last: ${last})`);
   } finally {
     await tab.setOfflineMode(false);
   }

@@ -308,6 +308,10 @@ async function firstRun(page) {
     report(name, false, 'the consent card stayed after ConsentYes');
     return false;
   }
+  // The networks start once consent is answered; the first app-open advert
+  // shows as soon as it has loaded.
+  await until(() => page.log.includes('[info] App open ad loaded'), 5000, 100);
+  await sleep(300);
   const adverts = await page.closeAdverts();
 
   const audioBefore = await audioState(page);
@@ -390,6 +394,7 @@ async function leap(page) {
   let countedDown = null;
   let offerSeen = false;
   const ready = await until(async () => {
+    await page.closeAdverts();  // the first app-open advert comes once the networks are up
     const d = await page.dump();
     const c = byPath(d, 'Canvas/CountDownPanel');
     if (!byPath(d, kPlayer) || (c && c.active)) return null;
@@ -438,8 +443,9 @@ async function reload(page, best, opts) {
   const from = page.log.length;
   page.stopped = null;
   await tab.reload({ waitUntil: 'load', timeout: kBootMs });
-  if (!await page.waitForLine(`[info] loaded scene "${kHomeScene}"`, kBootMs, from)) {
-    report(name, false, page.stopped ?? `no "${kHomeScene}" after the reload`);
+  if (!await page.waitForHome(kBootMs, from)) {
+    const last = page.log.slice(from).slice(-3).join(' | ') || 'nothing logged';
+    report(name, false, page.stopped ?? `no "${kHomeScene}" after the reload (last: ${last})`);
     return;
   }
   await checkLayout(page, 'desktop', 1280, 800, false);

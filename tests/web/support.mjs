@@ -180,6 +180,19 @@ export class Page {
     return r.result.value;
   }
 
+  // Waits for a load of the home scene logged at `from` or later, closing the
+  // stand-in adverts on the way (the first app-open advert may come up over
+  // the loading screen and hold it); false after `ms`.
+  async waitForHome(ms, from) {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      if (await this.waitForLine(`[info] loaded scene "${kHomeScene}"`, 500, from)) return true;
+      if (this.stopped) return false;
+      await this.closeAdverts().catch(() => 0);
+    }
+    return false;
+  }
+
   dump() {
     return this.peek("JSON.parse(Module.ccall('tw_scene_dump', 'string', [], []))");
   }
