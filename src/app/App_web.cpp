@@ -86,7 +86,10 @@ int App::RunWindow() {
       [](void* data) {
         App& app = *static_cast<App*>(data);
         const double started = emscripten_get_now();
-        if (app.soundsAhead_ && !app.soundsAhead_->MakeFor(kSoundSecondsPerFrame))
+        // Not in a frame that builds a scene: a clip made ahead (a music
+        // track is tens of milliseconds at once) would come on top of it.
+        if (app.soundsAhead_ && !app.engine_->Scenes().LoadPending() &&
+            !app.soundsAhead_->MakeFor(kSoundSecondsPerFrame))
           app.soundsAhead_.reset();
         const uint64_t writes = app.engine_->PlayerPrefs().Writes();
         const bool first = !app.shownFirst_;

@@ -37,6 +37,7 @@ const kBudgets = {
   // Headless Chromium's frame clock is coarse: a median well past 16.7 ms is a
   // real miss, a few slow frames are not.
   medianFrameMs: 20,
+  bootFrameMs: 50,       // the longest of the game's frames after the first, up to the home screen
 };
 const kBootMs = 60_000;
 
@@ -153,6 +154,11 @@ async function main() {
       !fr?.work || fr.work.median <= kBudgets.medianFrameMs);
   row("game's own frame time, 95th pct", own(fr?.work?.p95), '-', true);
   if (fr) row('frames measured', `${fr.interval.count} in ${(fr.spanMs / 1000).toFixed(1)} s`, '-', true);
+  const boot = figures.boot;
+  row('longest frame before home, own', boot?.own != null ? `${boot.own.toFixed(1)} ms` : 'none',
+      `${kBudgets.bootFrameMs} ms`, boot?.own != null && boot.own <= kBudgets.bootFrameMs);
+  row('longest interval before home', boot?.interval != null ? `${boot.interval.toFixed(1)} ms` : 'none',
+      '-', true);
   console.log(`\n${'budget'.padEnd(34)}${'figure'.padEnd(14)}${'limit'.padEnd(10)}`);
   for (const r of rows) {
     console.log(`${r.name.padEnd(34)}${r.value.padEnd(14)}${r.limit.padEnd(10)}${r.ok ? '' : 'MISSED'}`);
@@ -160,6 +166,10 @@ async function main() {
   console.log('');
   report('download within budget', total <= kBudgets.downloadBytes, `${mb(total)} gzipped`);
   report('first frame within budget', rows[1].ok, rows[1].value);
+  const bootRow = rows.find((r) => r.name === 'longest frame before home, own');
+  report('no frame over 50 ms before the home screen', bootRow.ok,
+    `${bootRow.value} of the game's own over ${boot?.frames ?? 0} frames; ` +
+    `longest interval ${rows.find((r) => r.name === 'longest interval before home').value}`);
   report('steady frame within budget', rows[2].ok && rows[4].ok,
     fr ? `median interval ${rows[2].value}, median own time ${rows[4].value}` : 'not measured');
 
@@ -210,6 +220,7 @@ async function session(page, url, opts, figures) {
   // Listens in on what the page sends to the speakers, to tell sound from silence.
   await tab.evaluateOnNewDocument(kListenIn);
   await tab.evaluateOnNewDocument(kRecordVibrations);
+  await tab.evaluateOnNewDocument(kLongestGap);
   const t0 = Date.now();
   await tab.goto(url, { waitUntil: 'load', timeout: kBootMs });
 
@@ -244,6 +255,14 @@ async function session(page, url, opts, figures) {
       else requestAnimationFrame(wait);
     })();
   })`);
+  // After the first frame (the last step of the start-up, timed above) to
+  // the home screen: the game's own frame times (logic, drawing, sound made
+  // ahead) and the browser's frame intervals.
+  figures.boot = await page.peek(`(() => {
+    const own = (Module.twFrameTimes || []).slice(1);
+    return { own: own.length ? Math.max(...own) : null, frames: own.length,
+             interval: window.twLongestGap ?? null };
+  })()`);
   await checkLayout(page, 'phone', 412, 915, true);
 
   // The consent card, then a real tap on StartGame.
@@ -382,6 +401,24 @@ const kLoudness = `(() => {
   return Math.sqrt(sum / b.length);
 })()`;
 const kHeard = 0.001;
+
+// The longest interval between the browser's frames after the game's first
+// one, until the home scene is logged.
+const kLongestGap = `(() => {
+  let last = null, home = false;
+  const log = console.log;
+  console.log = function (...a) {
+    if (String(a[0]).startsWith('[info] loaded scene "2.Home"')) home = true;
+    return log.apply(this, a);
+  };
+  (function frame(t) {
+    if (window.twFirstFrameAt !== undefined && !home) {
+      if (last !== null) window.twLongestGap = Math.max(window.twLongestGap ?? 0, t - last);
+      last = t;
+    }
+    if (!home) requestAnimationFrame(frame);
+  })(performance.now());
+})();`;
 
 const kPlayer = 'Player/PlayerObj';
 
