@@ -10,6 +10,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -59,7 +60,15 @@ int App::RunWindow() {
   desktop.renderer = options_.renderer;
   desktop.paced = false;              // requestAnimationFrame paces
   desktop.focusIsForeground = false;  // a tab in sight is in the foreground
-  TellProgress(0.9f);                 // the art is made; the window and its first frame are left
+  // The music is made now, with the rest of the start-up, not ahead in the
+  // frames: a track is made in one go, tens of milliseconds that would hold
+  // the frame it fell in.
+  if (soundsAhead_) {
+    const std::atomic<bool> keepOn{false};
+    for (const ClipRef& track : sound_->Music())
+      if (track && track->later) track->later->Get(&keepOn);
+  }
+  TellProgress(0.9f);  // the art and the music are made; the window and its first frame are left
   if (!StartWindow(desktop)) return Finish(1);
   inBrowser_ = true;
   KeepApp(this);

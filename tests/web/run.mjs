@@ -4,7 +4,8 @@
 // PASS/FAIL line per check and a table of the size and speed figures, and
 // exits non-zero when any check fails.
 //
-//   node tests/web/run.mjs [--dir DIR] [--screenshot FILE] [--chromium PATH]
+//   node tests/web/run.mjs [--dir DIR] [--screenshot FILE] [--phone-screenshot FILE]
+//                          [--chromium PATH]
 //
 // The game is only ever touched through real taps and clicks, apart from the
 // consent card and the stand-in adverts, which have no scene objects to aim
@@ -47,13 +48,16 @@ function stop(message) {
 }
 
 function usage(message) {
-  console.error(`run.mjs: ${message} (usage: run.mjs [--dir DIR] [--screenshot FILE] [--chromium PATH])`);
+  console.error(`run.mjs: ${message} (usage: run.mjs [--dir DIR] [--screenshot FILE] ` +
+    '[--phone-screenshot FILE] [--chromium PATH])');
   process.exit(2);
 }
 
 function parseArgs(argv) {
-  const opts = { dir: path.join(root, 'build', 'web'), screenshot: null, chromium: null };
-  const keys = { '--dir': 'dir', '--screenshot': 'screenshot', '--chromium': 'chromium' };
+  const opts = { dir: path.join(root, 'build', 'web'), screenshot: null, phoneShot: null, chromium: null };
+  const keys = {
+    '--dir': 'dir', '--screenshot': 'screenshot', '--phone-screenshot': 'phoneShot', '--chromium': 'chromium',
+  };
   for (let i = 0; i < argv.length; i++) {
     const key = keys[argv[i]];
     if (!key) usage(`unknown option ${argv[i]}`);
@@ -285,6 +289,13 @@ async function session(page, url, opts, figures) {
       return undefined;
     });
     await checkPhones(page, [...kPhones, kPhones[1]]);
+    if (opts.phoneShot) {
+      await page.page.setViewport({ width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+      await sleep(500);
+      fs.mkdirSync(path.dirname(opts.phoneShot), { recursive: true });
+      await page.page.screenshot({ path: opts.phoneShot });
+      console.log(`screenshot of a run at 412x915: ${opts.phoneShot}`);
+    }
     try {
       best = await waitForBest(page);
     } catch (e) {
