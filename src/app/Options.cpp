@@ -10,28 +10,104 @@ namespace tw {
 
 namespace {
 
+bool ParseSeconds(std::string_view s, double& out) {
+  return ParseWhole(s, out) && std::isfinite(out);
+}
+
+// What the options set, by the shape of what they take.
+template <bool Options::*F>
+bool Switch(ParseResult& r, std::string_view) {
+  r.options.*F = true;
+  return true;
+}
+// A file, a URL or a scene name: anything but nothing.
+template <std::string Options::*F>
+bool Text(ParseResult& r, std::string_view v) {
+  if (v.empty()) return false;
+  r.options.*F = std::string(v);
+  return true;
+}
+// SECONDS:FILE, as in 2.5:shot.png.
+template <auto F>
+bool TimedFile(ParseResult& r, std::string_view v) {
+  const size_t colon = v.find(':');
+  double at = 0;
+  if (colon == std::string_view::npos || !ParseSeconds(v.substr(0, colon), at) || at < 0 ||
+      colon + 1 == v.size())
+    return false;
+  (r.options.*F).push_back({at, std::string(v.substr(colon + 1))});
+  return true;
+}
+
+bool SetFps(ParseResult& r, std::string_view v) {
+  int fps = 0;
+  if (!ParseWhole(v, fps) || fps < 1 || fps > 1000) return false;
+  r.options.fps = fps;
+  return true;
+}
+bool SetSeconds(ParseResult& r, std::string_view v) {
+  double s = 0;
+  if (!ParseSeconds(v, s) || s <= 0) return false;
+  r.options.seconds = s;
+  return true;
+}
+bool SetSeed(ParseResult& r, std::string_view v) {
+  uint64_t seed = 0;
+  if (!ParseWhole(v, seed)) return false;
+  r.options.seed = seed;
+  return true;
+}
+bool SetRenderer(ParseResult& r, std::string_view v) {
+  if (v == "auto")
+    r.options.renderer = RendererChoice::Auto;
+  else if (v == "gpu")
+    r.options.renderer = RendererChoice::Gpu;
+  else if (v == "software")
+    r.options.renderer = RendererChoice::Software;
+  else
+    return false;
+  return true;
+}
+bool AskHelp(ParseResult& r, std::string_view) {
+  r.action = ParseResult::Action::Help;
+  return true;
+}
+bool AskVersion(ParseResult& r, std::string_view) {
+  if (r.action != ParseResult::Action::Help) r.action = ParseResult::Action::Version;
+  return true;
+}
+
 // In the order --help lists them; a value names what the option takes.
 constexpr OptionInfo kOptions[] = {
-    {"--headless", "", "no window, no audio device; frames at a fixed simulated rate"},
-    {"--fps", "N", "simulated frame rate (default 60)"},
-    {"--seconds", "S", "stop after S seconds of simulated real time"},
-    {"--seed", "N", "random seed (headless default 1)"},
-    {"--prefs", "FILE", "preferences file (default: the per-user data folder)"},
-    {"--offline", "", "the device reports no internet"},
-    {"--remote-config", "URL|FILE", "remote configuration source (default: the bundled document)"},
-    {"--sandbox", "FILE", "how the stand-in services behave (JSON)"},
-    {"--dump", "SECONDS:FILE", "write the active scene as JSON at that time (repeatable)"},
-    {"--scene", "NAME", "start in this scene instead of the boot scene"},
-    {"--script", "FILE", "timed input script"},
-    {"--autoplay", "", "a built-in player taps for you"},
-    {"--screenshot", "SECONDS:FILE", "save a PNG of the screen at that time (repeatable)"},
-    {"--log", "FILE", "also write the log to FILE"},
-    {"--record-audio", "FILE", "write the mixed sound of a headless run as a WAV"},
+    {"--headless", "", "no window, no audio device; frames at a fixed simulated rate",
+     Switch<&Options::headless>, ""},
+    {"--fps", "N", "simulated frame rate (default 60)", SetFps, "a whole number from 1 to 1000"},
+    {"--seconds", "S", "stop after S seconds of simulated real time", SetSeconds,
+     "a number of seconds above 0"},
+    {"--seed", "N", "random seed (headless default 1)", SetSeed,
+     "a whole number from 0 to 18446744073709551615"},
+    {"--prefs", "FILE", "preferences file (default: the per-user data folder)",
+     Text<&Options::prefs>, ""},
+    {"--offline", "", "the device reports no internet", Switch<&Options::offline>, ""},
+    {"--remote-config", "URL|FILE", "remote configuration source (default: the bundled document)",
+     Text<&Options::remoteConfig>, ""},
+    {"--sandbox", "FILE", "how the stand-in services behave (JSON)", Text<&Options::sandbox>, ""},
+    {"--dump", "SECONDS:FILE", "write the active scene as JSON at that time (repeatable)",
+     TimedFile<&Options::dumps>, "SECONDS:FILE (like 2.5:scene.json)"},
+    {"--scene", "NAME", "start in this scene instead of the boot scene", Text<&Options::scene>, ""},
+    {"--script", "FILE", "timed input script", Text<&Options::script>, ""},
+    {"--autoplay", "", "a built-in player taps for you", Switch<&Options::autoplay>, ""},
+    {"--screenshot", "SECONDS:FILE", "save a PNG of the screen at that time (repeatable)",
+     TimedFile<&Options::screenshots>, "SECONDS:FILE (like 2.5:shot.png)"},
+    {"--log", "FILE", "also write the log to FILE", Text<&Options::log>, ""},
+    {"--record-audio", "FILE", "write the mixed sound of a headless run as a WAV",
+     Text<&Options::recordAudio>, ""},
     {"--renderer", "auto|gpu|software",
      "what the window draws with (default auto: the GPU,\n"
-     "unless its GL draws on the processor, as under Xvfb)"},
-    {"--help", "", "show this help and exit"},
-    {"--version", "", "print the version and exit"},
+     "unless its GL draws on the processor, as under Xvfb)",
+     SetRenderer, "auto, gpu or software"},
+    {"--help", "", "show this help and exit", AskHelp, ""},
+    {"--version", "", "print the version and exit", AskVersion, ""},
 };
 
 constexpr HelpSection kSections[] = {
@@ -100,10 +176,6 @@ std::string MakeHelp() {
 
 std::string Fail(std::string_view what) { return "twinwalls: " + std::string(what); }
 
-bool ParseSeconds(std::string_view s, double& out) {
-  return ParseWhole(s, out) && std::isfinite(out);
-}
-
 }  // namespace
 
 const char* HelpText() {
@@ -150,71 +222,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       value = args[++i];
     }
 
-    if (name == "--help") {
-      r.action = ParseResult::Action::Help;
-    } else if (name == "--version") {
-      if (r.action != ParseResult::Action::Help) r.action = ParseResult::Action::Version;
-    } else if (name == "--headless") {
-      o.headless = true;
-    } else if (name == "--offline") {
-      o.offline = true;
-    } else if (name == "--autoplay") {
-      o.autoplay = true;
-    } else if (name == "--fps") {
-      int fps = 0;
-      if (!ParseWhole(value, fps) || fps < 1 || fps > 1000)
-        return fail("--fps needs a whole number from 1 to 1000" + got(value));
-      o.fps = fps;
-    } else if (name == "--seconds") {
-      double s = 0;
-      if (!ParseSeconds(value, s) || s <= 0)
-        return fail("--seconds needs a number of seconds above 0" + got(value));
-      o.seconds = s;
-    } else if (name == "--seed") {
-      uint64_t seed = 0;
-      if (!ParseWhole(value, seed))
-        return fail("--seed needs a whole number from 0 to 18446744073709551615" + got(value));
-      o.seed = seed;
-    } else if (name == "--renderer") {
-      if (value == "auto")
-        o.renderer = RendererChoice::Auto;
-      else if (value == "gpu")
-        o.renderer = RendererChoice::Gpu;
-      else if (value == "software")
-        o.renderer = RendererChoice::Software;
-      else
-        return fail("--renderer needs auto, gpu or software" + got(value));
-    } else if (name == "--screenshot" || name == "--dump") {
-      size_t colon = value.find(':');
-      double at = 0;
-      if (colon == std::string_view::npos || !ParseSeconds(value.substr(0, colon), at) || at < 0 ||
-          colon + 1 == value.size())
-        return fail(name == "--dump"
-                        ? "--dump needs SECONDS:FILE (like 2.5:scene.json)" + got(value)
-                        : "--screenshot needs SECONDS:FILE (like 2.5:shot.png)" + got(value));
-      std::string file(value.substr(colon + 1));
-      if (name == "--dump")
-        o.dumps.push_back({at, std::move(file)});
-      else
-        o.screenshots.push_back({at, std::move(file)});
-    } else {
-      // The options naming a file, a URL or a scene.
-      if (value.empty()) return fail(std::string(name) + " needs a value");
-      std::string v(value);
-      if (name == "--prefs")
-        o.prefs = v;
-      else if (name == "--remote-config")
-        o.remoteConfig = v;
-      else if (name == "--sandbox")
-        o.sandbox = v;
-      else if (name == "--scene")
-        o.scene = v;
-      else if (name == "--script")
-        o.script = v;
-      else if (name == "--log")
-        o.log = v;
-      else if (name == "--record-audio")
-        o.recordAudio = v;
+    if (!info->set(r, value)) {
+      if (info->needs.empty()) return fail(std::string(name) + " needs a value");
+      return fail(std::string(name) + " needs " + std::string(info->needs) + got(value));
     }
   }
 
