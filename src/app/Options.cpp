@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/Script.h"
 #include "platform/numbers.h"
 
 namespace tw {
@@ -110,67 +111,66 @@ constexpr OptionInfo kOptions[] = {
     {"--version", "", "print the version and exit", AskVersion, ""},
 };
 
-constexpr HelpSection kSections[] = {
-    {"", R"(Every option taking a value accepts "--option value" and "--option=value".
+constexpr std::string_view kNotes =
+    R"(Every option taking a value accepts "--option value" and "--option=value".
 --fps takes a whole number from 1 to 1000; --seconds a number above 0.
 --record-audio needs --headless. A headless run without --seconds goes on
-until its script quits.)"},
-    {"SCRIPT", R"(Script (--script FILE): one command a line, either
+until its script quits.)";
+
+// The script section: this, a row per command of the script's table, then the rest.
+constexpr std::string_view kScriptIntro = R"(Script (--script FILE): one command a line, either
   "at SECONDS command"     seconds of simulated real time since the start, never decreasing
   "after SECONDS command"  seconds after the previous command ran
 Commands run in file order; an "at" whose time passed while a wait held the
 script runs at once.
 Blank lines and lines starting with # are ignored. Positions are canvas
 pixels from the top-left of the 720 x 1280 screen, as in a screenshot.
-  at 1.5 tap                      tap the play area
-  at 1.5 tap X Y                  press and release the pointer at X Y
-  at 2 press NAME                 press the active button with that object name,
-                                  or that '/'-separated path from a root object
-  at 2 key NAME                   back, space, up, enter, backspace, left, right, f11
-  at 2 text STRING                type the rest of the line into the focused input field
-  at 3 drag X1 Y1 X2 Y2 SECONDS   press at X1 Y1, move to X2 Y2 over SECONDS, release
-  at 4 background                 the app goes to the background (no frames run there)
-  at 5 foreground                 the app comes back
-  at 6 offline                    the device loses its internet
-  at 7 online                     the device is back on the local network
-  at 8 screenshot FILE            save a PNG of the screen
-  at 8 dump FILE                  write the scene as JSON (as --dump does)
-  at 8 wait NAME [SECONDS]        hold the script until an active object with that
-                                  name or path is there (at most SECONDS, default 30)
-  after 0.5 press NAME            half a second after the previous command
-  at 9 quit                       end the run (exit code 0)
+The commands:
+)";
+constexpr std::string_view kScriptRest =
+    R"(For example "at 2 press StartGame", then "after 0.5 tap" half a second later.
 "press" finds the buttons of the cards over the game (AdClose, ConsentYes,
 ConsentNo, ReviewClose) before the scene's. A bad line stops the run before
 it starts (exit code 2); pressing a button that is not there or a wait past
-its limit fails the run (exit code 1).)"},
-    {"OUTPUT AND EXIT STATUS",
-     R"(Log lines go to standard output as "[info] text", "[warning] text" and
+its limit fails the run (exit code 1).)";
+
+constexpr std::string_view kOutput =
+    R"(Log lines go to standard output as "[info] text", "[warning] text" and
 "[error] text"; every scene loaded is logged as [info] loaded scene "NAME".
-Exit codes: 0 a finished run, 1 a failed run or no window, 2 bad usage.)"},
-};
+Exit codes: 0 a finished run, 1 a failed run or no window, 2 bad usage.)";
 
 constexpr size_t kHelpColumn = 34;  // where the descriptions start
+
+// "  NAME VALUE    help", the help's further lines under its first.
+void AppendRow(std::string& h, std::string_view name, std::string_view value,
+               std::string_view help) {
+  const size_t start = h.size();
+  h.append("  ").append(name);
+  if (!value.empty()) h.append(" ").append(value);
+  h.append(std::max(kHelpColumn, h.size() - start + 4) - (h.size() - start), ' ');
+  for (size_t at = 0;;) {
+    const size_t nl = help.find('\n', at);
+    h.append(help.substr(at, nl - at)).append("\n");
+    if (nl == std::string_view::npos) break;
+    h.append(kHelpColumn, ' ');
+    at = nl + 1;
+  }
+}
+
+std::string ScriptSection() {
+  std::string s(kScriptIntro);
+  for (const ScriptCommandInfo& c : ScriptCommandTable()) AppendRow(s, c.name, c.args, c.help);
+  s.append(kScriptRest);
+  return s;
+}
 
 // --help: the usage line, what a bare start does, the table, then the sections.
 std::string MakeHelp() {
   std::string h = "usage: twinwalls [options]\n\n";
   h.append("Twin Walls: ").append(kTagline).append(".\n\n");
-  auto row = [&h](std::string_view name, std::string_view value, std::string_view help) {
-    size_t start = h.size();
-    h.append("  ").append(name);
-    if (!value.empty()) h.append(" ").append(value);
-    h.append(std::max(kHelpColumn, h.size() - start + 4) - (h.size() - start), ' ');
-    for (size_t at = 0;;) {
-      size_t nl = help.find('\n', at);
-      h.append(help.substr(at, nl - at)).append("\n");
-      if (nl == std::string_view::npos) break;
-      h.append(kHelpColumn, ' ');
-      at = nl + 1;
-    }
-  };
-  row("twinwalls", "", kBareStart);
-  for (const OptionInfo& o : kOptions) row(o.name, o.value, o.help);
-  for (const HelpSection& s : kSections) h.append("\n").append(s.text).append("\n");
+  AppendRow(h, "twinwalls", "", kBareStart);
+  for (const OptionInfo& o : kOptions) AppendRow(h, o.name, o.value, o.help);
+  for (const HelpSection& s : HelpSections()) h.append("\n").append(s.text).append("\n");
   return h;
 }
 
@@ -184,7 +184,12 @@ const char* HelpText() {
 }
 
 std::span<const OptionInfo> OptionTable() { return kOptions; }
-std::span<const HelpSection> HelpSections() { return kSections; }
+std::span<const HelpSection> HelpSections() {
+  static const std::string script = ScriptSection();
+  static const HelpSection sections[] = {
+      {"", kNotes}, {"SCRIPT", script}, {"OUTPUT AND EXIT STATUS", kOutput}};
+  return sections;
+}
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
