@@ -138,10 +138,16 @@ void CloseButton(Engine& e, const char* op, GameObject& card, Vec3 pos, const ar
 
 // ---- the home menu
 
-void BuildBackdrop(Engine& e, GameObject& canvas, const art::ArtKit& art, int bg) {
-  if (art.backgrounds[static_cast<size_t>(bg)].backdrop)
-    AddImage(Obj(e, "Backdrop", &canvas), art.backgrounds[static_cast<size_t>(bg)].backdrop,
-             {720, 1280});
+// The picture of the background in use behind the menus; the shop changes it.
+void BuildBackdrop(Engine& e, GameObject& canvas, const art::ArtKit& art, Camera& camera,
+                   HomePanels& panels) {
+  panels.Backdrop = &AddImage(Obj(e, "Backdrop", &canvas), art.backgrounds[0].backdrop, {720, 1280});
+  panels.BackdropCamera = &camera;
+  for (const art::Background& b : art.backgrounds) {
+    panels.Backdrops.push_back(b.backdrop);
+    panels.Skies.push_back(b.sky);
+  }
+  panels.ShowSelectedBackground();
   AddImage(Obj(e, "Shade", &canvas), art.white, {720, 1280}, Color{0.05f, 0.03f, 0.12f, 0.3f});
 }
 
@@ -471,25 +477,14 @@ void ConnectServices(HomeController& home) {
   };
 }
 
-// The background in use, as an index into the kit's themes; the first one
-// when the stored value names none.
-int BackgroundInUse(Prefs& prefs) {
-  int n = 1;
-  if (!ParseInt(prefs.GetString(keys::CurrentSelectedBG), n) || n < 1 || n > art::kBackgroundCount)
-    n = 1;
-  return n - 1;
-}
-
 }  // namespace
 
 void BuildHome(Engine& e, const Content& content) {
   const art::ArtKit& art = ArtOf(content);
   const sound::SoundKit& sound = SoundOf(content);
-  const int bg = BackgroundInUse(e.PlayerPrefs());
-
   GameObject& cam = Obj(e, "Main Camera", nullptr, {0, 0, -10});
   cam.SetTag("MainCamera");
-  cam.AddComponent<Camera>().clearColor = art.backgrounds[static_cast<size_t>(bg)].sky;
+  Camera& camera = cam.AddComponent<Camera>();
   cam.AddComponent<AudioListener>();
   cam.AddComponent<AListener>();  // the home music stops under an advert
 
@@ -504,7 +499,7 @@ void BuildHome(Engine& e, const Content& content) {
 
   GameObject& canvas = Obj(e, "Canvas");
   canvas.AddComponent<Canvas>(0);
-  BuildBackdrop(e, canvas, art, bg);
+  BuildBackdrop(e, canvas, art, camera, panels);
   BuildMenu(e, canvas, art, home, panels);
   BuildFirstInfo(e, canvas, art, home);
   BuildMenuInfo(e, canvas, art, home, panels);

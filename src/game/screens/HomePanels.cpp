@@ -28,6 +28,19 @@ void HomePanels::CloseShop() {
   if (ShopPanel) ShopPanel->SetActive(false);
 }
 
+void HomePanels::ShowSelectedBackground() {
+  int n = 1;
+  if (!ParseInt(PlayerPrefs().GetString(keys::CurrentSelectedBG), n) || n < 1 ||
+      n > static_cast<int>(Backdrops.size()))
+    n = 1;
+  const auto i = static_cast<size_t>(n - 1);
+  if (Backdrop && i < Backdrops.size()) {
+    Backdrop->sprite = Backdrops[i];
+    Backdrop->SetEnabled(static_cast<bool>(Backdrops[i]));
+  }
+  if (BackdropCamera && i < Skies.size()) BackdropCamera->clearColor = Skies[i];
+}
+
 bool HomePanels::CloseTopmost() {
   if (Open(ShopPanel)) {
     CloseShop();

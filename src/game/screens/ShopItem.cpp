@@ -4,6 +4,7 @@
 
 #include "game/run/PrefKeys.h"
 #include "game/screens/HomeController.h"
+#include "game/screens/HomePanels.h"
 
 namespace tw {
 
@@ -59,6 +60,8 @@ void ShopItem::UsHere() {
   std::vector<ShopItem*> items;
   GetEngine().FindObjectsOfType(items);
   for (ShopItem* item : items) item->CheckMyStatus();
+  // The home screen behind the shop shows the choice at once.
+  if (HomePanels* panels = FindObjectOfType<HomePanels>()) panels->ShowSelectedBackground();
 }
 
 void ShopItem::ShowAdToUnlock() {
