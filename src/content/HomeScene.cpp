@@ -10,6 +10,7 @@
 #include "game/hazards/BoostKinds.h"
 #include "game/hazards/BoostLevels.h"
 #include "game/run/PrefKeys.h"
+#include "game/run/SelectedBackground.h"
 #include "game/screens/AListener.h"
 #include "game/screens/AndroidReviewer.h"
 #include "game/screens/HomeController.h"

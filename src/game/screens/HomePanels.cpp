@@ -1,6 +1,7 @@
 #include "game/screens/HomePanels.h"
 
 #include "game/run/PrefKeys.h"
+#include "game/run/SelectedBackground.h"
 #include "game/screens/HomeController.h"
 
 namespace tw {
@@ -29,11 +30,7 @@ void HomePanels::CloseShop() {
 }
 
 void HomePanels::ShowSelectedBackground() {
-  int n = 1;
-  if (!ParseInt(PlayerPrefs().GetString(keys::CurrentSelectedBG), n) || n < 1 ||
-      n > static_cast<int>(Backdrops.size()))
-    n = 1;
-  const auto i = static_cast<size_t>(n - 1);
+  const auto i = static_cast<size_t>(SelectedBackground(PlayerPrefs()) - 1);
   if (Backdrop && i < Backdrops.size()) {
     Backdrop->sprite = Backdrops[i];
     Backdrop->SetEnabled(static_cast<bool>(Backdrops[i]));

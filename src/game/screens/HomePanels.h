@@ -33,8 +33,7 @@ class HomePanels : public Behaviour {
   void OpenShop();
   void CloseShop();
 
-  // Shows the background "CurrentSelectedBG" names (the first for a value
-  // that names none).
+  // Shows the background in use (SelectedBackground).
   void ShowSelectedBackground();
 
   // Closes the topmost open panel; false when only the home menu shows.
