@@ -370,9 +370,6 @@ void BuildShopItem(Engine& e, GameObject& page, int index, Vec3 pos, const art::
   GameObject& item = Obj(e, std::to_string(index + 1), &page, pos);
   auto& shop = item.AddComponent<ShopItem>();
   shop.AdsCounts = kAdsCounts[index];
-  shop.ShowRewardAd = [](AdsManager::RewardAfter_Method paid) {
-    if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowRewardAd(std::move(paid));
-  };
   AddImage(Obj(e, "Frame", &item, {0, 44}), art.white, {162, 278}, Color{1, 1, 1, 0.95f});
   AddImage(Obj(e, "Thumbnail", &item, {0, 44}),
            art.backgrounds[static_cast<size_t>(index)].thumbnail, {150, 266});
@@ -462,22 +459,6 @@ void BuildShop(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeContro
   panels.ShopPanel = &panel;
 }
 
-// ---- the services
-
-void ConnectServices(HomeController& home) {
-  home.RemoteRecord = []() -> std::optional<HomeController::RemoteValues> {
-    RemoteData* rc = RemoteData::rC.Get();
-    if (!rc) return std::nullopt;
-    return HomeController::RemoteValues{rc->Show_ShopButton, rc->AskForUpdate, rc->ShowRatingAfter};
-  };
-  home.ShowTheReview = [] {
-    if (AndroidReviewer* reviewer = AndroidReviewer::Instance.Get()) reviewer->ShowTheReview();
-  };
-  home.ShowBannerAd = [] {
-    if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowBannerAd();
-  };
-}
-
 }  // namespace
 
 void BuildHome(Engine& e, const Content& content) {
@@ -494,7 +475,6 @@ void BuildHome(Engine& e, const Content& content) {
   GameObject& root = Obj(e, "HomeController");
   auto& home = root.AddComponent<HomeController>();
   auto& panels = root.AddComponent<HomePanels>();
-  ConnectServices(home);
   if (sound.homeMusic) home.musicClip.push_back(sound.homeMusic);
   home.ButtonClip = sound.button;
 

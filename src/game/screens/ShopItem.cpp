@@ -5,6 +5,7 @@
 #include "game/run/PrefKeys.h"
 #include "game/screens/HomeController.h"
 #include "game/screens/HomePanels.h"
+#include "game/services/AdsManager.h"
 
 namespace tw {
 
@@ -66,9 +67,10 @@ void ShopItem::UsHere() {
 
 void ShopItem::ShowAdToUnlock() {
   Feedback();
-  if (!ShowRewardAd) return;
+  AdsManager* ads = AdsManager::Instance.Get();
+  if (!ads) return;
   // The advert may close after the shop is gone: then nothing is paid here.
-  ShowRewardAd([self = Ref<ShopItem>(this)] {
+  ads->ShowRewardAd([self = Ref<ShopItem>(this)] {
     if (ShopItem* item = self.Get()) item->AfterRewardAd();
   });
 }
