@@ -439,7 +439,10 @@ TEST_F(PrefsFile, AFailedWriteIsLoggedOnceKeepsTheValuesAndIsRetriedUntilItWorks
   ASSERT_TRUE(log.Lines().empty());
 
   p.SetInt("HighScore", 8);
-  for (int i = 0; i < 20; ++i) p.Tick(1.0 + i * 0.3);
+  for (int i = 0; i < 20; ++i) {
+    p.Tick(1.0 + i * 3);
+    p.Settle();
+  }
   p.Flush();
   EXPECT_EQ(log.ErrorCount(), 1) << "one line, not one per try";
   EXPECT_TRUE(p.Dirty());
@@ -448,7 +451,8 @@ TEST_F(PrefsFile, AFailedWriteIsLoggedOnceKeepsTheValuesAndIsRetriedUntilItWorks
   EXPECT_EQ(p.GetInt("HighScore"), 8);
 
   fs::remove(blocker);
-  p.Tick(20.0);
+  p.Tick(100.0);
+  p.Settle();
   EXPECT_FALSE(p.Dirty());
   EXPECT_FALSE(p.SaveFailed());
   QuietLog readLog;
