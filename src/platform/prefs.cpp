@@ -258,6 +258,10 @@ bool Prefs::Parse(std::string_view text, std::string& whatIsWrong) {
          kKinds[i] + "; kept as it is and read as absent");
     kept().entries[i][key] = std::move(v);
   };
+  // A huge store is read without growing its maps entry by entry.
+  if (const auto it = doc.find("int"); it != doc.end()) ints_.reserve(it->size());
+  if (const auto it = doc.find("float"); it != doc.end()) floats_.reserve(it->size());
+  if (const auto it = doc.find("string"); it != doc.end()) strings_.reserve(it->size());
   if (const auto it = doc.find("int"); it != doc.end()) {
     for (auto& [key, v] : it->items()) {
       int32_t i;
