@@ -10,6 +10,7 @@
 #include "game/hazards/BoostKinds.h"
 #include "game/hazards/BoostLevels.h"
 #include "game/run/PrefKeys.h"
+#include "game/run/SelectedBackground.h"
 #include "game/screens/AListener.h"
 #include "game/screens/AndroidReviewer.h"
 #include "game/screens/HomeController.h"
@@ -176,6 +177,15 @@ void BuildMenu(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeContro
   LocalLabel(e, "Title", menu, {0, 470}, text::kTitle, 104, kWhite, {680, 130});
   LocalLabel(e, "Tagline", menu, {0, 392}, text::kTagline, 30, Color{1, 1, 1, 0.85f}, {680, 44})
       .bold = false;
+
+  // The best score, where the player decides on one more run.
+  GameObject& best = Obj(e, "BestScore", &menu, {0, 336});
+  AddImage(Obj(e, "Plate", &best), art.buttonAlt, {330, 56}, kPlate);
+  LocalLabel(e, "BestText", best, {-84, 0}, txt::kBest, 26, Color{1, 1, 1, 0.85f}, {150, 36})
+      .align = Text::Align::Right;
+  Label(Obj(e, "BestValue", &best, {76, 0}),
+        std::to_string(e.PlayerPrefs().GetInt(keys::HighScore, 0)), 34, kWhite, {150, 40})
+      .align = Text::Align::Left;
 
   // The ninja clings to the title's wall, breathing.
   GameObject& hero = Obj(e, "Hero", &menu, {0, 190});
@@ -462,14 +472,8 @@ void ConnectServices(HomeController& home) {
   };
 }
 
-// The background in use, as an index into the kit's themes; the first one
-// when the stored value names none.
-int BackgroundInUse(Prefs& prefs) {
-  int n = 1;
-  if (!ParseInt(prefs.GetString(keys::CurrentSelectedBG), n) || n < 1 || n > art::kBackgroundCount)
-    n = 1;
-  return n - 1;
-}
+// The background in use, as an index into the kit's themes.
+int BackgroundInUse(Prefs& prefs) { return SelectedBackground(prefs) - 1; }
 
 }  // namespace
 

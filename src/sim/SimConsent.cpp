@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/json.h"
 #include "platform/prefs.h"
 
 namespace tw {
@@ -54,7 +55,8 @@ void SimConsent::ReadStore() {
       KeepInMemory(why);
       return;
     case ReadResult::Read: {
-      nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+      nlohmann::json doc;
+      if (!ParseJson(text, doc, why)) doc = nullptr;  // the warning below
       const nlohmann::json* choice =
           doc.is_object() && doc.contains("choice") ? &doc["choice"] : nullptr;
       if (choice && choice->is_string() && (*choice == "consent" || *choice == "refuse")) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/sdl/FontFolder.h"
 #include "backend/sdl/RendererImpl.h"
 
 namespace tw {
@@ -13,15 +14,25 @@ TTF_Font* Renderer::Impl::Font(int px, bool bold) {
   int key = px * 2 + (bold ? 1 : 0);
   if (auto it = fonts.find(key); it != fonts.end()) return it->second;
   if (fonts.size() >= kMaxFonts) CloseFonts();
+  if (fontFolder.empty()) {
+    std::string error;
+    fontFolder = FontFolder(error);
+    if (fontFolder.empty()) {
+      noFont = true;
+      Log(error + "; text is not drawn");
+      return nullptr;
+    }
+  }
+  std::string first = fontFolder + (bold ? kBoldFont : kRegularFont);
   TTF_Font* font = nullptr;
   if (ttf) {
-    font = TTF_OpenFont(bold ? kBoldFont : kRegularFont, px);
-    if (!font) font = TTF_OpenFont(bold ? kRegularFont : kBoldFont, px);
+    font = TTF_OpenFont(first.c_str(), px);
+    if (!font) font = TTF_OpenFont((fontFolder + (bold ? kRegularFont : kBoldFont)).c_str(), px);
   }
   if (!font) {
     noFont = true;
-    Log(std::string("cannot load the font ") + kBoldFont + " (" +
-        (ttf ? TTF_GetError() : "SDL_ttf did not start") + "); text is not drawn");
+    Log("cannot load the font " + first + " (" + (ttf ? TTF_GetError() : "SDL_ttf did not start") +
+        "); text is not drawn");
     return nullptr;
   }
   return fonts[key] = font;
@@ -81,6 +92,7 @@ bool Renderer::Impl::MakeLabel(LabelTexture& l, std::string_view text, int fontP
     return false;
   }
   l.tex = SDL_CreateTextureFromSurface(r, surf);
+  l.serial = ++serials;
   l.w = surf->w;
   l.h = surf->h;
   SDL_FreeSurface(surf);
@@ -122,9 +134,7 @@ void Renderer::Impl::DrawText(const Text& t) {
             : t.align == Text::Align::Right ? d.x + d.w - w
                                             : d.x + (d.w - w) * 0.5f;
   SDL_FRect dst{x, d.y + (d.h - h) * 0.5f, w, h};
-  Tint(l.tex, c, false);
-  SDL_RenderCopyF(r, l.tex, nullptr, &dst);
-  ++stats.labels;
+  CopyLabel(l, dst, c);
 }
 
 // Draws `s` in the box (canvas units): wrapped to its width when it fits
@@ -158,9 +168,7 @@ void Renderer::Impl::CardText(const std::string& s, float size, bool bold, Color
             : align == Text::Align::Right ? d.x + d.w - w
                                           : d.x + (d.w - w) * 0.5f;
   SDL_FRect dst{x, d.y + (d.h - h) * 0.5f, w, h};
-  Tint(l.tex, c, false);
-  SDL_RenderCopyF(r, l.tex, nullptr, &dst);
-  ++stats.labels;
+  CopyLabel(l, dst, c);
 }
 
 // Labels of components that are gone (or whose address now holds another).

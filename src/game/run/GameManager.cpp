@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/audio/GamePlaySoundManager.h"
+#include "game/run/GameSpeed.h"
 #include "game/run/PlayerCollider.h"
 #include "game/run/PrefKeys.h"
 
@@ -51,8 +52,8 @@ void GameManager::OnEnable() { DressBackground(); }
 
 void GameManager::DressBackground() {
   const std::string stored = PlayerPrefs().GetString(keys::CurrentSelectedBG);
-  int n = 0;
-  if (!ParseInt(stored, n) || n < 1 || n > kBackgroundCount) {
+  int n = BackgroundNamed(stored);
+  if (n == 0) {
     // The first-run defaults always store one, but a damaged or hand-edited
     // store must not index past the lists.
     Logger().Warning("stored background '" + stored + "' is not one of 1.." +
@@ -165,7 +166,7 @@ void GameManager::EnableFirstRewardOption() {
 
 void GameManager::TopperWait() {
   CanJump = true;
-  Time().SetTimeScale(1);
+  GameSpeed::Resume(*this);  // normal speed, or the celebration's if it still runs
   if (Topper) {
     Topper->SetActive(true);
     if (auto* anim = Topper->GetComponent<Animator>()) anim->SetEnabled(true);

@@ -4,6 +4,7 @@
 
 #include "game/audio/GamePlaySoundManager.h"
 #include "game/run/GameManager.h"
+#include "game/run/GameSpeed.h"
 #include "game/run/ObstacleGenerator.h"
 #include "game/run/PlayerCollider.h"
 #include "game/run/PlayerController.h"
@@ -74,7 +75,7 @@ void UIManager::Update() {
 }
 
 void UIManager::ReviveNoThanks() {
-  Time().SetTimeScale(1);
+  GameSpeed::Resume(*this);
   PlayButton();
   DisplayScoreData();
   if (auto* s = Sound()) s->OnFailEnable();
@@ -84,12 +85,21 @@ void UIManager::ReviveNoThanks() {
 
 void UIManager::WatchAdToRevive() {
   PlayButton();
-  AskRewardAd(&UIManager::AfterRewardAd);
+  AskRewardAd(&UIManager::ReviveIfOffered);
+}
+
+// A reward that comes after the offer has closed (declined, or run out while
+// the advert was passed from network to network) must not bring a failed run
+// back under the fail screen.
+void UIManager::ReviveIfOffered() {
+  const bool offered = SaveMePanel && SaveMePanel->ActiveInHierarchy();
+  const bool failed = FailedPanel && FailedPanel->ActiveInHierarchy();
+  if (offered && !failed) AfterRewardAd();
 }
 
 void UIManager::AfterRewardAd() {
   if (auto* gen = FindObjectOfType<ObstacleGenerator>()) gen->DestroyAllObstacle();
-  Time().SetTimeScale(1);
+  GameSpeed::Resume(*this);
   SetShown(SaveMePanel, false);
   if (auto* pc = PlayerController::Instance.Get()) pc->ReviveAgain();
 }
