@@ -29,7 +29,7 @@ constexpr int kEntries = 1000001;
 // Seconds the game took for one minute of autoplay on the store at `prefs`;
 // negative when it did not end well.
 double Minute(const std::string& prefs) {
-  std::vector<std::string> args = {TW_BINARY, "--headless", "--prefs",    prefs,  "--scene",
+  std::vector<std::string> args = {TW_BINARY,    "--headless", "--prefs",   prefs, "--scene",
                                    "3.GamePlay", "--autoplay", "--seconds", "60"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

@@ -166,11 +166,13 @@ WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
     }
   };
   check(WriteAll(fd, bytes), WriteStep::Write);
-  if (failed == WriteStep::None && mode != 0600) check(::fchmod(fd, mode) == 0, WriteStep::Permissions);
+  if (failed == WriteStep::None && mode != 0600)
+    check(::fchmod(fd, mode) == 0, WriteStep::Permissions);
   if (failed == WriteStep::None && options.durable) check(::fsync(fd) == 0, WriteStep::Sync);
   if (failed == WriteStep::None && ::fstat(fd, &st) == 0) r.written = Stamp(st);
   check(::close(fd) == 0, WriteStep::Close);
-  if (failed == WriteStep::None) check(std::rename(temp.c_str(), target.c_str()) == 0, WriteStep::Replace);
+  if (failed == WriteStep::None)
+    check(std::rename(temp.c_str(), target.c_str()) == 0, WriteStep::Replace);
   if (failed != WriteStep::None) {
     ::unlink(temp.c_str());
     r.written = {};

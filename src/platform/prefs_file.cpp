@@ -95,8 +95,8 @@ bool Prefs::Open(const std::string& path, Log& log) {
   // From here the store is saved from now on, by a writer that starts from
   // what the file held, or it lives in memory and lets go of the lock.
   auto saved = [&](std::string fileText, FileStamp stamp) {
-    writer_ = std::make_unique<detail::PrefsWriter>(detail::PrefsWriter::Setup{
-        path_, target_, std::move(fileText), stamp, lock, lockPending});
+    writer_ = std::make_unique<detail::PrefsWriter>(
+        detail::PrefsWriter::Setup{path_, target_, std::move(fileText), stamp, lock, lockPending});
     state_ = State::Saving;
   };
   auto inMemoryOnly = [&] {

@@ -307,7 +307,8 @@ struct PrefsWriter::Mirror {
   }
 };
 
-PrefsWriter::PrefsWriter(Setup setup) : setup_(std::move(setup)), mirror_(std::make_unique<Mirror>()) {
+PrefsWriter::PrefsWriter(Setup setup)
+    : setup_(std::move(setup)), mirror_(std::make_unique<Mirror>()) {
   if constexpr (kHaveThreads) {
     thread_ = std::thread([this] { Run(); });
   } else {
@@ -438,11 +439,11 @@ bool PrefsWriter::CheckLock(std::string& why) {
       RemoveStaleTemporaries(setup_.target);
       return true;
     case Lock::InUse: {
-      Say(LogLevel::Error, "preferences file " + Quoted(setup_.shownPath) +
-                               " was taken by another instance of the game" +
-                               (lock.holder ? " (process " + std::to_string(lock.holder) + ")"
-                                            : std::string()) +
-                               "; this one no longer saves its progress");
+      Say(LogLevel::Error,
+          "preferences file " + Quoted(setup_.shownPath) +
+              " was taken by another instance of the game" +
+              (lock.holder ? " (process " + std::to_string(lock.holder) + ")" : std::string()) +
+              "; this one no longer saves its progress");
       std::lock_guard lk(m_);
       news_.lost = news_.failing = true;
       news_.why = "another instance of the game took the file";
@@ -494,8 +495,8 @@ void PrefsWriter::Write(const std::string& text) {
     if (now.exists && !(now == setup_.stamp)) {
       const std::string aside = MoveAside(target, "changed");
       if (aside.empty()) {
-        why = "another program changed it and it could not be kept aside (" + ErrorText(errno) +
-              ")";
+        why =
+            "another program changed it and it could not be kept aside (" + ErrorText(errno) + ")";
         ok = false;
       } else {
         Say(LogLevel::Warning, "preferences file " + Quoted(setup_.shownPath) +

@@ -174,8 +174,7 @@ void SimConsent::Answer(const std::string& choice) {
 
 bool SimConsent::WriteStore(const std::string& choice) {
   if (store_.empty()) return true;
-  const std::string text =
-      nlohmann::json{{"status", "obtained"}, {"choice", choice}}.dump() + "\n";
+  const std::string text = nlohmann::json{{"status", "obtained"}, {"choice", choice}}.dump() + "\n";
   const WriteResult written = WriteWholeFile(store_, text, {.durable = true, .newMode = 0600});
   if (written.failedAt == WriteStep::NotRegular) {
     KeepInMemory(written.why);

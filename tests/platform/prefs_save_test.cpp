@@ -35,7 +35,9 @@ using test::WriteBytes;
 // --- What is written reads back ---------------------------------------------------
 
 // The text of `entries` strings "k<i>", each `length` long.
-std::string Filler(int i, size_t length) { return std::string(length, static_cast<char>('a' + i % 26)); }
+std::string Filler(int i, size_t length) {
+  return std::string(length, static_cast<char>('a' + i % 26));
+}
 
 // A store file of close to `bytes`, laid out as an older game wrote it
 // (indented), with `entries` strings "k<i>" beside a few ints.
@@ -124,8 +126,7 @@ TEST_F(PrefsFile, AnotherProgramsFileInTheStoresPlaceIsKeptAsideAndTheGamesOwnWr
     const char* what;
     bool inPlace;  // written over the same file rather than renamed over it
   };
-  const std::string theirs =
-      R"({"int":{"HighScore":999999999,"Extra":1},"cloud":{"token":"abc"}})";
+  const std::string theirs = R"({"int":{"HighScore":999999999,"Extra":1},"cloud":{"token":"abc"}})";
   for (const Case c : {Case{"a newer file renamed over the store", false},
                        Case{"the store written over in place", true}}) {
     SCOPED_TRACE(c.what);
@@ -242,7 +243,6 @@ TEST_F(PrefsFile, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFileNeverGarbage) 
   RecordProperty("last_counter", lastSeen);
 }
 
-
 // A player whose score rises without end, killed at a random moment: what the
 // file holds is at most the last five seconds (and the write then under way)
 // behind, and every moment that was saved (a settings change, say) is there.
@@ -257,8 +257,8 @@ TEST_F(PrefsFile, AKillLosesAtMostTheLastFiveSecondsOfARisingScoreAndNoSavedMome
     std::atomic<int> score{0};  // the latest score the player reached
     std::atomic<int> saved{0};  // the latest moment whose save has finished
   };
-  void* mem = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-                     -1, 0);
+  void* mem =
+      ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(mem, MAP_FAILED);
   Shared* shared = new (mem) Shared;
   std::mt19937 rng(20270103);

@@ -8,10 +8,9 @@
 
 #include "platform/file_look.h"
 #include "platform/prefs.h"
-#include "web_support.h"
-
 #include "platform/sdk/consent.h"
 #include "sim_fixture.h"
+#include "web_support.h"
 
 namespace tw::test {
 namespace {

@@ -111,8 +111,8 @@ class PrefsWriter {
 
  private:
   struct Mirror;
-  void Run();                       // the thread
-  bool Work(size_t budget);         // one slice; true when nothing is left
+  void Run();                // the thread
+  bool Work(size_t budget);  // one slice; true when nothing is left
   void Write(const std::string& text);
   void Say(LogLevel level, std::string text);
   bool CheckLock(std::string& why);
