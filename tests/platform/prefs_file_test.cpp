@@ -248,6 +248,7 @@ TEST_F(PrefsFile, AReadOnlyFileIsReadWithAWarningAndNeverReplaced) {
   QuietLog log;
   Prefs p;
   EXPECT_FALSE(p.Open(path, log)) << "it will not be saved";
+  EXPECT_EQ(p.GetState(), Prefs::State::Memory);
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0],
             "[warning] preferences file \"" + path +
@@ -310,6 +311,7 @@ TEST_F(PrefsFile, ASecondStoreOnAFileInUseReadsAndWritesNothing) {
     Prefs second;
     EXPECT_FALSE(second.Open(path, secondLog));
     EXPECT_TRUE(second.InUse());
+    EXPECT_EQ(second.GetState(), Prefs::State::InUse);
     EXPECT_EQ(second.Holder(), ::getpid());
     EXPECT_TRUE(secondLog.Lines().empty()) << "the app says it, in one line of its own";
     EXPECT_EQ(second.GetInt("HighScore"), 0) << "nothing read";
@@ -403,6 +405,7 @@ TEST_F(PrefsFile, AStoreWhoseFolderWasRemovedTakesItsLockAgainBeforeWriting) {
   p.SetInt("HighScore", 3);
   p.Flush();
   EXPECT_TRUE(p.SaveFailed());
+  EXPECT_EQ(p.GetState(), Prefs::State::Lost);
   ASSERT_EQ(log.ErrorCount(), 1);
   EXPECT_TRUE(log.Contains("[error] preferences file \"" + file +
                            "\" was taken by another instance of the game (process " +
@@ -444,6 +447,7 @@ TEST_F(PrefsFile, AFailedWriteIsLoggedOnceKeepsTheValuesAndIsRetriedUntilItWorks
   EXPECT_EQ(log.ErrorCount(), 1) << "one line, not one per try";
   EXPECT_TRUE(p.Dirty());
   EXPECT_TRUE(p.SaveFailed()) << "what the quit checks";
+  EXPECT_EQ(p.GetState(), Prefs::State::Failing);
   EXPECT_NE(p.SaveError().find("blocked"), std::string::npos) << p.SaveError();
   EXPECT_EQ(p.GetInt("HighScore"), 8);
 
@@ -451,6 +455,7 @@ TEST_F(PrefsFile, AFailedWriteIsLoggedOnceKeepsTheValuesAndIsRetriedUntilItWorks
   p.Tick(100.0);
   p.Settle();
   EXPECT_FALSE(p.Dirty());
+  EXPECT_EQ(p.GetState(), Prefs::State::Saving);
   EXPECT_FALSE(p.SaveFailed());
   QuietLog readLog;
   Prefs reader;
