@@ -4,7 +4,8 @@ BIN := build/release/twinwalls
 # Seconds each fuzzer runs for in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test web test-web deps build bench fuzz fuzz-build fuzz-smoke lint format clean
+.PHONY: play test web test-web deps build bench fuzz fuzz-build fuzz-smoke lint format clean \
+        install uninstall package
 
 # The game alone: no test or benchmark is built first.
 play: deps
@@ -78,6 +79,30 @@ fuzz: fuzz-build
 fuzz-build: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
+
+# The game, its menu entry, icons, AppStream file and man page under PREFIX
+# (cmake/Install.cmake); DESTDIR=/some/folder stages the tree there instead.
+PREFIX ?= /usr/local
+install: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target twinwalls twinwalls-man-page
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix $(PREFIX)
+	@DESTDIR="$(DESTDIR)" awk '{ print ENVIRON["DESTDIR"] $$0 }' build/release/install_manifest.txt \
+	  > build/release/installed-files.txt
+
+# Removes what the last make install put in place, DESTDIR included (the
+# manifest CMake writes leaves DESTDIR out, and the test of the installed
+# tree rewrites it, so make install keeps its own list).
+uninstall:
+	cmake -DMANIFEST=build/release/installed-files.txt -P cmake/Uninstall.cmake
+
+# The Debian package, build/package/packages/twinwalls_<version>_<arch>.deb, from
+# a build of the game alone (no tests, no benchmarks) installed under /usr.
+package: deps
+	cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF >/dev/null
+	cmake --build build/package -j $(JOBS)
+	cd build/package && cpack
+	@ls build/package/packages/*.deb
 
 # A few seconds of each, for CI.
 fuzz-smoke:

@@ -9,6 +9,7 @@
 #include "app/Script.h"
 #include "backend/Backend.h"
 #include "backend/MixerOut.h"
+#include "backend/TimedFiles.h"
 #include "backend/headless/HeadlessLoop.h"
 #include "content/RemoteConfigDocument.h"
 #include "content/art/ArtKit.h"
@@ -25,37 +26,6 @@ namespace {
 
 void PrintError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-std::string Seconds(double s) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", s);
-  return buf;
-}
-
-// Files asked for at given times (--screenshot, --dump), in the order they
-// fall due; requests for the same time keep the command line's order.
-template <class Request>
-class TimedFiles {
- public:
-  explicit TimedFiles(std::vector<Request> timed) : timed_(std::move(timed)) {
-    std::stable_sort(timed_.begin(), timed_.end(),
-                     [](const Request& a, const Request& b) { return a.at < b.at; });
-  }
-  // Appends to `out` the files due by `now`.
-  void Due(double now, std::vector<std::string>& out) {
-    for (; next_ < timed_.size() && timed_[next_].at <= now; ++next_)
-      out.push_back(timed_[next_].file);
-  }
-  // Hands each request never due to `f`, in order.
-  template <class F>
-  void Missed(F f) {
-    for (; next_ < timed_.size(); ++next_) f(timed_[next_]);
-  }
-
- private:
-  std::vector<Request> timed_;
-  size_t next_ = 0;
-};
-
 // The scene dumps of a run (--dump and the script's `dump`): each written
 // after the frame it waits for, like a screenshot. One that cannot be written
 // is an error line, and the run ends with exit code 1.
@@ -64,7 +34,7 @@ class SceneDumps {
   SceneDumps(Engine& e, std::vector<DumpRequest> timed) : e_(e), timed_(std::move(timed)) {}
   void Request(const std::string& file) { pending_.push_back(file); }
   // Before a frame starting at `now`.
-  void Due(double now) { timed_.Due(now + kTimeSlack, pending_); }
+  void Due(double now) { timed_.Due(now, pending_); }
   void Write() {
     for (const std::string& f : pending_) {
       std::string error;
@@ -77,15 +47,11 @@ class SceneDumps {
   }
   // The run ended at `end`; returns the run's exit code given the loop's.
   int Finish(double end, int code) {
-    timed_.Missed([&](const DumpRequest& d) {
-      e_.Logger().Warning("the scene dump " + d.file + " at " + Seconds(d.at) +
-                          " s was not written: the run ended at " + Seconds(end) + " s");
-    });
+    timed_.Missed(e_.Logger(), "the scene dump", "written", end);
     return code == 0 && failed_ ? 1 : code;
   }
 
  private:
-  static constexpr double kTimeSlack = 1e-9;  // frame times are sums of 1/fps
   Engine& e_;
   TimedFiles<DumpRequest> timed_;
   std::vector<std::string> pending_;
@@ -364,10 +330,9 @@ int App::EndWindow() {
   if (!w.fe) return 1;
   w.Shoot();
   w.dumps.Write();
-  w.timed.Missed([&](const ScreenshotRequest& s) {
-    e.Logger().Warning("the screenshot " + s.file + " was not taken: the run ended first");
-  });
-  int code = w.dumps.Finish(w.lastFrame < 0 ? 0 : w.lastFrame, w.code);
+  const double end = w.lastFrame < 0 ? 0 : w.lastFrame;
+  w.timed.Missed(e.Logger(), "the screenshot", "taken", end);
+  int code = w.dumps.Finish(end, w.code);
   w.fe->Stop(e);
   return code == 0 && w.shotFailed ? 1 : code;
 }

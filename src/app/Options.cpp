@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -9,38 +10,36 @@ namespace tw {
 
 namespace {
 
-const char kHelp[] =
-    R"(usage: twinwalls [options]
+// In the order --help lists them; a value names what the option takes.
+constexpr OptionInfo kOptions[] = {
+    {"--headless", "", "no window, no audio device; frames at a fixed simulated rate"},
+    {"--fps", "N", "simulated frame rate (default 60)"},
+    {"--seconds", "S", "stop after S seconds of simulated real time"},
+    {"--seed", "N", "random seed (headless default 1)"},
+    {"--prefs", "FILE", "preferences file (default: the per-user data folder)"},
+    {"--offline", "", "the device reports no internet"},
+    {"--remote-config", "URL|FILE", "remote configuration source (default: the bundled document)"},
+    {"--sandbox", "FILE", "how the stand-in services behave (JSON)"},
+    {"--dump", "SECONDS:FILE", "write the active scene as JSON at that time (repeatable)"},
+    {"--scene", "NAME", "start in this scene instead of the boot scene"},
+    {"--script", "FILE", "timed input script"},
+    {"--autoplay", "", "a built-in player taps for you"},
+    {"--screenshot", "SECONDS:FILE", "save a PNG of the screen at that time (repeatable)"},
+    {"--log", "FILE", "also write the log to FILE"},
+    {"--record-audio", "FILE", "write the mixed sound of a headless run as a WAV"},
+    {"--renderer", "auto|gpu|software",
+     "what the window draws with (default auto: the GPU,\n"
+     "unless its GL draws on the processor, as under Xvfb)"},
+    {"--help", "", "show this help and exit"},
+    {"--version", "", "print the version and exit"},
+};
 
-Twin Walls: leap between two walls up an endless shaft.
-
-  twinwalls                       open the window at the boot scene
-  --headless                      no window, no audio device; frames at a fixed simulated rate
-  --fps N                         simulated frame rate (default 60)
-  --seconds S                     stop after S seconds of simulated real time
-  --seed N                        random seed (headless default 1)
-  --prefs FILE                    preferences file (default: the per-user data folder)
-  --offline                       the device reports no internet
-  --remote-config URL|FILE        remote configuration source (default: the bundled document)
-  --sandbox FILE                  how the stand-in services behave (JSON)
-  --dump SECONDS:FILE             write the active scene as JSON at that time (repeatable)
-  --scene NAME                    start in this scene instead of the boot scene
-  --script FILE                   timed input script
-  --autoplay                      a built-in player taps for you
-  --screenshot SECONDS:FILE       save a PNG of the screen at that time (repeatable)
-  --log FILE                      also write the log to FILE
-  --record-audio FILE             write the mixed sound of a headless run as a WAV
-  --renderer auto|gpu|software    what the window draws with (default auto: the GPU,
-                                  unless its GL draws on the processor, as under Xvfb)
-  --help                          show this help and exit
-  --version                       print the version and exit
-
-Every option taking a value accepts "--option value" and "--option=value".
+constexpr HelpSection kSections[] = {
+    {"", R"(Every option taking a value accepts "--option value" and "--option=value".
 --fps takes a whole number from 1 to 1000; --seconds a number above 0.
 --record-audio needs --headless. A headless run without --seconds goes on
-until its script quits.
-
-Script (--script FILE): one command a line, either
+until its script quits.)"},
+    {"SCRIPT", R"(Script (--script FILE): one command a line, either
   "at SECONDS command"     seconds of simulated real time since the start, never decreasing
   "after SECONDS command"  seconds after the previous command ran
 Commands run in file order; an "at" whose time passed while a wait held the
@@ -67,25 +66,37 @@ pixels from the top-left of the 720 x 1280 screen, as in a screenshot.
 "press" finds the buttons of the cards over the game (AdClose, ConsentYes,
 ConsentNo, ReviewClose) before the scene's. A bad line stops the run before
 it starts (exit code 2); pressing a button that is not there or a wait past
-its limit fails the run (exit code 1).
-
-Log lines go to standard output as "[info] text", "[warning] text" and
+its limit fails the run (exit code 1).)"},
+    {"OUTPUT AND EXIT STATUS",
+     R"(Log lines go to standard output as "[info] text", "[warning] text" and
 "[error] text"; every scene loaded is logged as [info] loaded scene "NAME".
-Exit codes: 0 a finished run, 1 a failed run or no window, 2 bad usage.
-)";
-
-struct OptionInfo {
-  std::string_view name;
-  bool takesValue;
+Exit codes: 0 a finished run, 1 a failed run or no window, 2 bad usage.)"},
 };
 
-constexpr OptionInfo kOptions[] = {
-    {"--headless", false},  {"--fps", true},      {"--seconds", true},       {"--seed", true},
-    {"--prefs", true},      {"--offline", false}, {"--remote-config", true}, {"--sandbox", true},
-    {"--dump", true},       {"--scene", true},    {"--script", true},        {"--autoplay", false},
-    {"--screenshot", true}, {"--log", true},      {"--record-audio", true},  {"--help", false},
-    {"--version", false},   {"--renderer", true},
-};
+constexpr size_t kHelpColumn = 34;  // where the descriptions start
+
+// --help: the usage line, what a bare start does, the table, then the sections.
+std::string MakeHelp() {
+  std::string h = "usage: twinwalls [options]\n\n";
+  h.append("Twin Walls: ").append(kTagline).append(".\n\n");
+  auto row = [&h](std::string_view name, std::string_view value, std::string_view help) {
+    size_t start = h.size();
+    h.append("  ").append(name);
+    if (!value.empty()) h.append(" ").append(value);
+    h.append(std::max(kHelpColumn, h.size() - start + 4) - (h.size() - start), ' ');
+    for (size_t at = 0;;) {
+      size_t nl = help.find('\n', at);
+      h.append(help.substr(at, nl - at)).append("\n");
+      if (nl == std::string_view::npos) break;
+      h.append(kHelpColumn, ' ');
+      at = nl + 1;
+    }
+  };
+  row("twinwalls", "", kBareStart);
+  for (const OptionInfo& o : kOptions) row(o.name, o.value, o.help);
+  for (const HelpSection& s : kSections) h.append("\n").append(s.text).append("\n");
+  return h;
+}
 
 std::string Fail(std::string_view what) { return "twinwalls: " + std::string(what); }
 
@@ -95,7 +106,13 @@ bool ParseSeconds(std::string_view s, double& out) {
 
 }  // namespace
 
-const char* HelpText() { return kHelp; }
+const char* HelpText() {
+  static const std::string help = MakeHelp();
+  return help.c_str();
+}
+
+std::span<const OptionInfo> OptionTable() { return kOptions; }
+std::span<const HelpSection> HelpSections() { return kSections; }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
@@ -124,7 +141,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (s.name == name) info = &s;
     if (!info) return fail("unknown option '" + std::string(name) + "'");
 
-    if (!info->takesValue) {
+    if (info->value.empty()) {
       if (inlineValue) return fail(std::string(name) + " takes no value" + got(value));
     } else if (!inlineValue) {
       // "--log --headless" is a forgotten value, not a log file named "--headless".

@@ -7,7 +7,9 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend/Backend.h"
@@ -55,7 +57,26 @@ ParseResult ParseOptions(const std::vector<std::string>& args);
 // Printed after every usage error.
 inline constexpr const char* kUsageHint = "run 'twinwalls --help' for usage";
 
-// What --help prints: every option and the script format.
+// What --help prints: every option and the script format, made from the two
+// tables below (the man page, scripts/man-page.cpp, is made from them too).
 const char* HelpText();
+
+inline constexpr const char* kTagline = "leap between two walls up an endless shaft";
+inline constexpr const char* kBareStart = "open the window at the boot scene";  // no options
+
+struct OptionInfo {
+  std::string_view name;   // "--fps"
+  std::string_view value;  // what it takes, as --help names it ("N"); empty: a switch
+  std::string_view help;   // lines as --help wraps them, '\n' between
+};
+std::span<const OptionInfo> OptionTable();
+
+// What --help says after the options, a paragraph per section; the man page
+// gives each its heading ("" for the notes that follow the options).
+struct HelpSection {
+  std::string_view heading;
+  std::string_view text;
+};
+std::span<const HelpSection> HelpSections();
 
 }  // namespace tw

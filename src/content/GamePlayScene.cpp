@@ -26,6 +26,7 @@
 #include "game/run/PlayerCollider.h"
 #include "game/run/PlayerController.h"
 #include "game/run/PrefKeys.h"
+#include "game/run/SelectedBackground.h"
 #include "game/screens/AListener.h"
 #include "game/screens/PauseKey.h"
 #include "game/screens/UIManager.h"
@@ -217,10 +218,7 @@ void BuildBackdrop(Engine& e, GameManager& gm, const art::ArtKit& art) {
 // in the colour of the strip's lower edge under the chosen background's tint
 // (the run controller tints only the strip itself).
 void BuildDeepGround(Engine& e, GameObject& ground, const art::ArtKit& art, Prefs& prefs) {
-  int n = 1;
-  if (!ParseInt(prefs.GetString(keys::CurrentSelectedBG), n) || n < 1 || n > art::kBackgroundCount)
-    n = 1;
-  Color tint = art.backgrounds[static_cast<size_t>(n - 1)].ground;
+  Color tint = art.backgrounds[static_cast<size_t>(SelectedBackground(prefs) - 1)].ground;
   if (art.ground) {
     const Color base = art.groundBase;
     tint = {tint.r * base.r, tint.g * base.g, tint.b * base.b, 1};

@@ -10,6 +10,7 @@
 #include "game/hazards/BoostKinds.h"
 #include "game/hazards/BoostLevels.h"
 #include "game/run/PrefKeys.h"
+#include "game/run/SelectedBackground.h"
 #include "game/screens/AListener.h"
 #include "game/screens/AndroidReviewer.h"
 #include "game/screens/HomeController.h"
@@ -462,14 +463,8 @@ void ConnectServices(HomeController& home) {
   };
 }
 
-// The background in use, as an index into the kit's themes; the first one
-// when the stored value names none.
-int BackgroundInUse(Prefs& prefs) {
-  int n = 1;
-  if (!ParseInt(prefs.GetString(keys::CurrentSelectedBG), n) || n < 1 || n > art::kBackgroundCount)
-    n = 1;
-  return n - 1;
-}
+// The background in use, as an index into the kit's themes.
+int BackgroundInUse(Prefs& prefs) { return SelectedBackground(prefs) - 1; }
 
 }  // namespace
 

@@ -7,22 +7,21 @@
 #include "content/GamePlayScene.h"
 #include "content/HomeScene.h"
 #include "content/art/ArtKit.h"
-#include "game/run/PrefKeys.h"
+#include "game/run/SelectedBackground.h"
 #include "platform/engine.h"
 
 namespace tw {
 
 namespace {
 
+static_assert(art::kBackgroundCount == kBackgroundCount,
+              "the art kit paints one theme per background the shop sells");
+
 // A scene starts between frames, when nothing is drawn: the layers of the
 // themes other than the chosen one can go (they are painted again if chosen).
 void KeepChosenTheme(Engine& e, const Content& c) {
   if (!c.art) return;
-  int n = 1;
-  if (!ParseInt(e.PlayerPrefs().GetString(keys::CurrentSelectedBG), n) || n < 1 ||
-      n > art::kBackgroundCount)
-    n = 1;
-  c.art->KeepTheme(n - 1);
+  c.art->KeepTheme(SelectedBackground(e.PlayerPrefs()) - 1);
 }
 
 }  // namespace

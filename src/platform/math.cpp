@@ -1,6 +1,5 @@
 #include "platform/math.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -34,17 +33,6 @@ std::string FormatWhole(float v) {
   if (r == 0) r = 0;  // drops the sign of -0
   std::snprintf(buf, sizeof buf, "%.0f", r);
   return buf;
-}
-
-bool ParseInt(const std::string& text, int& out) {
-  if (text.empty() || text.size() > 11) return false;
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || text[0] == ' ' || text[0] == '+') return false;
-  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-  out = static_cast<int>(v);
-  return true;
 }
 
 }  // namespace tw

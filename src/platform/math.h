@@ -80,7 +80,4 @@ int RoundToInt(float v);
 // after cutting the float to 7 significant digits; never "-0".
 std::string FormatWhole(float v);
 
-// Integer parse of a whole decimal string ("12", "-3"); false on anything else.
-bool ParseInt(const std::string& text, int& out);
-
 }  // namespace tw

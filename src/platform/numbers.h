@@ -20,14 +20,18 @@ bool ParseDouble(std::string_view s, double& out);
 // The double with the fewest digits that reads back as `f` exactly.
 double ShortestDouble(float f);
 
-// `s`, all of it, as a number of T. Floating point accepts what from_chars
-// would: digits with an optional '-', '.', exponent, or inf/nan; no hex.
+// `s`, all of it, as a number of T; `out` is left alone when it is not one.
+// Floating point accepts what from_chars would: digits with an optional '-',
+// '.', exponent, or inf/nan; no hex. The game's one number parser.
 template <class T>
 bool ParseWhole(std::string_view s, T& out) {
   if (s.empty() || s.front() == '+') return false;
   if constexpr (std::is_integral_v<T>) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size();
+    T v{};
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return false;
+    out = v;
+    return true;
   } else {
     double d = 0;
     if (!ParseDouble(s, d)) return false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/numbers.h"
 
@@ -17,9 +18,6 @@ namespace {
 
 using nlohmann::json;
 
-// Deeper JSON is damage: nothing this game writes nests more than two levels,
-// and writing back very deep values would take as much stack as they are deep.
-constexpr int kMaxDepth = 64;
 // Lines about kept entries at load; the rest are counted in one more line.
 constexpr int kMaxKeptWarnings = 5;
 constexpr const char* kSections[] = {"int", "float", "string"};
@@ -224,29 +222,7 @@ void Prefs::Clear() {
 bool Prefs::Parse(std::string_view text, std::string& whatIsWrong) {
   Clear();
   json doc;
-  bool tooDeep = false;
-  const json::parser_callback_t depthCheck = [&](int depth, json::parse_event_t event, json&) {
-    if (depth <= kMaxDepth ||
-        (event != json::parse_event_t::object_start && event != json::parse_event_t::array_start))
-      return true;
-    tooDeep = true;
-    return false;
-  };
-  try {
-    doc = json::parse(text.begin(), text.end(), depthCheck);
-  } catch (const json::exception& e) {
-    // Drop the "[json.exception.parse_error.101] " tag; the rest says where.
-    std::string_view what = e.what();
-    if (const auto close = what.find("] ");
-        what.starts_with("[json.") && close != std::string_view::npos)
-      what.remove_prefix(close + 2);
-    whatIsWrong = std::string(what);
-    return false;
-  }
-  if (tooDeep) {
-    whatIsWrong = "values nested deeper than " + std::to_string(kMaxDepth) + " levels";
-    return false;
-  }
+  if (!ParseJson(text, doc, whatIsWrong)) return false;
   if (!doc.is_object()) {
     whatIsWrong = std::string("the top level is ") + doc.type_name() + ", not an object";
     return false;

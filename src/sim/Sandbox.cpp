@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/json.h"
 #include "sim/SimServices.h"
 
 namespace tw {
@@ -149,22 +150,8 @@ void ReadNetwork(Reader& r, const json& j, const std::string& path, Sandbox::Net
 }  // namespace
 
 bool ParseSandbox(std::string_view text, Sandbox& out, std::string& error) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    // Parse once more for the position; only this error path pays for it.
-    try {
-      json again = json::parse(text);
-      (void)again;
-    } catch (const json::parse_error& e) {
-      error = "not valid JSON (error at byte " + std::to_string(e.byte) + ")";
-      return false;
-    } catch (const json::exception&) {  // a number too large for a double
-      error = "not valid JSON (a number out of range)";
-      return false;
-    }
-    error = "not valid JSON";
-    return false;
-  }
+  json doc;
+  if (!ParseJson(text, doc, error)) return false;
   Sandbox sb;
   Reader r(error);
   if (!r.Object(doc, "", {"dependencies", "networks", "viewer", "consent", "push", "review"}))

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/engine.h"
+#include "platform/json.h"
 
 namespace tw {
 
@@ -52,7 +53,8 @@ void SimConsent::ReadStore() {
   if (!in) return;  // nothing asked yet
   std::stringstream text;
   text << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+  nlohmann::json doc;
+  if (std::string why; !ParseJson(text.str(), doc, why)) doc = nullptr;  // the warning below
   const nlohmann::json* choice =
       doc.is_object() && doc.contains("choice") ? &doc["choice"] : nullptr;
   if (choice && choice->is_string() && (*choice == "consent" || *choice == "refuse")) {

@@ -8,6 +8,7 @@
 
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/json.h"
 
 namespace tw {
 
@@ -117,30 +118,10 @@ SimRemoteConfig::Outcome SimRemoteConfig::FromText(const std::string& text,
                                                    const std::string& name) const {
   Outcome o;
   nlohmann::json doc;
-  // Values are read back as JSON text, which recurses: a document nested
-  // deeper than any configuration needs is refused rather than risk the stack.
-  constexpr int kMaxDepth = 64;
-  bool tooDeep = false;
-  auto depthCheck = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-    if (depth <= kMaxDepth || (event != nlohmann::json::parse_event_t::object_start &&
-                               event != nlohmann::json::parse_event_t::array_start))
-      return true;
-    tooDeep = true;
-    return false;
-  };
-  try {
-    doc = nlohmann::json::parse(text, depthCheck);
-  } catch (const nlohmann::json::parse_error& e) {
-    o.warning = "remote config: " + name + ": not valid JSON (error at byte " +
-                std::to_string(e.byte) + ")";
-    return o;
-  } catch (const nlohmann::json::exception& e) {  // a number too large for a double
-    o.warning = "remote config: " + name + ": not valid JSON (" + e.what() + ")";
-    return o;
-  }
-  if (tooDeep) {
-    o.warning = "remote config: " + name + ": values nested deeper than " +
-                std::to_string(kMaxDepth) + " levels";
+  // Values are read back as JSON text, which recurses: ParseJson refuses a
+  // document nested deeper than any configuration needs.
+  if (std::string why; !ParseJson(text, doc, why)) {
+    o.warning = "remote config: " + name + ": " + why;
     return o;
   }
   if (!doc.is_object()) {

@@ -87,19 +87,6 @@ TEST(Lerp, ClampsItsFactorToZeroToOne) {
   EXPECT_EQ(Color::Lerp(Color::Black(), Color::White(), 2), Color::White());
 }
 
-TEST(ParseInt, AcceptsWholeDecimalsAndRejectsTheRest) {
-  int v = -99;
-  EXPECT_TRUE(ParseInt("12", v));
-  EXPECT_EQ(v, 12);
-  EXPECT_TRUE(ParseInt("-3", v));
-  EXPECT_EQ(v, -3);
-  for (const char* bad : {"", "1.5", "12a", " 1", "+1", "99999999999", "abc"}) {
-    v = 5;
-    EXPECT_FALSE(ParseInt(bad, v)) << bad;
-    EXPECT_EQ(v, 5) << bad;
-  }
-}
-
 TEST(Random, AWholeNumberRangeExcludesItsUpperBoundAndReachesTheLower) {
   Random r(7);
   std::set<int> seen;

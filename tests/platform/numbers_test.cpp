@@ -45,13 +45,33 @@ TEST(ParseWhole, TakesExactlyWhatFromCharsTakes) {
   EXPECT_EQ(inf, 12);
 }
 
-TEST(ParseWhole, IntegersRefuseWhatDoesNotFit) {
-  int n = 0;
-  EXPECT_TRUE(ParseWhole("-2147483648", n));
-  EXPECT_EQ(n, std::numeric_limits<int>::min());
-  EXPECT_FALSE(ParseWhole("2147483648", n));
-  EXPECT_FALSE(ParseWhole("1.0", n));
-  EXPECT_FALSE(ParseWhole("+3", n));
+// An integer is the whole text or nothing: a refused text leaves the
+// output as it was, even when its front is a number ("5 ").
+TEST(ParseWhole, IntegersAreTheWholeTextAndARefusalWritesNothing) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int value;
+  };
+  const Case cases[] = {
+      {"12", true, 12},         {"-3", true, -3},
+      {"0007", true, 7},        {"-2147483648", true, std::numeric_limits<int>::min()},
+      {"2147483648", false, 0}, {"99999999999", false, 0},
+      {"1.0", false, 0},        {"+3", false, 0},
+      {"5 ", false, 0},         {" 5", false, 0},
+      {"\t5", false, 0},        {"\n5", false, 0},
+      {"5\n", false, 0},        {"12a", false, 0},
+      {"", false, 0},           {"abc", false, 0},
+      {"-", false, 0},
+  };
+  for (const Case& c : cases) {
+    int n = -99;
+    EXPECT_EQ(ParseWhole(c.text, n), c.ok) << "'" << c.text << "'";
+    EXPECT_EQ(n, c.ok ? c.value : -99) << "'" << c.text << "'";
+  }
+  double d = -7;
+  EXPECT_FALSE(ParseWhole("2.5 ", d));
+  EXPECT_EQ(d, -7);
 }
 
 // The preferences file says 0.2, not 0.20000000298023224, and reads back the

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the page's icons, web/icon.svg and web/icon-180.png, from one list of
-shapes: two walls and a climber in mid-leap between them. Run it after changing
-the shapes; its output is committed (make web copies web/ as it is)."""
+"""Draws the game's icons from one list of shapes: two walls and a climber in
+mid-leap between them. The page's are web/icon.svg and web/icon-180.png, the
+desktop's the hicolor PNGs under desktop/icons/ that make install puts in
+share/icons/. Run it after changing the shapes; its output is committed (make
+web copies web/ as it is, and the desktop build needs no SVG renderer)."""
 import math
 import struct
 import zlib
@@ -28,6 +30,8 @@ SHAPES = [
     ("rect", SCARF, (29.4, 18.2, 9.2, 2.2)),
 ]
 CORNER = 12  # the background's rounded corners
+APP_ID = "com.twinwalls.game"  # the icon's name in the desktop's theme, as in the .desktop entry
+DESKTOP_SIZES = (48, 64, 128, 256, 512)
 
 
 def svg():
@@ -108,3 +112,9 @@ if __name__ == "__main__":
     web = Path(__file__).resolve().parent.parent
     (web / "icon.svg").write_text(svg())
     (web / "icon-180.png").write_bytes(png(180))
+    hicolor = web.parent / "desktop" / "icons" / "hicolor"
+    for px in DESKTOP_SIZES:
+        out = hicolor / f"{px}x{px}" / "apps" / f"{APP_ID}.png"
+        out.parent.mkdir(parents=True, exist_ok=True)
+        # Fewer samples for the big ones: their pixels are small enough already.
+        out.write_bytes(png(px, samples=4 if px <= 128 else 2))

@@ -1,32 +1,14 @@
 #include "backend/headless/HeadlessLoop.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "platform/engine.h"
 #include "platform/files.h"
 
 namespace tw {
 
-namespace {
-
-constexpr double kTimeSlack = 1e-9;  // frame times are sums of 1/fps
-
-std::string Seconds(double s) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", s);
-  return buf;
-}
-
-}  // namespace
-
 HeadlessLoop::HeadlessLoop(Engine& engine, Config config)
-    : engine_(engine), config_(std::move(config)) {
+    : engine_(engine), config_(std::move(config)), timed_(std::move(config_.screenshots)) {
   TW_CHECK(config_.fps >= 1, "HeadlessLoop: fps must be at least 1");
   TW_CHECK(config_.seconds >= 0, "HeadlessLoop: seconds must not be negative");
-  std::stable_sort(
-      config_.screenshots.begin(), config_.screenshots.end(),
-      [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.at < b.at; });
 }
 
 void HeadlessLoop::Stop(int exitCode) {
@@ -68,10 +50,7 @@ int HeadlessLoop::Run() {
       holdsTimedOut_ = true;
     }
     if (config_.beforeFrame) config_.beforeFrame(*this, now);
-    for (; nextTimed_ < config_.screenshots.size() &&
-           config_.screenshots[nextTimed_].at <= now + kTimeSlack;
-         ++nextTimed_)
-      pending_.push_back(config_.screenshots[nextTimed_].file);
+    timed_.Due(now, pending_);
     if (stop_ || (config_.seconds > 0 && now >= config_.seconds - kTimeSlack)) break;
 
     if (engine_.App().InBackground()) {
@@ -93,11 +72,7 @@ int HeadlessLoop::Run() {
   // The run ended at `now`: shots due by then show the last frame.
   TakeShots();
   if (config_.afterFrame) config_.afterFrame(*this);
-  for (; nextTimed_ < config_.screenshots.size(); ++nextTimed_) {
-    const ScreenshotRequest& s = config_.screenshots[nextTimed_];
-    engine_.Logger().Warning("the screenshot " + s.file + " at " + Seconds(s.at) +
-                             " s was not taken: the run ended at " + Seconds(Now()) + " s");
-  }
+  timed_.Missed(engine_.Logger(), "the screenshot", "taken", Now());
   // What was asked for did not happen: the run failed, though it went on.
   return exitCode_ != 0 ? exitCode_ : outputFailed_ ? 1 : 0;
 }

@@ -12,6 +12,7 @@
 
 #include "backend/Backend.h"
 #include "backend/ScreenshotRequest.h"
+#include "backend/TimedFiles.h"
 #include "platform/audio_clip.h"
 
 namespace tw {
@@ -65,8 +66,8 @@ class HeadlessLoop {
 
   Engine& engine_;
   Config config_;
-  std::vector<std::string> pending_;  // shots for after the coming frame
-  size_t nextTimed_ = 0;              // into the sorted config_.screenshots
+  std::vector<std::string> pending_;     // shots for after the coming frame
+  TimedFiles<ScreenshotRequest> timed_;  // config_.screenshots, taken over
   long frames_ = 0;
   long long audioFrames_ = 0;  // sound frames mixed so far
   double paused_ = 0;          // simulated time spent in the background since the last frame

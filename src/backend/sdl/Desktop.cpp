@@ -27,17 +27,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "backend/Backend.h"
 #include "backend/MixerOut.h"
 #include "backend/sdl/AlsaQuiet.h"
 #include "backend/sdl/GlProbe.h"
+#include "backend/sdl/Pads.h"
 #include "backend/sdl/Renderer.h"
-#include "backend/sdl/Rumble.h"
 #include "backend/sdl/SdlRenderer.h"
 #include "backend/sdl/WindowPicture.h"
 #include "platform/engine.h"
@@ -63,10 +61,6 @@ constexpr int kUnknownRefreshHz = 60;
 constexpr double kBackgroundFps = 20;    // a hidden window needs few frames
 constexpr int kAudioBufferFrames = 512;  // about 11 ms at 48 kHz
 
-Uint16 Motor(float strength) {
-  return static_cast<Uint16>(std::lround(std::clamp(strength, 0.0f, 1.0f) * 65535));
-}
-
 void MixCallback(void* mixer, Uint8* stream, int bytes) {
   static_cast<Mixer*>(mixer)->Mix(reinterpret_cast<float*>(stream),
                                   bytes / static_cast<int>(2 * sizeof(float)));
@@ -83,26 +77,10 @@ struct SystemLibraryStart {
 #endif
 };
 
-class DesktopFrontEnd;
-
-// Plays presets on the pad in use; the second pulse of a pattern is fired by
-// Pump once it is due (all on the main thread).
-class PadHaptics final : public Haptics {
- public:
-  explicit PadHaptics(DesktopFrontEnd& fe) : fe_(fe) {}
-  void Play(HapticPreset preset) override;
-  void Tick();
-
- private:
-  DesktopFrontEnd& fe_;
-  RumblePulse pending_;
-  Uint64 dueAt_ = 0;  // SDL ticks
-};
 
 class DesktopFrontEnd final : public FrontEnd {
  public:
-  explicit DesktopFrontEnd(DesktopOptions options)
-      : options_(std::move(options)), haptics_(*this) {}
+  explicit DesktopFrontEnd(DesktopOptions options) : options_(std::move(options)) {}
   ~DesktopFrontEnd() override { Close(); }
 
   bool Start(Engine& engine, std::string* error) override {
@@ -176,7 +154,7 @@ class DesktopFrontEnd final : public FrontEnd {
     // (see Pump); what the first frame plays waits in the mixer.
     engine.SetAudio(&out_);
     mixer_.SetWaitForClips(false);  // the callback never waits for a clip still being made
-    engine.SetHaptics(&haptics_);
+    engine.SetHaptics(&pads_);
     engine.App().SetLinkOpener(OpenWithDesktop);
     SDL_StartTextInput();
     // Told the moment it happens, not at the next frame: a browser runs no
@@ -194,7 +172,7 @@ class DesktopFrontEnd final : public FrontEnd {
     if (shown_ && !settled_) {
       settled_ = true;
       OpenAudio(engine);
-      if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) pads_ = true;  // pads arrive as events
+      if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) padsUp_ = true;  // pads arrive as events
     }
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
@@ -246,14 +224,13 @@ class DesktopFrontEnd final : public FrontEnd {
           break;
         }
         case SDL_CONTROLLERDEVICEADDED:
-          if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which))
-            controllers_.push_back(pad);
+          pads_.Added(ev.cdevice.which);
           break;
         case SDL_CONTROLLERDEVICEREMOVED:
-          ClosePad(ev.cdevice.which);
+          pads_.Removed(ev.cdevice.which);
           break;
         case SDL_CONTROLLERBUTTONDOWN:
-          lastPad_ = ev.cbutton.which;
+          pads_.Pressed(ev.cbutton.which);
           if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A) Tap(engine);
           if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_B) KeyDown(engine, Key::Back);
           break;
@@ -261,7 +238,7 @@ class DesktopFrontEnd final : public FrontEnd {
           break;
       }
     }
-    haptics_.Tick();
+    pads_.Tick();
     return !quit_;
   }
 
@@ -308,20 +285,9 @@ class DesktopFrontEnd final : public FrontEnd {
   void Stop(Engine& engine) override {
     engine.SetRenderer(nullptr);
     engine.SetAudio(nullptr);
-    if (&engine.GetHaptics() == &haptics_) engine.SetHaptics(nullptr);
+    if (&engine.GetHaptics() == &pads_) engine.SetHaptics(nullptr);
     engine.App().SetLinkOpener(nullptr);
     Close();
-  }
-
-  // The pad to rumble: the one last pressed if it can, else any that can.
-  SDL_GameController* RumblePad() const {
-    SDL_GameController* any = nullptr;
-    for (SDL_GameController* p : controllers_) {
-      if (!SDL_GameControllerHasRumble(p)) continue;
-      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == lastPad_) return p;
-      if (!any) any = p;
-    }
-    return any;
   }
 
  private:
@@ -387,29 +353,19 @@ class DesktopFrontEnd final : public FrontEnd {
     view_.reset();  // its textures belong to renderer_
     if (frame_) SDL_DestroyTexture(frame_);
     frame_ = nullptr;
-    for (SDL_GameController* p : controllers_) SDL_GameControllerClose(p);
-    controllers_.clear();
+    pads_.CloseAll();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (padsUp_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (audioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     // Then the rest of SDL (its D-Bus connection, udev), so that none of it outlives the window.
     if (sdl_) SDL_Quit();
     alsa_.Unquiet();
-    pads_ = audioUp_ = video_ = sdl_ = shown_ = settled_ = false;
+    padsUp_ = audioUp_ = video_ = sdl_ = shown_ = settled_ = false;
     engine_ = nullptr;
-  }
-
-  void ClosePad(SDL_JoystickID id) {
-    for (auto it = controllers_.begin(); it != controllers_.end(); ++it)
-      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
-        SDL_GameControllerClose(*it);
-        controllers_.erase(it);
-        return;
-      }
   }
 
   void Pointer(Engine& engine, InputEvent::Kind kind, float px, float py) {
@@ -559,7 +515,7 @@ class DesktopFrontEnd final : public FrontEnd {
   SDL_Texture* frame_ = nullptr;  // software path: view_'s picture, scaled into the window
   int refreshHz_ = kUnknownRefreshHz;
   AlsaQuiet alsa_;  // ALSA's messages dropped while the window is up
-  bool sdl_ = false, video_ = false, audioUp_ = false, pads_ = false;
+  bool sdl_ = false, video_ = false, audioUp_ = false, padsUp_ = false;
   bool shown_ = false;    // a frame has been presented
   bool settled_ = false;  // the sound device and the pads are open (after the first frame)
   bool vsync_ = false, drawn_ = false, quit_ = false;
@@ -577,30 +533,8 @@ class DesktopFrontEnd final : public FrontEnd {
   Mixer mixer_;
   MixerOut out_{mixer_};
 
-  std::vector<SDL_GameController*> controllers_;
-  SDL_JoystickID lastPad_ = -1;
-  PadHaptics haptics_;
+  Pads pads_;  // also the haptics
 };
-
-void Pulse(SDL_GameController* pad, const RumblePulse& p) {
-  if (p.ms > 0)
-    SDL_GameControllerRumble(pad, Motor(p.low), Motor(p.high), static_cast<Uint32>(p.ms));
-}
-
-void PadHaptics::Play(HapticPreset preset) {
-  SDL_GameController* pad = fe_.RumblePad();
-  if (!pad) return;
-  RumblePattern p = RumbleFor(preset);
-  Pulse(pad, p.first);
-  pending_ = p.second;
-  dueAt_ = SDL_GetTicks64() + static_cast<Uint64>(p.first.ms + p.gapMs);
-}
-
-void PadHaptics::Tick() {
-  if (pending_.ms <= 0 || SDL_GetTicks64() < dueAt_) return;
-  if (SDL_GameController* pad = fe_.RumblePad()) Pulse(pad, pending_);
-  pending_ = {};
-}
 
 }  // namespace
 

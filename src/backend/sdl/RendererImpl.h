@@ -29,8 +29,8 @@ namespace sdl {
 
 constexpr int kW = static_cast<int>(kCanvasWidth), kH = static_cast<int>(kCanvasHeight);
 constexpr float kPi = 3.14159265358979f;
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "DejaVuSans-Bold.ttf";  // in FontFolder()
+constexpr const char* kRegularFont = "DejaVuSans.ttf";
 constexpr size_t kMaxFonts = 32;          // sizes kept open; a window resize drags through many
 constexpr long kSpriteSweepFrames = 300;  // how often textures of dead sprites are let go
 // Pre-sized copies (software path): kept while drawn in the last kCopyKeepFrames
@@ -290,8 +290,9 @@ struct Renderer::Impl {
   std::string cardTag;               // scratch for the small print of a card
   std::vector<SDL_FRect> roundRows;  // rounded-rect scratch
   bool ttf = false, noFont = false;
-  std::string labelText;  // the text being rasterised, terminated for the font
-  float textScale = 1;    // target pixels per canvas unit: text is rasterised at that size
+  std::string fontFolder;  // FontFolder(), looked up at the first text
+  std::string labelText;   // the text being rasterised, terminated for the font
+  float textScale = 1;     // target pixels per canvas unit: text is rasterised at that size
   SDL_Texture* dot = nullptr;
 
   std::vector<Component*> comps;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/sdl/FontFolder.h"
 #include "backend/sdl/RendererImpl.h"
 
 namespace tw {
@@ -13,15 +14,25 @@ TTF_Font* Renderer::Impl::Font(int px, bool bold) {
   int key = px * 2 + (bold ? 1 : 0);
   if (auto it = fonts.find(key); it != fonts.end()) return it->second;
   if (fonts.size() >= kMaxFonts) CloseFonts();
+  if (fontFolder.empty()) {
+    std::string error;
+    fontFolder = FontFolder(error);
+    if (fontFolder.empty()) {
+      noFont = true;
+      Log(error + "; text is not drawn");
+      return nullptr;
+    }
+  }
+  std::string first = fontFolder + (bold ? kBoldFont : kRegularFont);
   TTF_Font* font = nullptr;
   if (ttf) {
-    font = TTF_OpenFont(bold ? kBoldFont : kRegularFont, px);
-    if (!font) font = TTF_OpenFont(bold ? kRegularFont : kBoldFont, px);
+    font = TTF_OpenFont(first.c_str(), px);
+    if (!font) font = TTF_OpenFont((fontFolder + (bold ? kRegularFont : kBoldFont)).c_str(), px);
   }
   if (!font) {
     noFont = true;
-    Log(std::string("cannot load the font ") + kBoldFont + " (" +
-        (ttf ? TTF_GetError() : "SDL_ttf did not start") + "); text is not drawn");
+    Log("cannot load the font " + first + " (" + (ttf ? TTF_GetError() : "SDL_ttf did not start") +
+        "); text is not drawn");
     return nullptr;
   }
   return fonts[key] = font;

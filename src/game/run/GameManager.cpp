@@ -51,8 +51,8 @@ void GameManager::OnEnable() { DressBackground(); }
 
 void GameManager::DressBackground() {
   const std::string stored = PlayerPrefs().GetString(keys::CurrentSelectedBG);
-  int n = 0;
-  if (!ParseInt(stored, n) || n < 1 || n > kBackgroundCount) {
+  int n = BackgroundNamed(stored);
+  if (n == 0) {
     // The first-run defaults always store one, but a damaged or hand-edited
     // store must not index past the lists.
     Logger().Warning("stored background '" + stored + "' is not one of 1.." +

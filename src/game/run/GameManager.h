@@ -6,6 +6,7 @@
 // switches that movement, spawning, boosts and sound read.
 #pragma once
 
+#include "game/run/SelectedBackground.h"
 #include "platform/engine.h"
 #include "platform/fixed_list.h"
 
@@ -13,9 +14,8 @@ namespace tw {
 
 class GameManager : public Behaviour {
  public:
-  // How many backgrounds the shop sells; "CurrentSelectedBG" names one of
-  // "1".."6". Anything else falls back to background 1.
-  static constexpr int kBackgroundCount = 6;
+  // How many backgrounds the shop sells (see SelectedBackground.h).
+  static constexpr int kBackgroundCount = ::tw::kBackgroundCount;
   // Height of one track section.
   static constexpr float kPartHeight = 13.4f;
 

@@ -84,7 +84,16 @@ void UIManager::ReviveNoThanks() {
 
 void UIManager::WatchAdToRevive() {
   PlayButton();
-  AskRewardAd(&UIManager::AfterRewardAd);
+  AskRewardAd(&UIManager::ReviveIfOffered);
+}
+
+// A reward that comes after the offer has closed (declined, or run out while
+// the advert was passed from network to network) must not bring a failed run
+// back under the fail screen.
+void UIManager::ReviveIfOffered() {
+  const bool offered = SaveMePanel && SaveMePanel->ActiveInHierarchy();
+  const bool failed = FailedPanel && FailedPanel->ActiveInHierarchy();
+  if (offered && !failed) AfterRewardAd();
 }
 
 void UIManager::AfterRewardAd() {

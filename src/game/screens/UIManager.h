@@ -83,6 +83,8 @@ class UIManager : public Behaviour {
   // The player has fallen or the run's 3-2-1 countdown is showing: pause and
   // the shield button do nothing then.
   bool PauseBlocked() const;
+  // The revive advert's callback: revives only while the offer still shows.
+  void ReviveIfOffered();
   void PlayButton() const;
   void PlayFlowerDrops();
   // Hands `after` to AdsManager as an interstitial or rewarded callback. The

@@ -295,16 +295,31 @@ void AdmobManager::ShowAppOpenAd() {
   if (!App().Online() || !AdsManager::Instance || AdsManager::Instance->AppOpen_Provider != "AdMob")
     return;
   if (appOpenAd && appOpenAd->CanShowAd()) {
+    // Never over another full-screen advert, and the game holds still under
+    // it: a run must not go on under a card that takes the player's taps.
+    if (AdsManager::IsAdsRunning) return;
+    AdsManager::Instance->StopSound();
+    appOpenHolds_ = true;
     appOpenAd->Show();
     return;
   }
   if (!isLoading_Appopen) LoadAppOpenAd(false);
 }
 
+void AdmobManager::ReleaseAppOpenHold() {
+  if (!appOpenHolds_) return;
+  appOpenHolds_ = false;
+  if (AdsManager::Instance) AdsManager::Instance->StartSound();
+}
+
 void AdmobManager::Callbacks_Appopen(AppOpenAd& ad) {
   ad.OnAdFullScreenContentClosed.Add(OnMain([](AdmobManager& m) {
+    m.ReleaseAppOpenHold();
     m.isLoading_Appopen = false;
     m.LoadAppOpenAd(false);
+  }));
+  ad.OnAdFullScreenContentFailed.Add(OnMain([](AdmobManager& m, AdError) {
+    m.ReleaseAppOpenHold();
   }));
 }
 

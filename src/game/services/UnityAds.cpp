@@ -24,11 +24,12 @@ void UnityAds::Awake() { Instance = this; }
 void UnityAds::OnDestroy() {
   if (UnityAdsSdk* sdk = GetEngine().Sdk().unity) {
     sdk->Forget(this);
-    // The SDK holds us as each of the three listeners, and with several bases
+    // The SDK holds us as each of the listeners, and with several bases
     // their addresses differ from ours.
     sdk->Forget(static_cast<IUnityAdsInitializationListener*>(this));
     sdk->Forget(static_cast<IUnityAdsLoadListener*>(this));
-    sdk->Forget(static_cast<IUnityAdsShowListener*>(this));
+    sdk->Forget(&interShow_);
+    sdk->Forget(&rewardShow_);
   }
 }
 
@@ -76,55 +77,68 @@ void UnityAds::OnUnityAdsFailedToLoad(const std::string& placementId, UnityAdsLo
 
 void UnityAds::ShowInterAd(std::string provider) {
   AdProvider = std::move(provider);
-  Show(RecordId(&RemoteData::Unity_Inter_ID));
+  Show(Format::Interstitial);
 }
 
 void UnityAds::ShowRV(std::string provider) {
   AdProvider = std::move(provider);
-  Show(RecordId(&RemoteData::Unity_Reward_ID));
+  Show(Format::Rewarded);
 }
 
-void UnityAds::Show(const std::string& placementId) {
+void UnityAds::Show(Format format) {
+  const bool rewarded = format == Format::Rewarded;
+  const std::string placementId =
+      RecordId(rewarded ? &RemoteData::Unity_Reward_ID : &RemoteData::Unity_Inter_ID);
+  ShowListener& listener = rewarded ? rewardShow_ : interShow_;
   if (UnityAdsSdk* sdk = Sdk())
-    sdk->Show(placementId, this);
+    sdk->Show(placementId, &listener);
   else  // what the SDK itself reports for a show it cannot make
-    OnUnityAdsShowFailure(placementId, UnityAdsShowError::NOT_INITIALIZED, "no SDK");
+    listener.OnUnityAdsShowFailure(placementId, UnityAdsShowError::NOT_INITIALIZED, "no SDK");
 }
 
 void UnityAds::AfterRewardAd() { Ads(&AdsManager::AfterRV); }
 
-void UnityAds::OnUnityAdsShowFailure(const std::string& placementId, UnityAdsShowError,
-                                     const std::string&) {
-  Ads(&AdsManager::StartSound);
-  if (placementId == RecordId(&RemoteData::Unity_Inter_ID)) {
+// The game stays frozen while the request moves on: the next network's advert
+// plays over a still game, and whichever way the request ends unfreezes it.
+void UnityAds::ShowFailed(Format format) {
+  if (format == Format::Interstitial) {
     ShowNextProvider_InterAd();
     LoadInerstitialAd();
-  } else if (placementId == RecordId(&RemoteData::Unity_Reward_ID)) {
+  } else {
     ShowNextProvider_RVAd();
     LoadRewardedAd();
   }
 }
 
-void UnityAds::OnUnityAdsShowStart(const std::string& placementId) {
-  Logger().Warning(placementId + " Is SHOWING");
-}
-
-void UnityAds::OnUnityAdsShowClick(const std::string&) {}
-
-void UnityAds::OnUnityAdsShowComplete(const std::string& placementId,
-                                      UnityAdsShowCompletionState state) {
-  if (placementId == RecordId(&RemoteData::Unity_Reward_ID)) {
+void UnityAds::ShowCompleted(Format format, UnityAdsShowCompletionState state) {
+  if (format == Format::Rewarded) {
     Logger().Warning("REWARD AD COMPLETED!");
     if (state == UnityAdsShowCompletionState::COMPLETED)
       AfterRewardAd();
     else
       Ads(&AdsManager::StartSound);
     LoadRewardedAd();
-  } else if (placementId == RecordId(&RemoteData::Unity_Inter_ID)) {
+  } else {
     Logger().Warning("INTER AD COMPLETED!");
     Ads(&AdsManager::AfterInterAd);
     LoadInerstitialAd();
   }
+}
+
+void UnityAds::ShowListener::OnUnityAdsShowFailure(const std::string&, UnityAdsShowError,
+                                                   const std::string&) {
+  owner_.ShowFailed(format_);
+}
+
+void UnityAds::ShowListener::OnUnityAdsShowStart(const std::string& placementId) {
+  owner_.Logger().Warning(placementId + " Is SHOWING");
+}
+
+void UnityAds::ShowListener::OnUnityAdsShowClick(const std::string&) {}
+
+void UnityAds::ShowListener::OnUnityAdsShowComplete(const std::string&,
+                                                    UnityAdsShowCompletionState state) {
+  owner_.ShowCompleted(format_, state);
 }
 
 // ---------------------------------------------------------------- banner

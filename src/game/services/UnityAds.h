@@ -5,6 +5,11 @@
 // each after its show ends. Serves requests sent to "Unity" with the rest of
 // their provider list and passes on a show that fails. Placement ids are read
 // from RemoteData::rC at every use.
+//
+// A show's events name only its placement, and nothing stops a configuration
+// from giving both formats one id: each request is shown with the listener
+// of the format it asked for, so an interstitial is never taken for a
+// rewarded advert.
 #pragma once
 #include <string>
 
@@ -15,9 +20,9 @@ namespace tw {
 
 class UnityAds : public Behaviour,
                  public IUnityAdsInitializationListener,
-                 public IUnityAdsLoadListener,
-                 public IUnityAdsShowListener {
+                 public IUnityAdsLoadListener {
  public:
+  enum class Format { Interstitial, Rewarded };
   static inline Ref<UnityAds> Instance;
   // Set by the first banner error of the app run; later errors do not pass on.
   static inline bool OnBannerAdsLoaded = false;
@@ -33,6 +38,9 @@ class UnityAds : public Behaviour,
   void AfterRewardAd();
 
   const std::string& AdProviderForTest() const { return AdProvider; }
+  IUnityAdsShowListener& ShowListenerForTest(Format f) {
+    return f == Format::Rewarded ? rewardShow_ : interShow_;
+  }
 
   // The SDK's listener calls.
   void OnInitializationComplete() override;
@@ -41,12 +49,6 @@ class UnityAds : public Behaviour,
   void OnUnityAdsAdLoaded(const std::string& placementId) override;
   void OnUnityAdsFailedToLoad(const std::string& placementId, UnityAdsLoadError error,
                               const std::string& message) override;
-  void OnUnityAdsShowFailure(const std::string& placementId, UnityAdsShowError error,
-                             const std::string& message) override;
-  void OnUnityAdsShowStart(const std::string& placementId) override;
-  void OnUnityAdsShowClick(const std::string& placementId) override;
-  void OnUnityAdsShowComplete(const std::string& placementId,
-                              UnityAdsShowCompletionState state) override;
 
   void Awake() override;
   void OnDestroy() override;
@@ -54,7 +56,25 @@ class UnityAds : public Behaviour,
  private:
   // The SDK, or none with one warning for the whole run.
   UnityAdsSdk* Sdk();
-  void Show(const std::string& placementId);
+  // The show listener of one format.
+  class ShowListener : public IUnityAdsShowListener {
+   public:
+    ShowListener(UnityAds& owner, Format format) : owner_(owner), format_(format) {}
+    void OnUnityAdsShowFailure(const std::string& placementId, UnityAdsShowError error,
+                               const std::string& message) override;
+    void OnUnityAdsShowStart(const std::string& placementId) override;
+    void OnUnityAdsShowClick(const std::string& placementId) override;
+    void OnUnityAdsShowComplete(const std::string& placementId,
+                                UnityAdsShowCompletionState state) override;
+
+   private:
+    UnityAds& owner_;
+    Format format_;
+  };
+
+  void Show(Format format);
+  void ShowFailed(Format format);
+  void ShowCompleted(Format format, UnityAdsShowCompletionState state);
   void LoadInerstitialAd();
   void LoadBannerAd();
   void OnBannerLoaded();
@@ -65,6 +85,8 @@ class UnityAds : public Behaviour,
 
   std::string AdProvider;
   bool warnedNoSdk_ = false;
+  ShowListener interShow_{*this, Format::Interstitial};
+  ShowListener rewardShow_{*this, Format::Rewarded};
 };
 
 }  // namespace tw

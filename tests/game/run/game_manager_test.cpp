@@ -232,7 +232,7 @@ TEST(GameManager, TheStoredBackgroundDressesSkyGroundAndTheSixLayers) {
 }
 
 TEST(GameManager, AStoredBackgroundOutsideOneToSixFallsBackToOneWithOneWarning) {
-  for (const char* stored : {"", "x", "0", "7", "-1", " 2", "2.5"}) {
+  for (const char* stored : {"", "x", "0", "7", "-1", " 2", "\t2", "2 ", "2.5"}) {
     RunScene s({.background = "1"});
     s.e.PlayerPrefs().SetString(keys::CurrentSelectedBG, stored);
     s.gm->GetGameObject().SetActive(false);

@@ -281,6 +281,25 @@ TEST(UIManager, OfflineTheFailScreenOpensInsteadOfTheOffer) {
   EXPECT_EQ(s.FailSounds(), 1);
 }
 
+TEST(UIManager, ARewardThatComesAfterTheOfferClosedRevivesNothing) {
+  for (bool declined : {true, false}) {
+    SCOPED_TRACE(declined ? "declined" : "ran out");
+    Screens s;
+    s.OpenOffer();
+    s.ui->WatchAdToRevive();
+    ASSERT_TRUE(s.ads->m_methodToCall);
+    if (declined)
+      s.ui->ReviveNoThanks();
+    else
+      s.Frames(260);
+    ASSERT_TRUE(s.Shown(s.failed));
+    s.ads->m_methodToCall();  // the advert pays out late
+    EXPECT_TRUE(s.Shown(s.failed));
+    EXPECT_TRUE(s.run.pc->IsLevelFailed);
+    EXPECT_FALSE(s.Shown(s.run.panel)) << "no countdown under the fail screen";
+  }
+}
+
 TEST(UIManager, WithoutARewardTheOfferStaysAndItsTimerRuns) {
   Screens s;
   s.OpenOffer();

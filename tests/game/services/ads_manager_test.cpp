@@ -168,7 +168,7 @@ TEST(AdsManager, AlternationSwapsTheNetworksOnEveryFullScreenRequestWhateverItsF
   s.ads->ShowRewardAd(s.RewardCallback());
   EXPECT_EQ(s.journal, Journal{"unity.show.u-reward"});
   EXPECT_EQ(s.ua->AdProviderForTest(), "AdMob,None");
-  s.ua->OnUnityAdsShowComplete("u-reward", UnityAdsShowCompletionState::COMPLETED);
+  s.unity.showListener->OnUnityAdsShowComplete("u-reward", UnityAdsShowCompletionState::COMPLETED);
 
   s.admob.inter.loads.clear();
   s.admob.inter.answered = 0;

@@ -199,6 +199,12 @@ TEST(RemoteData, AfterASuccessfulLoadConsentThenPushThenTheAdvertSettings) {
   Services s;
   RemoteValues(s.config, true);
   LoadSucceeds(s);
+  // The networks wait for the consent flow to end (here: no form to show).
+  EXPECT_EQ(s.Count("admob.init"), 0);
+  ASSERT_TRUE(s.consent.updated);
+  s.consent.formAvailable = false;
+  s.consent.updated(std::nullopt);
+  s.Frame();
   const int consent = s.JournalAt("consent.update");
   const int push = s.JournalAt("services.check", 1);
   const int ads = s.JournalAt("admob.init");
@@ -216,6 +222,7 @@ TEST(RemoteData, ARatingThresholdThatIsNotAWholeNumberKeepsTheValueAndReadingGoe
     SCOPED_TRACE(bad);
     Services s({.record = SceneValues});
     RemoteValues(s.config, true);
+    s.config.Set("GDPR_Status", "false");  // the networks start at once
     s.config.Set("Show_Rating_After", bad);
     LoadSucceeds(s);
     EXPECT_EQ(s.rd->ShowRatingAfter, 77);
@@ -223,6 +230,33 @@ TEST(RemoteData, ARatingThresholdThatIsNotAWholeNumberKeepsTheValueAndReadingGoe
                          "\" is not a whole number; keeping 77"));
     EXPECT_EQ(s.rd->Unity_Reward_ID, "ur");  // read after it
     EXPECT_EQ(s.Count("admob.init"), 1);     // and handed over
+  }
+}
+
+TEST(RemoteData, UnityPlacementIdsThatCannotTellTheFormatsApartGetOneWarning) {
+  struct Row {
+    const char *inter, *reward, *warning;
+  };
+  const char* kEmpty =
+      "[warning] Unity_Inter_ID or Unity_Reward_ID is empty: Unity adverts of that format cannot "
+      "show";
+  for (Row r : {Row{"ui", "ur", nullptr}, Row{"same", "same", "[warning] Unity_Inter_ID and "
+                                                              "Unity_Reward_ID are the same "
+                                                              "placement \"same\""},
+                Row{"", "", kEmpty}, Row{"ui", "", kEmpty}, Row{"", "ur", kEmpty}}) {
+    SCOPED_TRACE(std::string(r.inter) + "|" + r.reward);
+    Services s;
+    RemoteValues(s.config, true);
+    s.config.Set("Unity_Inter_ID", r.inter);
+    s.config.Set("Unity_Reward_ID", r.reward);
+    LoadSucceeds(s);
+    int warnings = 0;
+    for (const std::string& l : s.e.Logger().Lines())
+      warnings += l.find("Unity_Inter_ID") != std::string::npos;
+    EXPECT_EQ(warnings, r.warning ? 1 : 0);
+    if (r.warning) {
+      EXPECT_TRUE(s.Logged(r.warning));
+    }
   }
 }
 

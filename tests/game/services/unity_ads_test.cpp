@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/run/PrefKeys.h"
 #include "game/services/UnityAds.h"
 #include "game/services/services_fixture.h"
 
@@ -27,7 +28,7 @@ TEST(UnityAds, InitialisationLoadsBothPlacementsOrLogsTheFailure) {
   EXPECT_TRUE(s.Logged("[info] Unity Ads Initialization Failed: INTERNAL_ERROR - boom"));
 }
 
-TEST(UnityAds, ARewardedRequestAfterAFailedInitialisationUnfreezesAndPassesOn) {
+TEST(UnityAds, ARewardedRequestAfterAFailedInitialisationPassesOnWithTheGameStillFrozen) {
   Services s;
   s.AdvertsOn("None", "Unity,AdMob,None");
   s.ads->SetInfos();
@@ -39,10 +40,67 @@ TEST(UnityAds, ARewardedRequestAfterAFailedInitialisationUnfreezesAndPassesOn) {
   s.unity.initListener->OnInitializationFailed(UnityAdsInitializationError::UNKNOWN, "no");
   s.journal.clear();
   s.ads->ShowRewardAd(s.RewardCallback());
-  // The show fails at once; AdMob then shows its advert, with the game already unfrozen.
+  // The show fails at once; AdMob's advert then plays over the still frozen, silent game.
   EXPECT_EQ(s.journal, (Journal{"unity.show.u-reward", "admob.show.rv", "unity.load.u-reward"}));
-  EXPECT_FALSE(s.Frozen());
+  EXPECT_TRUE(s.Frozen());
+  EXPECT_EQ(s.e.PlayerPrefs().GetInt(keys::MusicPref, -1), 0);
   EXPECT_EQ(s.rewardCalls, 0);
+  rv->onReward(Reward{"coins", 1});
+  rv->OnAdFullScreenContentClosed.Raise();
+  s.Frame();
+  EXPECT_EQ(s.rewardCalls, 1);
+  EXPECT_FALSE(s.frozenAtCallback);
+  EXPECT_FALSE(s.Frozen());
+}
+
+// One placement id for both formats: each show still ends as the format it
+// was requested for, and a reward callback left by an earlier request is not
+// paid for an interstitial.
+TEST(UnityAds, EqualPlacementIdsStillEndEachShowAsTheFormatItWasRequestedFor) {
+  struct Row {
+    bool rewarded;
+    UnityAdsShowCompletionState state;
+    const char* logged;
+    int inters, rewards;
+  };
+  for (Row r : {Row{false, UnityAdsShowCompletionState::COMPLETED, "INTER AD COMPLETED!", 1, 0},
+                Row{false, UnityAdsShowCompletionState::SKIPPED, "INTER AD COMPLETED!", 1, 0},
+                Row{true, UnityAdsShowCompletionState::COMPLETED, "REWARD AD COMPLETED!", 0, 1},
+                Row{true, UnityAdsShowCompletionState::SKIPPED, "REWARD AD COMPLETED!", 0, 0}}) {
+    SCOPED_TRACE(std::string(r.logged) + Name(r.state));
+    Services s;
+    s.AdvertsOn("Unity,None", "Unity,None");
+    s.rd->Unity_Inter_ID = s.rd->Unity_Reward_ID = "same";
+    s.BootWithAdverts();
+    // An earlier rewarded request that ended without a reward leaves its callback behind.
+    s.ads->ShowRewardAd(s.RewardCallback());
+    s.unity.showListener->OnUnityAdsShowComplete("same", UnityAdsShowCompletionState::SKIPPED);
+    ASSERT_EQ(s.rewardCalls, 0);
+    const size_t before = s.e.Logger().Lines().size();
+    if (r.rewarded)
+      s.ads->ShowRewardAd(s.RewardCallback());
+    else
+      s.ads->ShowInterAd(s.InterCallback());
+    s.unity.showListener->OnUnityAdsShowComplete("same", r.state);
+    const std::vector<std::string>& lines = s.e.Logger().Lines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_EQ(lines.back(), std::string("[warning] ") + r.logged);
+    EXPECT_EQ(s.interCalls, r.inters);
+    EXPECT_EQ(s.rewardCalls, r.rewards);
+    EXPECT_FALSE(s.Frozen());
+  }
+}
+
+TEST(UnityAds, EqualPlacementIdsPassAFailedShowOnAsTheFormatItWasRequestedFor) {
+  Services s;
+  s.AdvertsOn("Unity,AdMob,None", "Unity,None");
+  s.rd->Unity_Inter_ID = s.rd->Unity_Reward_ID = "same";
+  s.BootWithAdverts();
+  s.ads->ShowInterAd(s.InterCallback());
+  s.journal.clear();
+  s.unity.showListener->OnUnityAdsShowFailure("same", UnityAdsShowError::NOT_READY, "x");
+  EXPECT_EQ(s.journal, (Journal{"admob.show.inter", "unity.load.same"}));
+  EXPECT_TRUE(s.Frozen());
 }
 
 TEST(UnityAds, ARewardedAdvertPaysOnlyWhenCompletedAndReloadsEitherWay) {
@@ -128,7 +186,8 @@ TEST(UnityAds, OnlyTheFirstBannerErrorOfTheRunPassesOn) {
 TEST(UnityAds, ItForgetsItselfAsListenerWhenDestroyed) {
   Services s;
   const void* self = s.ua;
-  const void* asShowListener = static_cast<IUnityAdsShowListener*>(s.ua);
+  const void* interShows = &s.ua->ShowListenerForTest(UnityAds::Format::Interstitial);
+  const void* rewardShows = &s.ua->ShowListenerForTest(UnityAds::Format::Rewarded);
   s.e.Destroy(*s.root);
   s.Frame();
   auto has = [&](const void* p) {
@@ -136,7 +195,8 @@ TEST(UnityAds, ItForgetsItselfAsListenerWhenDestroyed) {
            s.unity.forgotten.end();
   };
   EXPECT_TRUE(has(self));
-  EXPECT_TRUE(has(asShowListener));
+  EXPECT_TRUE(has(interShows));
+  EXPECT_TRUE(has(rewardShows));
 }
 
 }  // namespace
