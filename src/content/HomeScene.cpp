@@ -178,6 +178,15 @@ void BuildMenu(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeContro
   LocalLabel(e, "Tagline", menu, {0, 392}, text::kTagline, 30, Color{1, 1, 1, 0.85f}, {680, 44})
       .bold = false;
 
+  // The best score, where the player decides on one more run.
+  GameObject& best = Obj(e, "BestScore", &menu, {0, 336});
+  AddImage(Obj(e, "Plate", &best), art.buttonAlt, {330, 56}, kPlate);
+  LocalLabel(e, "BestText", best, {-84, 0}, txt::kBest, 26, Color{1, 1, 1, 0.85f}, {150, 36})
+      .align = Text::Align::Right;
+  Label(Obj(e, "BestValue", &best, {76, 0}),
+        std::to_string(e.PlayerPrefs().GetInt(keys::HighScore, 0)), 34, kWhite, {150, 40})
+      .align = Text::Align::Left;
+
   // The ninja clings to the title's wall, breathing.
   GameObject& hero = Obj(e, "Hero", &menu, {0, 190});
   GameObject& ninja = Obj(e, "Ninja", &hero);

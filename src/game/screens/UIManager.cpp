@@ -4,6 +4,7 @@
 
 #include "game/audio/GamePlaySoundManager.h"
 #include "game/run/GameManager.h"
+#include "game/run/GameSpeed.h"
 #include "game/run/ObstacleGenerator.h"
 #include "game/run/PlayerCollider.h"
 #include "game/run/PlayerController.h"
@@ -74,7 +75,7 @@ void UIManager::Update() {
 }
 
 void UIManager::ReviveNoThanks() {
-  Time().SetTimeScale(1);
+  GameSpeed::Resume(*this);
   PlayButton();
   DisplayScoreData();
   if (auto* s = Sound()) s->OnFailEnable();
@@ -98,7 +99,7 @@ void UIManager::ReviveIfOffered() {
 
 void UIManager::AfterRewardAd() {
   if (auto* gen = FindObjectOfType<ObstacleGenerator>()) gen->DestroyAllObstacle();
-  Time().SetTimeScale(1);
+  GameSpeed::Resume(*this);
   SetShown(SaveMePanel, false);
   if (auto* pc = PlayerController::Instance.Get()) pc->ReviveAgain();
 }

@@ -1,5 +1,6 @@
 #include "game/services/AdsManager.h"
 
+#include "game/run/GameSpeed.h"
 #include "game/run/PrefKeys.h"
 #include "game/screens/UpdateController.h"
 #include "game/services/AdmobManager.h"
@@ -167,7 +168,7 @@ void AdsManager::StopSound() {
 }
 
 void AdsManager::StartSound() {
-  Time().SetTimeScale(1);
+  GameSpeed::Resume(*this);  // normal speed, or the slow motion still running
   IsAdsRunning = false;
   if (PlayerPrefs().GetInt(keys::Temp_Music, 1) == 1) PlayerPrefs().SetInt(keys::MusicPref, 1);
 }
