@@ -1,6 +1,5 @@
 #include "app/Options.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -83,7 +82,8 @@ std::string MakeHelp() {
     size_t start = h.size();
     h.append("  ").append(name);
     if (!value.empty()) h.append(" ").append(value);
-    h.append(std::max(kHelpColumn, h.size() - start + 4) - (h.size() - start), ' ');
+    size_t width = h.size() - start;  // at least two spaces before the description
+    h.append(width + 2 <= kHelpColumn ? kHelpColumn - width : 2, ' ');
     for (size_t at = 0;;) {
       size_t nl = help.find('\n', at);
       h.append(help.substr(at, nl - at)).append("\n");
