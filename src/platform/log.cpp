@@ -29,7 +29,8 @@ void Log::Write(LogLevel level, std::string_view text) {
   std::string joined;
   if (text.find_first_of("\r\n") != std::string_view::npos) {
     joined = text;
-    std::replace_if(joined.begin(), joined.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        joined.begin(), joined.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     text = joined;
   }
   std::lock_guard lock(mu_);

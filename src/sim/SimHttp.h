@@ -21,9 +21,9 @@
 namespace tw::http {
 
 struct Limits {
-  double stepSeconds = 5;              // the connection, and each wait for a byte
-  double totalSeconds = 10;            // the whole fetch, from the name lookup to the last byte
-  size_t maxBody = size_t{1} << 20;    // the body after decompression
+  double stepSeconds = 5;                // the connection, and each wait for a byte
+  double totalSeconds = 10;              // the whole fetch, from the name lookup to the last byte
+  size_t maxBody = size_t{1} << 20;      // the body after decompression
   size_t maxHeaders = size_t{64} << 10;  // the status line and headers as sent
   // Everything read: a compressed body can inflate to almost nothing, and
   // chunk framing can outweigh its chunks.

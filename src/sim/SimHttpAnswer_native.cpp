@@ -136,9 +136,9 @@ Answer ReadAnswer(Source& source, const Target& target, const Limits& limits) {
   req.method = "GET";
   req.path = target.path;
   const int plainPort = target.tls ? 443 : 80;
-  req.set_header("Host",
-                 target.port == plainPort ? target.host
-                                          : target.host + ":" + std::to_string(target.port));
+  req.set_header("Host", target.port == plainPort
+                             ? target.host
+                             : target.host + ":" + std::to_string(target.port));
   req.response_handler = [&](const httplib::Response& res) {
     a.status = res.status;
     a.retryAfter = res.get_header_value("Retry-After");

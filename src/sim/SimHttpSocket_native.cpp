@@ -76,9 +76,9 @@ class Clockwork {
     if (cancel_.Cancelled()) return "abandoned";
     if (r < 0) return std::string("cannot wait for the server (") + std::strerror(errno) + ")";
     if (r == 0)
-      return left <= limits_.stepSeconds ? Overall()
-                                         : std::string(what) + " within " +
-                                               Seconds(limits_.stepSeconds) + " s";
+      return left <= limits_.stepSeconds
+                 ? Overall()
+                 : std::string(what) + " within " + Seconds(limits_.stepSeconds) + " s";
     return "";
   }
   bool Cancelled() const { return cancel_.Cancelled(); }
@@ -153,8 +153,8 @@ std::string Resolve(const Target& t, const Clockwork& clock, Addresses& out) {
 
 int Connect(const addrinfo* list, const Clockwork& clock, std::string& why) {
   for (const addrinfo* ai = list; ai; ai = ai->ai_next) {
-    int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                      ai->ai_protocol);
+    int fd =
+        ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
     if (fd < 0) {
       why = std::string("no answer (") + std::strerror(errno) + ")";
       continue;
@@ -225,7 +225,8 @@ class SocketSource : public Source {
       ssize_t n = ::recv(fd_, ptr, size, 0);
       if (n >= 0) return n;
       if (errno == EINTR) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) return Fail(std::string("the connection failed (") + std::strerror(errno) + ")");
+      if (errno != EAGAIN && errno != EWOULDBLOCK)
+        return Fail(std::string("the connection failed (") + std::strerror(errno) + ")");
       if (!Wait(POLLIN)) return -1;
     }
   }
@@ -235,7 +236,8 @@ class SocketSource : public Source {
       ssize_t n = ::send(fd_, ptr, size, MSG_NOSIGNAL);
       if (n >= 0) return n;
       if (errno == EINTR) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) return Fail(std::string("the connection failed (") + std::strerror(errno) + ")");
+      if (errno != EAGAIN && errno != EWOULDBLOCK)
+        return Fail(std::string("the connection failed (") + std::strerror(errno) + ")");
       if (!Wait(POLLOUT)) return -1;
     }
   }
@@ -265,7 +267,8 @@ class SocketSource : public Source {
 std::string TlsError(const char* what) {
   unsigned long e = ERR_peek_last_error();
   std::string why = what;
-  if (const char* reason = e ? ERR_reason_error_string(e) : nullptr) why += std::string(" (") + reason + ")";
+  if (const char* reason = e ? ERR_reason_error_string(e) : nullptr)
+    why += std::string(" (") + reason + ")";
   ERR_clear_error();
   return why;
 }
@@ -319,7 +322,7 @@ class TlsSource : public SocketSource {
       if (verdict != X509_V_OK) {
         ERR_clear_error();
         return Refuse(std::string("the server's certificate was refused (") +
-                    X509_verify_cert_error_string(verdict) + ")");
+                      X509_verify_cert_error_string(verdict) + ")");
       }
       if (err == SSL_ERROR_SYSCALL && ERR_peek_last_error() == 0)
         return Refuse("the TLS handshake failed (the server closed the connection)");

@@ -43,15 +43,15 @@ bool SimRemoteConfig::ParseHttpDate(std::string_view text, SystemTime& out) {
   if (text.size() > 40) return false;
   const std::string s(text);
   char month[4] = {};
-  int day = 0, year = 0, h = 0, m = 0, sec = 0, end = -1;  
+  int day = 0, year = 0, h = 0, m = 0, sec = 0, end = -1;
   const int length = static_cast<int>(s.size());
   auto scan = [&](const char* format, auto... fields) {
     end = -1;
     return std::sscanf(s.c_str(), format, fields..., &end) == sizeof...(fields) && end == length;
   };
   // The preferred form, then the two obsolete ones a recipient still takes.
-  const bool fixdate = scan("%*3[A-Za-z], %2d %3[A-Za-z] %4d %2d:%2d:%2d GMT%n", &day, month,
-                            &year, &h, &m, &sec);
+  const bool fixdate =
+      scan("%*3[A-Za-z], %2d %3[A-Za-z] %4d %2d:%2d:%2d GMT%n", &day, month, &year, &h, &m, &sec);
   const bool rfc850 = !fixdate && scan("%*[A-Za-z], %2d-%3[A-Za-z]-%2d %2d:%2d:%2d GMT%n", &day,
                                        month, &year, &h, &m, &sec);
   if (!fixdate && !rfc850 &&
@@ -63,7 +63,8 @@ bool SimRemoteConfig::ParseHttpDate(std::string_view text, SystemTime& out) {
   using namespace std::chrono;
   if (mon == 12 || day < 1 || h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 60)
     return false;
-  const year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(mon + 1)},
+  const year_month_day date{std::chrono::year{year},
+                            std::chrono::month{static_cast<unsigned>(mon + 1)},
                             std::chrono::day{static_cast<unsigned>(day)}};
   if (!date.ok()) return false;
   out = sys_days{date} + hours{h} + minutes{m} + seconds{std::min(sec, 59)};

@@ -70,7 +70,7 @@ class SimRemoteConfig : public RemoteConfig {
   struct Outcome {
     LastFetchStatus status = LastFetchStatus::Failure;
     FetchFailureReason reason = FetchFailureReason::Error;
-    double retryAfter = 0;  // throttled: seconds
+    double retryAfter = 0;                     // throttled: seconds
     std::optional<SystemTime> throttledUntil;  // throttled until a date the server gave
     nlohmann::json document;
     std::string warning;  // failures: the cause, for the log

@@ -63,23 +63,23 @@ void SimRemoteConfig::Start(std::function<void(Outcome)> done) {
   Transport::Fetches& fetches = *transport_->fetches;
   std::lock_guard lock(fetches.mu);
   auto& fetch = fetches.list.emplace_back();
-  fetch.thread = std::thread([this, done = std::move(done), &fetch,
-                              weak = std::weak_ptr(transport_->fetches)] {
-    const std::string& source = config_.remoteSource;
-    const bool web = source.rfind("http://", 0) == 0 || source.rfind("https://", 0) == 0;
-    Outcome o = web ? FetchHttp() : Fetch();
-    if (transport_->cancel.Cancelled()) o.warning.clear();  // the game is quitting
-    {
-      std::lock_guard lock(transport_->fetches->mu);
-      fetch.finished = true;
-    }
-    // Posted ahead of the outcome, so that the thread is gone by the time the
-    // game hears of it; a join that comes sooner waits for the few steps left.
-    engine_.MainThread().Post([weak] {
-      if (auto f = weak.lock()) f->Reap();
-    });
-    done(std::move(o));
-  });
+  fetch.thread = std::thread(
+      [this, done = std::move(done), &fetch, weak = std::weak_ptr(transport_->fetches)] {
+        const std::string& source = config_.remoteSource;
+        const bool web = source.rfind("http://", 0) == 0 || source.rfind("https://", 0) == 0;
+        Outcome o = web ? FetchHttp() : Fetch();
+        if (transport_->cancel.Cancelled()) o.warning.clear();  // the game is quitting
+        {
+          std::lock_guard lock(transport_->fetches->mu);
+          fetch.finished = true;
+        }
+        // Posted ahead of the outcome, so that the thread is gone by the time the
+        // game hears of it; a join that comes sooner waits for the few steps left.
+        engine_.MainThread().Post([weak] {
+          if (auto f = weak.lock()) f->Reap();
+        });
+        done(std::move(o));
+      });
 }
 
 SimRemoteConfig::Outcome SimRemoteConfig::FetchHttp() const {

@@ -68,6 +68,16 @@ struct Outcome {
   long peakKiB = 0;  // the run's peak resident memory
 };
 
+// waitpid, with the child's resource use where the system keeps it.
+inline pid_t WaitFor(pid_t pid, int* status, int options, rusage* usage) {
+#ifdef __EMSCRIPTEN__
+  *usage = {};
+  return ::waitpid(pid, status, options);
+#else
+  return ::wait4(pid, status, options, usage);
+#endif
+}
+
 // A run of the executable in the background; its output is gathered as it comes.
 class Running {
  public:
@@ -123,10 +133,10 @@ class Running {
     const Clock::time_point end = Clock::now() + limit;
     int status = 0;
     rusage usage{};
-    while (::wait4(pid_, &status, WNOHANG, &usage) == 0) {
+    while (WaitFor(pid_, &status, WNOHANG, &usage) == 0) {
       if (Clock::now() >= end) {
         ::kill(pid_, SIGKILL);
-        ::wait4(pid_, &status, 0, &usage);
+        WaitFor(pid_, &status, 0, &usage);
         outcome_.timedOut = true;
         break;
       }

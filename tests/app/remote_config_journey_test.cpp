@@ -94,8 +94,8 @@ TEST_F(Binary, QuittingAWindowMidFetchEndsAtOnce) {
   HostileServer server(test::HostileAnswers(1));
   extraEnv = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
   const auto start = Clock::now();
-  Outcome o = Run({"--seconds", "1", "--prefs", File("prefs.json"), "--remote-config",
-                   server.Url("/silent")});
+  Outcome o = Run(
+      {"--seconds", "1", "--prefs", File("prefs.json"), "--remote-config", server.Url("/silent")});
   EXPECT_EQ(o.code, 0) << o.out << o.err;
   // The server would keep the fetch for its 5 s; the run ends at 1 s.
   EXPECT_LT(Since(start), 1 + 1.5) << o.out;

@@ -62,7 +62,9 @@ std::map<std::string, HostileServer::Answer> Answers() {
            std::to_string(out.size()) + "\r\n\r\n" + out);
   };
   a["/chunked"] = [](const Conn& c) {
-    c.Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n{\"a\":\r\n3\r\n 1}\r\n0\r\n\r\n");
+    c.Send(
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n{\"a\":\r\n3\r\n "
+        "1}\r\n0\r\n\r\n");
   };
   a["/short"] = [](const Conn& c) {
     c.Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"a\": 1");
@@ -91,7 +93,7 @@ TEST(HttpClient, EveryAnswerEndsWithinItsLimitsWithOneReason) {
   struct Case {
     const char* path;
     const char* failure;  // "" for an answer that is taken
-    int status;  // of an answer that is taken
+    int status;           // of an answer that is taken
     const char* body;
   };
   const Case cases[] = {
@@ -144,8 +146,7 @@ TEST(HttpClient, URLs) {
       {"http://example.org:65536/", "the port is not a number from 1 to 65535", false, "", 0, ""},
       {"http://exa_mple.org/", "the host name is not a plain name or address", false, "", 0, ""},
       {"http:///path", "the host name is not a plain name or address", false, "", 0, ""},
-      {"http://example.org/a b", "the URL holds a space or a control character", false, "", 0,
-       ""},
+      {"http://example.org/a b", "the URL holds a space or a control character", false, "", 0, ""},
       {"http://example.org/\r\nX-Injected: 1", "the URL holds a space or a control character",
        false, "", 0, ""},
   };

@@ -109,8 +109,7 @@ TEST_F(Https, OnlyATrustedUnexpiredCertificateForTheHostGivesTheDocument) {
   const Case cases[] = {
       {"trusted, for the address", &ip, "127.0.0.1", pki_->CaFile(), "", ""},
       {"trusted, for the name", &name, "localhost", pki_->CaFile(), "", ""},
-      {"trusted through SSL_CERT_DIR", &ip, "127.0.0.1", (dir_ / "none.pem").string(), hashed,
-       ""},
+      {"trusted through SSL_CERT_DIR", &ip, "127.0.0.1", (dir_ / "none.pem").string(), hashed, ""},
       {"signed by a CA nobody trusts", &otherCa, "127.0.0.1", pki_->CaFile(), "",
        "the server's certificate was refused (unable to get local issuer certificate)"},
       {"expired", &expired, "127.0.0.1", pki_->CaFile(), "",

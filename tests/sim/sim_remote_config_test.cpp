@@ -213,9 +213,9 @@ TEST(HttpDate, EachOfTheThreeFormsAndNothingElse) {
       {"Sun Nov  6 08:49:37 1994", true, nov6},
       {"Thu, 01 Jan 2026 00:02:00 GMT", true, sys_days{2026y / 1 / 1} + 2min},
       {"Tuesday, 01-Jan-30 00:00:00 GMT", true, sys_days{2030y / 1 / 1}},
-      {"Sun, 06 Nov 1994 08:49:37 UTC", false, {}},   // only GMT is written
-      {"Sun, 06 Nov 1994 08:49:37 GMT x", false, {}}, // nothing may follow
-      {"Sun, 31 Feb 1994 08:49:37 GMT", false, {}},   // no such day
+      {"Sun, 06 Nov 1994 08:49:37 UTC", false, {}},    // only GMT is written
+      {"Sun, 06 Nov 1994 08:49:37 GMT x", false, {}},  // nothing may follow
+      {"Sun, 31 Feb 1994 08:49:37 GMT", false, {}},    // no such day
       {"Sun, 06 Foo 1994 08:49:37 GMT", false, {}},
       {"Sun, 06 Nov 1994 24:00:00 GMT", false, {}},
       {"120", false, {}},

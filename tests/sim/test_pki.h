@@ -41,7 +41,8 @@ class TestPki {
   Leaf Issue(const std::string& san, long fromDays = -1, long toDays = 30) {
     EVP_PKEY* key = EVP_EC_gen("P-256");
     X509* cert = Make(key, "config server", ca_, caKey_, fromDays, toDays, san);
-    const std::string base = caFile_.substr(0, caFile_.size() - 4) + "_leaf" + std::to_string(++issued_);
+    const std::string base =
+        caFile_.substr(0, caFile_.size() - 4) + "_leaf" + std::to_string(++issued_);
     Leaf leaf{base + ".pem", base + ".key"};
     Write(leaf.cert, cert);
     if (std::FILE* f = std::fopen(leaf.key.c_str(), "w")) {
