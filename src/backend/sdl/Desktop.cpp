@@ -80,7 +80,6 @@ struct SystemLibraryStart {
 #endif
 };
 
-
 class DesktopFrontEnd final : public FrontEnd {
  public:
   explicit DesktopFrontEnd(DesktopOptions options) : options_(std::move(options)) {}
@@ -561,15 +560,15 @@ class DesktopFrontEnd final : public FrontEnd {
   bool shown_ = false;    // a frame has been presented
   bool settled_ = false;  // the sound device and the pads are open (after the first frame)
   bool vsync_ = false, drawn_ = false, quit_ = false;
-  bool watching_ = false;   // WatchVisibility is installed
-  bool hidden_ = false;     // out of sight: in the background, its sound paused
-  bool exposed_ = true;     // software path: the window must be shown the frame again
-  int canvasH_ = 0;         // the canvas's height in canvas pixels (Fit)
+  bool watching_ = false;            // WatchVisibility is installed
+  bool hidden_ = false;              // out of sight: in the background, its sound paused
+  bool exposed_ = true;              // software path: the window must be shown the frame again
+  int canvasH_ = 0;                  // the canvas's height in canvas pixels (Fit)
   sdl::WindowPicture shownPicture_;  // software path: the canvas scaled into the window
   // Software path: the rows of the frame's picture this frame's canvas fills,
   // over the same pixels; made again only when the canvas's height changes.
   SDL_Surface* shownCanvas_ = nullptr;
-  Uint64 next_ = 0;         // performance counter at which the next frame's slot starts
+  Uint64 next_ = 0;  // performance counter at which the next frame's slot starts
 
   Source held_ = Source::None;
   SDL_FingerID finger_ = 0;

@@ -65,7 +65,7 @@ void Renderer::Impl::Draw(Engine& e) {
       return;
     }
     damage.assign(rects.begin(), rects.end());
-    partial = !(damage.size() == 1 && SDL_RectEquals(&damage[0], &screen));
+    partial = !(damage.size() == 1 && SDL_RectEquals(damage.data(), &screen));
     drawn.assign(damage.begin(), damage.end());
   } else {
     drawn.push_back(screen);
@@ -101,8 +101,8 @@ void Renderer::Impl::Walk(Engine& e) {
     SDL_RenderClear(r);
     bg.a = 1;
     Fill({0, 0, static_cast<float>(kW), static_cast<float>(rows)}, bg);
-  } else if (bg.a = 1; !Op({0, 0, kW, rows}, Digest().Add(uint64_t{1}).Add(ColorKey(bg)).Value(),
-                           true)) {
+  } else if (bg.a = 1;
+             !Op({0, 0, kW, rows}, Digest().Add(uint64_t{1}).Add(ColorKey(bg)).Value(), true)) {
     SDL_SetRenderDrawColor(r, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
     if (!partial) {
       SDL_RenderClear(r);
