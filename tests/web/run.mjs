@@ -703,7 +703,16 @@ async function reload(page, best, opts) {
   const from = page.log.length;
   page.stopped = null;
   await tab.reload({ waitUntil: 'load', timeout: kBootMs });
-  if (!await page.waitForLine(`[info] loaded scene "${kHomeScene}"`, kBootMs, from)) {
+  // Consent was answered on the first start, so the app-open advert comes
+  // during the loading screen, which holds still under it: close it as a player would.
+  const homeLine = `[info] loaded scene "${kHomeScene}"`;
+  const home = await until(async () => {
+    if (page.log.slice(from).includes(homeLine)) return true;
+    // Until the new page's game is up there is nothing to ask.
+    if (page.log.length > from) await page.closeAdverts().catch(() => 0);
+    return false;
+  }, kBootMs, 250);
+  if (!home) {
     report(name, false, page.stopped ?? `no "${kHomeScene}" after the reload`);
     return;
   }
