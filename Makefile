@@ -94,15 +94,18 @@ install: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target twinwalls twinwalls-man-page
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix $(PREFIX)
+	@DESTDIR="$(DESTDIR)" awk '{ print ENVIRON["DESTDIR"] $$0 }' build/release/install_manifest.txt \
+	  > build/release/installed-files.txt
 
-# Removes what the last make install put in place (build/release/install_manifest.txt).
+# Removes what the last make install put in place, DESTDIR included (the
+# manifest CMake writes leaves DESTDIR out, and the test of the installed
+# tree rewrites it, so make install keeps its own list).
 uninstall:
-	cmake -DMANIFEST=build/release/install_manifest.txt -P cmake/Uninstall.cmake
+	cmake -DMANIFEST=build/release/installed-files.txt -P cmake/Uninstall.cmake
 
 # The Debian package, build/package/packages/twinwalls_<version>_<arch>.deb, from
 # a build of the game alone (no tests, no benchmarks) installed under /usr.
 package: deps
-	@scripts/install-deps dpkg-dev file
 	cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF >/dev/null
 	cmake --build build/package -j $(JOBS)
 	cd build/package && cpack

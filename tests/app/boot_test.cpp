@@ -11,8 +11,13 @@ namespace tw {
 namespace {
 
 TEST_F(Binary, AFirstStartLoadsTheConfigurationAsksForConsentAndReachesHome) {
-  Outcome o = Run({"--headless", "--seconds", "15", "--prefs", File("prefs.json"), "--log",
-                   File("l.txt"), "--dump", "1.5:" + File("d.json")});
+  // The player answers the consent form 8 seconds after it shows, on the home screen.
+  WriteAll(File("s.txt"), "at 0 wait ConsentYes 10\nafter 0 dump " + File("d.json") +
+                              "\nafter 8 dump " + File("waiting.json") +
+                              "\nafter 0.1 press ConsentYes\nafter 0 wait AdClose 10\nafter 0 dump " +
+                              File("app_open.json") + "\n");
+  Outcome o = Run({"--headless", "--seconds", "20", "--prefs", File("prefs.json"), "--log",
+                   File("l.txt"), "--script", File("s.txt")});
   ASSERT_EQ(o.code, 0) << o.out << o.err;
   EXPECT_EQ(o.out, ReadAll(File("l.txt")));
   EXPECT_EQ(o.out.find("[error]"), std::string::npos) << o.out;
@@ -34,9 +39,20 @@ TEST_F(Binary, AFirstStartLoadsTheConfigurationAsksForConsentAndReachesHome) {
         "[info] Received Registration Token: ", "[info] Received a new message from: news"})
     EXPECT_NE(LineAt(lines, line, 0, /*prefix=*/true), std::string::npos) << line << "\n" << o.out;
 
-  // The consent form is up over the loading screen until the player answers.
-  EXPECT_TRUE(DumpFile(File("d.json")).Shows("consent"));
-  EXPECT_FALSE(fs::exists(File("prefs.json.consent.json")));
+  // The consent form is up over the loading screen until the player answers,
+  // and no advert of any kind comes before the answer: the first app-open
+  // advert follows it, over a frozen game.
+  for (const char* name : {"d.json", "waiting.json"}) {
+    SCOPED_TRACE(name);
+    const DumpFile d(File(name));
+    ASSERT_TRUE(d.Shows("consent"));
+    EXPECT_EQ(d.doc["overlays"].size(), 1u) << d.doc["overlays"].dump();
+  }
+  EXPECT_EQ(DumpFile(File("waiting.json")).doc["scene"], "2.Home");
+  const DumpFile appOpen(File("app_open.json"));
+  EXPECT_TRUE(appOpen.Shows("advert", "app_open"));
+  EXPECT_FALSE(appOpen.Shows("consent"));
+  EXPECT_EQ(appOpen.doc["time_scale"], 0);
 }
 
 TEST_F(Binary, AConsentAnswerIsKeptSoTheNextStartDoesNotAskAgain) {

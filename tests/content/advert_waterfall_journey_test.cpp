@@ -66,5 +66,29 @@ TEST_F(Waterfall, AnInterstitialOnTheRewardedPlacementStillRestartsTheRun) {
   EXPECT_NE(LineAt(lines, "[info] loaded scene \"3.GamePlay\"", done), std::string::npos) << o.out;
 }
 
+// Coming back to the game mid-run brings an app-open advert: the run holds
+// still under it, and goes on once it is closed.
+TEST_F(Waterfall, AnAppOpenAdvertAfterAReturnHoldsTheRunStill) {
+  const std::string config = Config({{"Provider_AppOpen", "AdMob"}});
+  const std::string sandbox = Sandbox(R"({
+    "networks": {"AdMob": {"latency": 0.1}, "Unity": {"latency": 0.1}},
+    "viewer": {"close_after": 2}})");
+  const Outcome o = Journey(
+      config, sandbox,
+      {"at 0 wait HomePopUp 60", "after 3 press StartGame", "after 0 wait Canvas/Topper/Bar/OnPause 20",
+       "after 1 background", "after 1 foreground", "after 0 wait AdClose 10", "after 0.2 DUMP first",
+       "after 1 DUMP second", "after 2 DUMP after", "after 0 quit"});
+  ASSERT_EQ(o.code, 0) << o.out << o.err;
+  const DumpFile first = Dump("first"), second = Dump("second"), after = Dump("after");
+  ASSERT_TRUE(first.Shows("advert", "app_open"));
+  ASSERT_TRUE(second.Shows("advert", "app_open"));
+  EXPECT_EQ(first.doc["time_scale"], 0);
+  const std::string score = "Canvas/ScoreText";
+  ASSERT_NE(first.Object(score), nullptr);
+  EXPECT_EQ(first.Text(score), second.Text(score)) << "the climb stands still under the card";
+  EXPECT_FALSE(after.Shows("advert"));
+  EXPECT_NE(after.doc["time_scale"], 0);
+}
+
 }  // namespace
 }  // namespace tw

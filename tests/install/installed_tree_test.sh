@@ -9,6 +9,10 @@ set -euo pipefail
 build=$(realpath "$1")
 source=$(realpath "$2")
 id=com.twinwalls.game
+if ! unshare --mount true 2>/dev/null && ! unshare --map-root-user --mount true 2>/dev/null; then
+  echo "skipped: no mount namespace (unshare) to hide the source tree in"
+  exit 77 # ctest's SKIP_RETURN_CODE
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,6 +26,8 @@ case "$work/" in "$source"/* | "$build"/*) fail "the temporary folder $work is i
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >"$work/install.log"
 mv "$work/stage/usr" "$work/moved"
 root=$work/moved
+# What make uninstall will be given, for the moved tree (only paths inside it).
+sed "s|^/usr/|$root/|" "$build/install_manifest.txt" | grep -F "$root/" >"$work/installed-files.txt"
 
 for f in bin/twinwalls share/twinwalls/fonts/DejaVuSans.ttf share/twinwalls/fonts/DejaVuSans-Bold.ttf \
   share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man6/twinwalls.6; do
@@ -65,9 +71,6 @@ run_hidden() {
     cd / && exec env -u XDG_DATA_HOME HOME="$home" "$@"' hidden "$work/home" "${#hide[@]}" "${hide[@]}" \
     "$root/bin/twinwalls" --headless --seconds 1 --screenshot 0.9:"$work/shot.png"
 }
-if ! unshare --mount true 2>/dev/null && ! unshare --map-root-user --mount true 2>/dev/null; then
-  fail "no mount namespace (unshare) to hide the source tree in"
-fi
 
 mkdir "$work/home"
 run_hidden >"$work/run.log" 2>&1 || { cat "$work/run.log"; fail "the installed game did not run"; }
@@ -77,10 +80,16 @@ run_hidden >"$work/run.log" 2>&1 || { cat "$work/run.log"; fail "the installed g
   fail "the installed game did not open its preferences in ~/.local/share/twinwalls/"
 
 # Without its data folder it says so in one line, and still runs.
-rm -r "$root/share/twinwalls"
+mv "$root/share/twinwalls" "$work/data-away"
 run_hidden >"$work/run2.log" 2>&1 || { cat "$work/run2.log"; fail "the game without its data did not run"; }
 errors=$(grep -c '^\[error\]' "$work/run2.log" || true)
 line=$(grep '^\[error\]' "$work/run2.log" || true)
 [ "$errors" -eq 1 ] && [[ $line == *"data folder is missing: no $root/share/twinwalls"* ]] ||
   { cat "$work/run2.log"; fail "the game without its data folder did not say so in one line"; }
-echo "installed tree in $root: runs with the source tree out of reach"
+mv "$work/data-away" "$root/share/twinwalls"
+
+# make uninstall's script leaves no file of the game behind.
+cmake -DMANIFEST="$work/installed-files.txt" -P "$source/cmake/Uninstall.cmake" >/dev/null
+left=$(find "$root" ! -type d)
+[ -z "$left" ] || fail "uninstalling left $left"
+echo "installed tree in $root: runs with the source tree out of reach, and uninstalls"

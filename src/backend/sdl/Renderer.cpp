@@ -10,6 +10,7 @@ using namespace sdl;
 Renderer::Impl::Impl(SDL_Renderer* renderer, SDL_Surface* target) : r(renderer), surface(target) {
   letterbox = surface == nullptr;
   sizedCopies = surface != nullptr;
+  tracking = surface != nullptr;
   ttf = TTF_Init() == 0;
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
@@ -40,8 +41,6 @@ void Renderer::Impl::Log(const std::string& line) {
 
 void Renderer::Impl::Draw(Engine& e) {
   engine = &e;
-  ++frame;
-  stats.quads = stats.labels = 0;
   if (letterbox) {
     // Rasterise text at the window's pixel density, in quarter steps so that
     // resizing does not redraw every label on every pixel of the drag.
@@ -49,23 +48,27 @@ void Renderer::Impl::Draw(Engine& e) {
     SDL_RenderGetScale(r, &sx, &sy);
     textScale = std::clamp(std::round(std::min(sx, sy) * 4) / 4, 0.25f, 8.0f);
   }
-  clipOn = false;
-  SDL_RenderSetClipRect(r, nullptr);
-  Camera* camera = e.MainCamera();
-  Color bg = camera ? camera->clearColor : Color::Black();
-  if (letterbox) {
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    bg.a = 1;
-    Fill({0, 0, static_cast<float>(kW), static_cast<float>(kH)}, bg);
+  const SDL_Rect screen{0, 0, kW, kH};
+  drawn.clear();
+  if (tracking) {
+    tracker.Begin();
+    dry = true;
+    Walk(e);
+    dry = false;
+    const std::vector<SDL_Rect>& rects = tracker.Diff(screen);
+    if (rects.empty()) {  // the picture on the surface is this frame's already
+      engine = nullptr;
+      return;
+    }
+    damage.assign(rects.begin(), rects.end());
+    partial = !(damage.size() == 1 && SDL_RectEquals(&damage[0], &screen));
+    drawn.assign(damage.begin(), damage.end());
   } else {
-    SDL_SetRenderDrawColor(r, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    SDL_RenderClear(r);
+    drawn.push_back(screen);
   }
-  if (sizedCopies) PaintAhead(e);
-  if (camera) DrawWorld(e, *camera);
-  DrawUi(e);
-  DrawOverlays(e);
+  ++frame;
+  Walk(e);
+  partial = false;
   SweepLabels();
   if (frame % kSpriteSweepFrames == 0) SweepSprites();
   if (frame % kCopySweepFrames == 0) SweepCopies();
@@ -78,6 +81,71 @@ void Renderer::Impl::Draw(Engine& e) {
     trimDue = false;
   }
   engine = nullptr;
+}
+
+// One walk over what the frame shows, in drawing order.
+void Renderer::Impl::Walk(Engine& e) {
+  stats.quads = stats.labels = 0;
+  clipOn = false;
+  SDL_RenderSetClipRect(r, nullptr);
+  Camera* camera = e.MainCamera();
+  Color bg = camera ? camera->clearColor : Color::Black();
+  if (letterbox) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    bg.a = 1;
+    Fill({0, 0, static_cast<float>(kW), static_cast<float>(kH)}, bg);
+  } else if (bg.a = 1; !Op({0, 0, kW, kH}, Digest().Add(uint64_t{1}).Add(ColorKey(bg)).Value(),
+                           true)) {
+    SDL_SetRenderDrawColor(r, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+    if (!partial) {
+      SDL_RenderClear(r);
+    } else {
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);  // as a clear: the colour replaces
+      Paint([this](const SDL_Rect&) { SDL_RenderFillRect(r, nullptr); });
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    }
+  }
+  if (sizedCopies && !dry) PaintAhead(e);
+  if (camera) DrawWorld(e, *camera);
+  DrawUi(e);
+  DrawOverlays(e);
+}
+
+bool Renderer::Impl::Op(const SDL_Rect& bounds, uint64_t digest, bool exact,
+                        const SDL_FRect* opaque) {
+  if (!tracking) return false;
+  const SDL_Rect screen{0, 0, kW, kH};
+  SDL_Rect onScreen{}, seen{};
+  if (SDL_IntersectRect(&bounds, &screen, &onScreen) &&
+      (!clipOn || SDL_IntersectRect(&onScreen, &clip, &seen)))
+    opBounds = clipOn ? seen : onScreen;
+  else
+    opBounds = {};
+  if (!dry) return false;
+  SDL_Rect covered{};
+  if (opaque) {
+    // Whole pixels only, one in from each side.
+    const int x0 = static_cast<int>(std::ceil(opaque->x)) + 1;
+    const int y0 = static_cast<int>(std::ceil(opaque->y)) + 1;
+    const int x1 = static_cast<int>(std::floor(opaque->x + opaque->w)) - 1;
+    const int y1 = static_cast<int>(std::floor(opaque->y + opaque->h)) - 1;
+    const SDL_Rect in{x0, y0, x1 - x0, y1 - y0};
+    if (in.w <= 0 || in.h <= 0 || !SDL_IntersectRect(&in, &opBounds, &covered)) covered = {};
+  }
+  tracker.Add(opBounds, Digest().Add(digest).Add(clipOn ? clip : screen).Value(), exact, covered);
+  return true;
+}
+
+void Renderer::Impl::CopyLabel(const LabelTexture& l, const SDL_FRect& dst, Color tint) {
+  const bool exact = static_cast<int>(dst.w) == l.w && static_cast<int>(dst.h) == l.h;
+  if (Op(Outward(dst), Digest().Add(l.serial).Add(dst).Add(ColorKey(tint)).Value(), exact)) {
+    ++stats.labels;
+    return;
+  }
+  Tint(l.tex, tint, false);
+  Paint([&](const SDL_Rect&) { SDL_RenderCopyF(r, l.tex, nullptr, &dst); });
+  ++stats.labels;
 }
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -114,6 +182,13 @@ std::unique_ptr<Renderer> MakeRendererOn(SDL_Renderer* target) {
 }
 
 void Renderer::Draw(Engine& engine) { impl_->Draw(engine); }
+
+const std::vector<SDL_Rect>& Renderer::Damage() const { return impl_->drawn; }
+
+void Renderer::TrackDamage(bool on) {
+  impl_->tracking = on && impl_->surface;
+  impl_->tracker.Forget();
+}
 
 bool Renderer::ReadPixels(Image& out, std::string* error) const {
   SDL_Surface* s = impl_->surface;

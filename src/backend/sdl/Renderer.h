@@ -26,8 +26,10 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace tw {
 
@@ -59,6 +61,14 @@ class Renderer {
   // Draws the engine's current state. Logs (once) and skips text when no font
   // can be loaded.
   void Draw(Engine& engine);
+  // The rects of the picture the last Draw changed, disjoint (target
+  // pixels): none when the frame looks like the one before. An off-screen
+  // renderer walks each frame first to see what moved and redraws only that;
+  // a window's GPU renderer redraws, and reports, the whole screen.
+  const std::vector<SDL_Rect>& Damage() const;
+  // Off-screen renderers: with `on` false every Draw redraws the whole
+  // picture (the default is on); either way the next Draw redraws it all.
+  void TrackDamage(bool on);
   // Off-screen renderers only: the last drawn picture, opaque RGBA.
   bool ReadPixels(Image& out, std::string* error) const;
   // Off-screen renderers only: the 720 x 1280 ARGB8888 surface drawn on, for

@@ -8,7 +8,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "backend/sdl/Compositor.h"
+#include "backend/sdl/Damage.h"
 #include "backend/sdl/Renderer.h"
 #include "platform/engine.h"
 
@@ -66,6 +69,33 @@ inline SDL_FRect ScreenRect(const Widget::Rect& r) {
   return {kW * 0.5f + r.minX, kH * 0.5f - r.maxY, r.maxX - r.minX, r.maxY - r.minY};
 }
 
+// The whole pixels a draw into `d` may touch, with one to spare on each side
+// (SDL and the compositor each round its corner their own way).
+inline SDL_Rect Outward(const SDL_FRect& d) {
+  const int x0 = static_cast<int>(std::floor(d.x)) - 1, y0 = static_cast<int>(std::floor(d.y)) - 1;
+  const int x1 = static_cast<int>(std::ceil(d.x + d.w)) + 1;
+  const int y1 = static_cast<int>(std::ceil(d.y + d.h)) + 1;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The same for `d` turned by `degrees` clockwise about `pivot` (relative to d).
+inline SDL_Rect TurnedOutward(const SDL_FRect& d, float degrees, SDL_FPoint pivot) {
+  const float a = degrees * kPi / 180, c = std::cos(a), s = std::sin(a);
+  const float px = d.x + pivot.x, py = d.y + pivot.y;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (float u : {d.x, d.x + d.w})
+    for (float v : {d.y, d.y + d.h}) {
+      const float x = px + (u - px) * c - (v - py) * s, y = py + (u - px) * s + (v - py) * c;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  SDL_Rect b = Outward({x0, y0, x1 - x0, y1 - y0});
+  return {b.x - 1, b.y - 1, b.w + 2, b.h + 2};
+}
+
+inline uint64_t ColorKey(Color c) {
+  return static_cast<uint64_t>(Byte(c.r)) << 24 | Byte(c.g) << 16 | Byte(c.b) << 8 | Byte(c.a);
+}
+
 // A picture with the tint it has been drawn in for a while baked in; a tint
 // that changes from frame to frame is worked out per pixel instead.
 struct Tinted {
@@ -81,8 +111,10 @@ struct Tinted {
 struct SpriteTexture {
   SDL_Texture* tex = nullptr;
   uint64_t key = 0;
+  uint64_t serial = 0;                // this picture among every one the renderer has held
   std::weak_ptr<const Sprite> owner;  // let go when the sprite is gone
   bool opaque = false;                // every pixel opaque: blending can be skipped
+  SDL_Rect core{};                    // software path: a rect of the picture all opaque
   long used = 0;                      // frame the texture was last drawn
   Layout layout;                      // the picture's runs, once the compositor drew it
   Tinted tinted;
@@ -111,6 +143,7 @@ struct SpriteTexture {
 // A label texture: white text, tinted when drawn.
 struct LabelTexture {
   SDL_Texture* tex = nullptr;
+  uint64_t serial = 0;  // new with every texture made
   int w = 0, h = 0;  // pixels, at the renderer's text scale
   int fontPx = 0, wrapPx = 0, heightPx = 0;
   float fit = 1;  // drawn at this share of its size: the last bit of shrinking to fit its rect
@@ -271,6 +304,18 @@ struct Renderer::Impl {
   bool clipOn = false;
   SDL_Rect clip{};
 
+  // Damage tracking (software path): each frame is walked once without
+  // drawing (`dry`), its draws listed; then, unless the list is the last
+  // frame's, walked again drawing only inside the damaged rects (`partial`),
+  // or everywhere for the first frame.
+  bool tracking = false;
+  bool dry = false, partial = false;
+  sdl::DamageTracker tracker;
+  std::vector<SDL_Rect> damage;  // what the drawing walk redraws
+  std::vector<SDL_Rect> drawn;   // what the last Draw changed (the whole screen untracked)
+  SDL_Rect opBounds{};           // the current draw's bounds, inside its clip
+  uint64_t serials = 1;          // 1 is the particles' dot
+
   // Camera mapping for the frame being drawn.
   float k = 1;  // target pixels per world unit
   Vec3 cam;
@@ -279,6 +324,34 @@ struct Renderer::Impl {
   ~Impl();
   void Log(const std::string& line);
   void Draw(Engine& e);
+  void Walk(Engine& e);
+  // Starts a draw covering `bounds` (target pixels): true in the dry walk,
+  // where the caller draws nothing. `exact`: clipping it leaves the pixels
+  // inside the clip as they would be unclipped.
+  // `opaque`: an area (target pixels) it covers with opaque pixels.
+  bool Op(const SDL_Rect& bounds, uint64_t digest, bool exact, const SDL_FRect* opaque = nullptr);
+  // Runs `draw(area)` for each part of the current draw's clip to redraw,
+  // with SDL's clip set to it: once with the clip itself when not partial.
+  template <class F>
+  void Paint(F&& draw) {
+    const SDL_Rect all{0, 0, sdl::kW, sdl::kH};
+    const SDL_Rect& area = clipOn ? clip : all;
+    if (!partial) {
+      draw(area);
+      return;
+    }
+    bool set = false;
+    for (const SDL_Rect& d : damage) {
+      SDL_Rect part;
+      if (!SDL_HasIntersection(&d, &opBounds) || !SDL_IntersectRect(&d, &area, &part)) continue;
+      SDL_RenderSetClipRect(r, &part);
+      set = true;
+      draw(part);
+    }
+    if (set) SDL_RenderSetClipRect(r, clipOn ? &clip : nullptr);
+  }
+  // A label's or particle's SDL copy to `dst`, as one draw.
+  void CopyLabel(const LabelTexture& l, const SDL_FRect& dst, Color tint);
 
   // RendererTextures.cpp
   SDL_Texture* Upload(const Image& img, bool* opaque);
@@ -287,6 +360,8 @@ struct Renderer::Impl {
   void Tint(SDL_Texture* t, Color c, bool opaque);
   SDL_Texture* TextureOf(SpriteTexture& st);
   bool Steady(const CopyKey& key);
+  bool Settling(const SpriteTexture& st, const tw::Picture& pic, const SDL_FRect& dst,
+                bool mirror) const;
   const Image& Source(SpriteTexture& st, const tw::Picture& pic);
   SizedCopy* SizedCopyOf(const SpriteTexture& st, const tw::Picture& pic, int w, int h,
                          bool mirror);
@@ -316,10 +391,10 @@ struct Renderer::Impl {
   bool ClipFor(const Widget& w, Widget::Rect& out) const;
   void SetClip(bool on, const Widget::Rect& rc);
   void Fill(const SDL_FRect& d, Color c);
-  void Geometry(SDL_Texture* tex, const SDL_FRect& d, Color c, const SDL_FPoint* pts, int count,
+  void Geometry(SDL_Texture* tex, uint64_t serial, const SDL_FRect& d, Color c, const SDL_FPoint* pts, int count,
                 const int* indices, int indexCount);
   void DrawImage(const UiImage& im);
-  void DrawRadial(SDL_Texture* tex, const SDL_FRect& d, Color c, float f, int origin);
+  void DrawRadial(SDL_Texture* tex, uint64_t serial, const SDL_FRect& d, Color c, float f, int origin);
   void DrawField(const InputField& f, Engine& e);
   void DrawScrollbar(const Scrollbar& sb);
   void DrawUi(Engine& e);

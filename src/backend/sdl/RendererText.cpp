@@ -92,6 +92,7 @@ bool Renderer::Impl::MakeLabel(LabelTexture& l, std::string_view text, int fontP
     return false;
   }
   l.tex = SDL_CreateTextureFromSurface(r, surf);
+  l.serial = ++serials;
   l.w = surf->w;
   l.h = surf->h;
   SDL_FreeSurface(surf);
@@ -133,9 +134,7 @@ void Renderer::Impl::DrawText(const Text& t) {
             : t.align == Text::Align::Right ? d.x + d.w - w
                                             : d.x + (d.w - w) * 0.5f;
   SDL_FRect dst{x, d.y + (d.h - h) * 0.5f, w, h};
-  Tint(l.tex, c, false);
-  SDL_RenderCopyF(r, l.tex, nullptr, &dst);
-  ++stats.labels;
+  CopyLabel(l, dst, c);
 }
 
 // Draws `s` in the box (canvas units): wrapped to its width when it fits
@@ -169,9 +168,7 @@ void Renderer::Impl::CardText(const std::string& s, float size, bool bold, Color
             : align == Text::Align::Right ? d.x + d.w - w
                                           : d.x + (d.w - w) * 0.5f;
   SDL_FRect dst{x, d.y + (d.h - h) * 0.5f, w, h};
-  Tint(l.tex, c, false);
-  SDL_RenderCopyF(r, l.tex, nullptr, &dst);
-  ++stats.labels;
+  CopyLabel(l, dst, c);
 }
 
 // Labels of components that are gone (or whose address now holds another).

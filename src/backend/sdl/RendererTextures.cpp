@@ -22,6 +22,18 @@ bool AllOpaque(const Image& img) {
   return true;
 }
 
+// The largest rect, inset alike from every side, whose pixels are all
+// opaque (a card with round corners); empty when there is none.
+SDL_Rect OpaqueCore(const Image& img) {
+  int inset = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if (img.At(x, y)[3] != 255)
+        inset = std::max(inset, std::min({x, y, img.width - 1 - x, img.height - 1 - y}) + 1);
+  const SDL_Rect core{inset, inset, img.width - 2 * inset, img.height - 2 * inset};
+  return core.w > 0 && core.h > 0 ? core : SDL_Rect{};
+}
+
 }  // namespace
 
 SDL_Texture* Renderer::Impl::Upload(const Image& img, bool* opaque) {
@@ -65,8 +77,10 @@ SpriteTexture* Renderer::Impl::TextureFor(const SpriteRef& s) {
   SpriteTexture st;
   st.owner = s;
   st.key = key;
+  st.serial = ++serials;
   if (surface) {
     st.opaque = AllOpaque(*s->image);  // the texture waits until SDL has to draw it
+    st.core = st.opaque ? SDL_Rect{0, 0, s->Width(), s->Height()} : OpaqueCore(*s->image);
     st.sourceUsed = frame;
   } else {
     st.tex = Upload(*s->image, &st.opaque);
@@ -125,6 +139,19 @@ bool Renderer::Impl::Steady(const CopyKey& key) {
   return slot.last - slot.since + 1 >= kSteadyFrames;
 }
 
+// Whether a draw of `st` into `dst` will take another way within a few
+// frames: a size that has no copy yet. (A tint baked in gives the pixels it
+// gave worked out per pixel.) Changes nothing.
+bool Renderer::Impl::Settling(const SpriteTexture& st, const tw::Picture& pic, const SDL_FRect& dst,
+                              bool mirror) const {
+  if (!sizedCopies) return false;
+  const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+  if (w <= 0 || h <= 0 || static_cast<long>(w) * h > kMaxCopyPixels ||
+      (!mirror && w == pic.Width() && h == pic.Height()))
+    return false;
+  return copies.find(CopyKey{st.key, w, h, mirror}) == copies.end();
+}
+
 // The sprite's picture pre-sized to w x h, or null to draw it stretched. The
 // caller makes the form it draws from (SDL texture or compositor pixels).
 SizedCopy* Renderer::Impl::SizedCopyOf(const SpriteTexture& st, const tw::Picture& pic, int w,
@@ -147,12 +174,10 @@ SizedCopy* Renderer::Impl::SizedCopyOf(const SpriteTexture& st, const tw::Pictur
 // kSteadyFrames draws, else modulated as it is drawn.
 void Renderer::Impl::Compose(const PictureView& view, Tinted& tinted, int x, int y, Color tint) {
   SDL_RenderFlush(r);  // what SDL has queued lies underneath
-  const SDL_Rect all{0, 0, kW, kH};
-  const SDL_Rect& area = clipOn ? clip : all;
   const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
   const uint32_t key = TintKey(tint);
   if (key == 0xFFFFFFFFu) {
-    sdl::Compose(view, surface, x, y, area, mod);
+    Paint([&](const SDL_Rect& part) { sdl::Compose(view, surface, x, y, part, mod); });
     return;
   }
   if (tinted.baked.w == 0 || tinted.tint != key) {
@@ -162,13 +187,13 @@ void Renderer::Impl::Compose(const PictureView& view, Tinted& tinted, int x, int
     }
     tinted.last = frame;
     if (frame - tinted.since + 1 < kSteadyFrames) {
-      sdl::Compose(view, surface, x, y, area, mod);
+      Paint([&](const SDL_Rect& part) { sdl::Compose(view, surface, x, y, part, mod); });
       return;
     }
     sdl::Bake(view, mod, tinted.baked);
     tinted.tint = key;
   }
-  sdl::ComposeBaked(tinted.baked, surface, x, y, area);
+  Paint([&](const SDL_Rect& part) { sdl::ComposeBaked(tinted.baked, surface, x, y, part); });
 }
 
 // Draws `st` into `dst` (target pixels), mirrored and turned about `pivot`
@@ -179,6 +204,33 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
                           Color tint, bool mirror, float degrees, SDL_FPoint pivot, bool world) {
   bool turned = std::fabs(degrees) >= 0.01f;
   int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+  if (tracking) {
+    Digest dg;
+    dg.Add(st.serial).Add(dst).Add(ColorKey(tint)).Add(static_cast<uint64_t>(mirror));
+    if (turned) dg.Add(degrees).Add(pivot.x).Add(pivot.y);
+    // A picture on its way to a copy or a baked tint is drawn another way
+    // within frames: it counts as changed until it is there.
+    if (Settling(st, pic, dst, mirror)) dg.Add(static_cast<uint64_t>(frame));
+    // Only SDL stretching a picture too big for the compositor is cut
+    // differently by a clip.
+    const bool exact = turned || mirror || static_cast<long>(dst.w) * dst.h <= kMaxCopyPixels;
+    // What it covers opaquely, a pixel of the picture in from the core's
+    // sides (scaling blends each pixel with its neighbours).
+    SDL_FRect cover{};
+    const bool covers = !turned && Byte(tint.a) == 255 && st.core.w > 0;
+    if (covers) {
+      const float fx = dst.w / static_cast<float>(pic.Width());
+      const float fy = dst.h / static_cast<float>(pic.Height());
+      const int cx = mirror ? pic.Width() - st.core.x - st.core.w : st.core.x;
+      const float ix = std::ceil(fx), iy = std::ceil(fy);
+      cover = {dst.x + static_cast<float>(cx) * fx + ix, dst.y + static_cast<float>(st.core.y) * fy + iy,
+               static_cast<float>(st.core.w) * fx - 2 * ix,
+               static_cast<float>(st.core.h) * fy - 2 * iy};
+    }
+    if (Op(turned ? TurnedOutward(dst, degrees, pivot) : Outward(dst), dg.Value(), exact,
+           covers ? &cover : nullptr))
+      return;
+  }
   if (st.drawnIn != frame) {
     st.lastDraws = st.drawnIn == frame - 1 ? st.draws : 0;
     st.draws = 0;
@@ -205,8 +257,9 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
           copy->pixels.empty() && copy->tinted.baked.w != 0 && copy->tinted.tint == TintKey(tint);
       if (bakedOnly) {
         SDL_RenderFlush(r);
-        const SDL_Rect all{0, 0, kW, kH};
-        sdl::ComposeBaked(copy->tinted.baked, surface, d.x, d.y, clipOn ? clip : all);
+        Paint([&](const SDL_Rect& part) {
+          sdl::ComposeBaked(copy->tinted.baked, surface, d.x, d.y, part);
+        });
         return;
       }
       if (copy->pixels.empty()) {
@@ -247,7 +300,9 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
       Tint(copy->tex, tint, st.opaque);
       SDL_Point p{static_cast<int>(std::lround(dst.x + pivot.x)) - d.x,
                   static_cast<int>(std::lround(dst.y + pivot.y)) - d.y};
-      SDL_RenderCopyEx(r, copy->tex, nullptr, &d, degrees, &p, SDL_FLIP_NONE);
+      Paint([&](const SDL_Rect&) {
+        SDL_RenderCopyEx(r, copy->tex, nullptr, &d, degrees, &p, SDL_FLIP_NONE);
+      });
       return;
     }
   }
@@ -255,11 +310,13 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
   SDL_Texture* tex = TextureOf(st);
   if (!tex) return;
   Tint(tex, tint, st.opaque);
-  if (!mirror && !turned)
-    SDL_RenderCopyF(r, tex, nullptr, &dst);
-  else
-    SDL_RenderCopyExF(r, tex, nullptr, &dst, degrees, &pivot,
-                      mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  Paint([&](const SDL_Rect&) {
+    if (!mirror && !turned)
+      SDL_RenderCopyF(r, tex, nullptr, &dst);
+    else
+      SDL_RenderCopyExF(r, tex, nullptr, &dst, degrees, &pivot,
+                        mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  });
 }
 
 // What SDL does for a stretched copy, without its texture or its scratch
@@ -313,10 +370,10 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
   (shared ? scratchUsed : st.stretchedUsed) = frame;
   PictureView view{static_cast<const uint32_t*>(into->pixels), w, h, true, &laid, into->pitch / 4};
   SDL_RenderFlush(r);
-  const SDL_Rect all{0, 0, kW, kH};
   const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
-  sdl::Compose(view, surface, static_cast<int>(dst.x), static_cast<int>(dst.y), clipOn ? clip : all,
-               mod);
+  Paint([&](const SDL_Rect& part) {
+    sdl::Compose(view, surface, static_cast<int>(dst.x), static_cast<int>(dst.y), part, mod);
+  });
   return true;
 }
 

@@ -54,14 +54,30 @@ void Renderer::Impl::SetClip(bool on, const Widget::Rect& rc) {
 }
 
 void Renderer::Impl::Fill(const SDL_FRect& d, Color c) {
+  if (Op(Outward(d), Digest().Add(uint64_t{2}).Add(d).Add(ColorKey(c)).Value(), true,
+         Byte(c.a) == 255 ? &d : nullptr))
+    return;
   SDL_SetRenderDrawColor(r, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-  SDL_RenderFillRectF(r, &d);
+  Paint([&](const SDL_Rect&) { SDL_RenderFillRectF(r, &d); });
 }
 
 // Triangles over the rect `d`: each point's texture coordinate is where it
 // lies in `d`, so partial fills cut the picture instead of squeezing it.
-void Renderer::Impl::Geometry(SDL_Texture* tex, const SDL_FRect& d, Color c, const SDL_FPoint* pts,
-                              int count, const int* indices, int indexCount) {
+void Renderer::Impl::Geometry(SDL_Texture* tex, uint64_t serial, const SDL_FRect& d, Color c,
+                              const SDL_FPoint* pts, int count, const int* indices,
+                              int indexCount) {
+  if (tracking) {
+    float x0 = d.x, y0 = d.y, x1 = d.x + d.w, y1 = d.y + d.h;
+    Digest dg;
+    dg.Add(uint64_t{3}).Add(tex ? serial : 0).Add(d).Add(ColorKey(c));
+    for (int i = 0; i < count; ++i) {
+      x0 = std::min(x0, pts[i].x), x1 = std::max(x1, pts[i].x);
+      y0 = std::min(y0, pts[i].y), y1 = std::max(y1, pts[i].y);
+      dg.Add(pts[i].x).Add(pts[i].y);
+    }
+    for (int i = 0; i < indexCount; ++i) dg.Add(static_cast<uint64_t>(indices[i]));
+    if (Op(Outward({x0, y0, x1 - x0, y1 - y0}), dg.Value(), false)) return;
+  }
   SDL_Vertex v[16];
   SDL_Color col = ToSdl(c);
   for (int i = 0; i < count; ++i)
@@ -71,7 +87,7 @@ void Renderer::Impl::Geometry(SDL_Texture* tex, const SDL_FRect& d, Color c, con
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   }
-  SDL_RenderGeometry(r, tex, v, count, indices, indexCount);
+  Paint([&](const SDL_Rect&) { SDL_RenderGeometry(r, tex, v, count, indices, indexCount); });
 }
 
 // Paints the large pictures of the scene's interface, shown or hidden, once a
@@ -110,8 +126,9 @@ void Renderer::Impl::DrawImage(const UiImage& im) {
   }
   if (f <= 0) return;
   SDL_Texture* tex = t ? TextureOf(*t) : nullptr;
+  const uint64_t serial = t ? t->serial : 0;
   if (im.fill == UiImage::Fill::Radial360) {
-    DrawRadial(tex, d, c, f, im.fillOrigin);
+    DrawRadial(tex, serial, d, c, f, im.fillOrigin);
     return;
   }
   // The kept part of the rect, in 0..1 from the top-left.
@@ -132,14 +149,14 @@ void Renderer::Impl::DrawImage(const UiImage& im) {
                      {d.x + u1 * d.w, d.y + v1 * d.h},
                      {d.x + u0 * d.w, d.y + v1 * d.h}};
   static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
-  Geometry(tex, d, c, q, 4, kQuad, 6);
+  Geometry(tex, serial, d, c, q, 4, kQuad, 6);
 }
 
 // A clockwise fan from the centre, starting at the top (origin 0), right
 // (1), bottom (2) or left (3), through every corner it passes, so that the
 // rect's edges stay straight.
-void Renderer::Impl::DrawRadial(SDL_Texture* tex, const SDL_FRect& d, Color c, float f,
-                                int origin) {
+void Renderer::Impl::DrawRadial(SDL_Texture* tex, uint64_t serial, const SDL_FRect& d, Color c,
+                                float f, int origin) {
   float hw = d.w * 0.5f, hh = d.h * 0.5f;
   SDL_FPoint centre{d.x + hw, d.y + hh};
   auto edge = [&](float phi) {  // phi: clockwise from straight up
@@ -169,7 +186,7 @@ void Renderer::Impl::DrawRadial(SDL_Texture* tex, const SDL_FRect& d, Color c, f
     idx[m++] = i;
     idx[m++] = i + 1;
   }
-  Geometry(tex, d, c, pts, n, idx, m);
+  Geometry(tex, serial, d, c, pts, n, idx, m);
 }
 
 void Renderer::Impl::DrawField(const InputField& f, Engine& e) {
@@ -196,9 +213,7 @@ void Renderer::Impl::DrawField(const InputField& f, Engine& e) {
       Color c = placeholder ? kPlaceholderInk : kFieldInk;
       if (!f.interactable) c.a *= 0.6f;
       SDL_FRect dst{d.x + pad, d.y + (d.h - h) * 0.5f, w, h};
-      Tint(l.tex, c, false);
-      SDL_RenderCopyF(r, l.tex, nullptr, &dst);
-      ++stats.labels;
+      CopyLabel(l, dst, c);
       if (!placeholder) textW = w;
       // The caret stands after the text unless the arrows moved it back.
       if (!placeholder && f.Caret() < shown.size()) {
@@ -267,8 +282,14 @@ void Renderer::Impl::FillRounded(const SDL_FRect& d, float radius, Color c) {
     roundRows.push_back({d.x + inset, d.y + d.h - static_cast<float>(i) - h, d.w - 2 * inset, h});
   }
   if (d.h > 2 * rad) roundRows.push_back({d.x, d.y + rad, d.w, d.h - 2 * rad});
+  const SDL_FRect middle{d.x + rad, d.y + rad, d.w - 2 * rad, d.h - 2 * rad};
+  if (Op(Outward(d), Digest().Add(uint64_t{4}).Add(d).Add(rad).Add(ColorKey(c)).Value(), true,
+         Byte(c.a) == 255 ? &middle : nullptr))
+    return;
   SDL_SetRenderDrawColor(r, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-  SDL_RenderFillRectsF(r, roundRows.data(), static_cast<int>(roundRows.size()));
+  Paint([&](const SDL_Rect&) {
+    SDL_RenderFillRectsF(r, roundRows.data(), static_cast<int>(roundRows.size()));
+  });
 }
 
 void Renderer::Impl::CardButton(const OverlayButton& b, Color accent) {

@@ -87,10 +87,12 @@ void Renderer::Impl::DrawSprite(const SpriteRenderer& sr) {
 void Renderer::Impl::DrawParticles(const ParticleSystem& ps) {
   SDL_Texture* tex;
   bool opaque = false;
-  float aspect = 1;  // height over width
+  uint64_t serial = 1;  // the dot
+  float aspect = 1;     // height over width
   if (SpriteTexture* t = TextureFor(ps.sprite)) {
     tex = TextureOf(*t);
     opaque = t->opaque;
+    serial = t->serial;
     aspect = static_cast<float>(ps.sprite->Height()) / ps.sprite->Width();
   } else {
     tex = Dot();
@@ -108,9 +110,10 @@ void Renderer::Impl::DrawParticles(const ParticleSystem& ps) {
     float X = kW * 0.5f + (w.x - cam.x) * k, Y = kH * 0.5f - (w.y - cam.y) * k;
     if (Offscreen(X, Y, size * std::max(1.0f, aspect))) continue;
     SDL_FRect dst{X - size * 0.5f, Y - size * aspect * 0.5f, size, size * aspect};
-    Tint(tex, c, opaque);
-    SDL_RenderCopyF(r, tex, nullptr, &dst);
     ++stats.quads;
+    if (Op(Outward(dst), Digest().Add(serial).Add(dst).Add(ColorKey(c)).Value(), false)) continue;
+    Tint(tex, c, opaque);
+    Paint([&](const SDL_Rect&) { SDL_RenderCopyF(r, tex, nullptr, &dst); });
   }
 }
 

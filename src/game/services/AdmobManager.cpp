@@ -277,7 +277,7 @@ void AdmobManager::LoadAppOpenAd(bool isFirst) {
       id, ScreenOrientation::Portrait, AdRequest{},
       OnMain([isFirst](AdmobManager& m, std::shared_ptr<AppOpenAd> ad, MaybeAdError err) {
         if (!ad || err) {
-          m.Logger().Warning("app open ad failed to load\n" + Print(err));
+          m.Logger().Warning("app open ad failed to load: " + Print(err));
           // Cleared so that the next foreground (or ShowAppOpenAd) tries again;
           // left set, no app-open advert could load for the rest of the run.
           m.isLoading_Appopen = false;
@@ -295,16 +295,31 @@ void AdmobManager::ShowAppOpenAd() {
   if (!App().Online() || !AdsManager::Instance || AdsManager::Instance->AppOpen_Provider != "AdMob")
     return;
   if (appOpenAd && appOpenAd->CanShowAd()) {
+    // Never over another full-screen advert, and the game holds still under
+    // it: a run must not go on under a card that takes the player's taps.
+    if (AdsManager::IsAdsRunning) return;
+    AdsManager::Instance->StopSound();
+    appOpenHolds_ = true;
     appOpenAd->Show();
     return;
   }
   if (!isLoading_Appopen) LoadAppOpenAd(false);
 }
 
+void AdmobManager::ReleaseAppOpenHold() {
+  if (!appOpenHolds_) return;
+  appOpenHolds_ = false;
+  if (AdsManager::Instance) AdsManager::Instance->StartSound();
+}
+
 void AdmobManager::Callbacks_Appopen(AppOpenAd& ad) {
   ad.OnAdFullScreenContentClosed.Add(OnMain([](AdmobManager& m) {
+    m.ReleaseAppOpenHold();
     m.isLoading_Appopen = false;
     m.LoadAppOpenAd(false);
+  }));
+  ad.OnAdFullScreenContentFailed.Add(OnMain([](AdmobManager& m, AdError) {
+    m.ReleaseAppOpenHold();
   }));
 }
 

@@ -4,7 +4,8 @@
 // the banner, interstitial and rewarded requests sent to "AdMob" with the
 // rest of their provider list, and passes on what it cannot serve. Shows an
 // app-open advert when the first one has loaded and on every return to the
-// foreground, when the app-open provider is "AdMob". Ad-unit ids are read
+// foreground, when the app-open provider is "AdMob", freezing the game under
+// it as any full-screen advert does. Ad-unit ids are read
 // from RemoteData::rC at every load.
 //
 // The SDK may call back on its own thread: every handler posts its work to
@@ -57,6 +58,8 @@ class AdmobManager : public Behaviour {
   void RegisterEventHandlers(RewardedInterstitialAd& ad);
   void Callbacks_Appopen(AppOpenAd& ad);
   void OnAppStateChanged(AppState state);
+  // The app-open advert that froze the game has gone: unfreeze.
+  void ReleaseAppOpenHold();
 
   std::shared_ptr<AppOpenAd> appOpenAd;
   std::shared_ptr<BannerView> _bannerView;
@@ -65,6 +68,7 @@ class AdmobManager : public Behaviour {
   std::shared_ptr<RewardedInterstitialAd> rewardedInterstitialAd;
   bool CanGiveRV = false;
   bool isLoading_Appopen = false;
+  bool appOpenHolds_ = false;  // the app-open advert on screen froze the game
   std::weak_ptr<InterstitialAd> interWired_;  // the interstitial whose handlers are attached
   bool warnedNoSdk_ = false;
 };

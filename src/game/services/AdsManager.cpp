@@ -1,8 +1,10 @@
 #include "game/services/AdsManager.h"
 
+#include "game/run/GameSpeed.h"
 #include "game/run/PrefKeys.h"
 #include "game/screens/UpdateController.h"
 #include "game/services/AdmobManager.h"
+#include "game/services/GoogleGDPR.h"
 #include "game/services/RemoteData.h"
 #include "game/services/UnityAds.h"
 
@@ -57,8 +59,33 @@ void AdsManager::SetInfos() {
     UpdateController::Instance->CheckForUpdate();
   else
     ContinueGame();
+  // Without a configuration adverts are off and no ad id came: the networks
+  // would only fail, one line a format, after the fetch has said why.
+  if (rc->HoldsOfflineDefaults()) return;
+  if (ConsentOpen())
+    networksWaiting_ = true;
+  else
+    StartNetworks();
+}
+
+bool AdsManager::ConsentOpen() {
+  GoogleGDPR* consent = GoogleGDPR::instance.Get();
+  return consent && consent->Asking();
+}
+
+void AdsManager::StartNetworks() {
   if (AdmobManager::Instance) AdmobManager::Instance->InitializeAdMob();
   if (UnityAds::Instance) UnityAds::Instance->InitializeUnityAds();
+}
+
+void AdsManager::ConsentFinished() {
+  if (!networksWaiting_) return;
+  networksWaiting_ = false;
+  StartNetworks();
+  if (bannerWaiting_) {
+    bannerWaiting_ = false;
+    DecideBanner_Ad(Banner_Provider);
+  }
 }
 
 void AdsManager::ContinueGame() { Scenes().LoadScene(Scenes().ActiveIndex() + 1); }
@@ -73,7 +100,7 @@ std::string_view AdsManager::Providers(const std::string& configured) {
 
 void AdsManager::ShowInterAd(InterAfter_Method callback) {
   _methodToCall = std::move(callback);
-  if (!App().Online() || !AdStatus) {
+  if (!App().Online() || !AdStatus || networksWaiting_) {
     StartSound();
     // A copy: the callback may make a new request, which replaces the stored one.
     if (InterAfter_Method f = _methodToCall) f();
@@ -85,7 +112,7 @@ void AdsManager::ShowInterAd(InterAfter_Method callback) {
 
 void AdsManager::ShowRewardAd(RewardAfter_Method callback) {
   m_methodToCall = std::move(callback);
-  if (!App().Online() || !AdStatus) {
+  if (!App().Online() || !AdStatus || networksWaiting_) {
     StartSound();
     return;
   }
@@ -94,7 +121,12 @@ void AdsManager::ShowRewardAd(RewardAfter_Method callback) {
 }
 
 void AdsManager::ShowBannerAd() {
-  if (AdStatus) DecideBanner_Ad(Banner_Provider);
+  ++bannerRequests_;
+  if (!AdStatus) return;
+  if (networksWaiting_)
+    bannerWaiting_ = true;
+  else
+    DecideBanner_Ad(Banner_Provider);
 }
 
 // In the decision step an unknown head goes to "AdMob"; an empty one ends the
@@ -140,7 +172,7 @@ void AdsManager::StopSound() {
 }
 
 void AdsManager::StartSound() {
-  Time().SetTimeScale(1);
+  GameSpeed::Resume(*this);  // normal speed, or the slow motion still running
   IsAdsRunning = false;
   if (PlayerPrefs().GetInt(keys::Temp_Music, 1) == 1) PlayerPrefs().SetInt(keys::MusicPref, 1);
 }

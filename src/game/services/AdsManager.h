@@ -7,6 +7,11 @@
 // back; then the caller's callback runs: after every interstitial attempt,
 // after a rewarded advert only when the reward was earned.
 //
+// No advert of any kind is asked for while the consent flow is still asking
+// (GoogleGDPR): the networks start once it has ended, and a banner wanted
+// meanwhile is asked for then; full-screen requests meanwhile end as with
+// adverts off. An app-open advert freezes the game like any full-screen one.
+//
 // A provider list is "AdMob,Unity,None"-like: the head picks a network, the
 // rest goes with the request for that network to pass on (ProviderHead).
 #pragma once
@@ -52,7 +57,11 @@ class AdsManager : public Behaviour {
   void SetInfos();
   void ContinueGame();
 
+  // The consent flow has ended: the networks start if they were waiting for it.
+  void ConsentFinished();
+
   // Called by the providers.
+  void StopSound();  // also the freeze under an app-open advert
   void StartSound();
   void AfterInterAd();
   void AfterRV();
@@ -64,12 +73,15 @@ class AdsManager : public Behaviour {
 
   // Read-only views for tests and tools.
   bool AdStatusForTest() const { return AdStatus; }
+  int BannerRequestsForTest() const { return bannerRequests_; }
 
   void Awake() override;
   void Start() override;
 
  private:
-  void StopSound();
+  // The consent flow is still asking: no advert may be asked for yet.
+  static bool ConsentOpen();
+  void StartNetworks();
   // The provider list a full-screen request is decided on: the configured one,
   // or when the networks alternate, the next of the two orders.
   std::string_view Providers(const std::string& configured);
@@ -82,6 +94,9 @@ class AdsManager : public Behaviour {
   std::string Banner_Provider, InterAd_Provider, RewardAd_Provider;
   bool IsAlterAds = false;
   bool AlterSwitch = false;
+  bool networksWaiting_ = false;  // for the consent flow to end
+  bool bannerWaiting_ = false;    // asked for while the networks waited
+  int bannerRequests_ = 0;
 };
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #include "game/services/GoogleGDPR.h"
 
+#include "game/services/AdsManager.h"
 #include "game/services/RemoteData.h"
 
 namespace tw {
@@ -27,6 +28,7 @@ void GoogleGDPR::InitGDPR() {
   flow_ = std::make_shared<Flow>();
   flow_->sdk = sdk;
   flow_->log = &Logger();
+  flow_->main = &GetEngine().MainThread();
   std::shared_ptr<Flow> flow = flow_;
   sdk->Update(request, [flow](MaybeFormError error) { OnConsentInfoUpdated(flow, error); });
 }
@@ -35,9 +37,13 @@ void GoogleGDPR::OnConsentInfoUpdated(const std::shared_ptr<Flow>& flow,
                                       const MaybeFormError& error) {
   if (error) {
     flow->log->Error(error->Message);
+    Finish(flow);
     return;
   }
-  if (flow->sdk->IsConsentFormAvailable()) LoadConsentForm(flow);
+  if (flow->sdk->IsConsentFormAvailable())
+    LoadConsentForm(flow);
+  else
+    Finish(flow);
 }
 
 void GoogleGDPR::LoadConsentForm(const std::shared_ptr<Flow>& flow) {
@@ -50,6 +56,7 @@ void GoogleGDPR::OnLoadConsentForm(const std::shared_ptr<Flow>& flow,
                                    std::shared_ptr<ConsentForm> form, const MaybeFormError& error) {
   if (error) {
     flow->log->Error(error->Message);
+    Finish(flow);
     return;
   }
   {
@@ -62,14 +69,24 @@ void GoogleGDPR::OnLoadConsentForm(const std::shared_ptr<Flow>& flow,
     form->Show([weak = std::weak_ptr<Flow>(flow)](MaybeFormError e) {
       if (std::shared_ptr<Flow> f = weak.lock()) OnShowForm(f, e);
     });
+  else
+    Finish(flow);
 }
 
 void GoogleGDPR::OnShowForm(const std::shared_ptr<Flow>& flow, const MaybeFormError& error) {
   if (error) {
     flow->log->Error(error->Message);
+    Finish(flow);
     return;
   }
   LoadConsentForm(flow);
+}
+
+void GoogleGDPR::Finish(const std::shared_ptr<Flow>& flow) {
+  if (flow->done.exchange(true)) return;
+  flow->main->Post([] {
+    if (AdsManager* ads = AdsManager::Instance.Get()) ads->ConsentFinished();
+  });
 }
 
 }  // namespace tw

@@ -171,12 +171,45 @@ TEST(AdmobManager, TheFirstAppOpenAdvertShowsOnceLoadedOnlyWhenAdMobIsItsProvide
     Services s;
     s.AdvertsOn();
     s.rd->Provider_AppOpen = provider;
-    s.BootWithAdverts();
+    s.ads->SetInfos();
+    s.admob.initDone();
+    s.Frame();
+    auto appOpen = s.admob.FillAppOpen();
+    s.Frame();
     EXPECT_TRUE(s.Logged("[info] App open ad loaded"));
-    EXPECT_EQ(s.appOpenAd->shows, std::string(provider) == "AdMob" ? 1 : 0);
+    const bool shown = std::string(provider) == "AdMob";
+    EXPECT_EQ(appOpen->shows, shown ? 1 : 0);
     // Held, not dropped: a later foreground with AdMob as provider could show it.
-    EXPECT_FALSE(s.appOpenAd->destroyed);
+    EXPECT_FALSE(appOpen->destroyed);
+    // The game holds still under it, and goes on once it is closed.
+    EXPECT_EQ(s.Frozen(), shown);
+    appOpen->OnAdFullScreenContentClosed.Raise();
+    s.Frame();
+    EXPECT_FALSE(s.Frozen());
   }
+}
+
+TEST(AdmobManager, AnAppOpenAdvertWaitsForNoOtherAdvertAndUnfreezesOnlyWhatItFroze) {
+  Services s;
+  s.AdvertsOn();
+  s.BootWithAdverts();
+  // Over a rewarded advert that is playing, the foreground shows nothing.
+  s.ads->ShowRewardAd(s.RewardCallback());
+  ASSERT_TRUE(s.Frozen());
+  s.admob.AppStateChanged.Raise(AppState::Foreground);
+  s.Frame();
+  EXPECT_EQ(s.appOpenAd->shows, 0);
+  s.rewardedAd->OnAdFullScreenContentClosed.Raise();
+  s.Frame();
+  ASSERT_FALSE(s.Frozen());
+  // One that fails to open lets the game go on.
+  s.admob.AppStateChanged.Raise(AppState::Foreground);
+  s.Frame();
+  ASSERT_EQ(s.appOpenAd->shows, 1);
+  EXPECT_TRUE(s.Frozen());
+  s.appOpenAd->OnAdFullScreenContentFailed.Raise(AdError{0, "no"});
+  s.Frame();
+  EXPECT_FALSE(s.Frozen());
 }
 
 TEST(AdmobManager, ClosingTheAppOpenAdvertLoadsTheNext) {
@@ -212,7 +245,7 @@ TEST(AdmobManager, AFailedAppOpenLoadLetsTheNextForegroundTryAgain) {
   BootUnfilled(s);
   s.admob.appOpen.Fail(AdError{3, "No fill."});
   s.Frame();
-  EXPECT_TRUE(s.Logged("[warning] app open ad failed to load\ncode 3: No fill."));
+  EXPECT_TRUE(s.Logged("[warning] app open ad failed to load: code 3: No fill."));
   EXPECT_TRUE(s.journal.empty());  // no retry of its own
   s.admob.AppStateChanged.Raise(AppState::Foreground);
   s.Frame();

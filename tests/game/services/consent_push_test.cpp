@@ -101,6 +101,61 @@ TEST(GoogleGDPR, EveryErrorIsLoggedAtErrorLevelAndEndsTheFlow) {
   }
 }
 
+// No advert of any kind is asked for while the consent flow asks: the
+// networks start, and a banner wanted meanwhile comes, once it has ended.
+TEST(GoogleGDPR, TheAdNetworksStartOnlyOnceTheConsentFlowHasEnded) {
+  enum class End { NoForm, NotRequired, Answered, UpdateError, LoadError, ShowError };
+  for (End end : {End::NoForm, End::NotRequired, End::Answered, End::UpdateError, End::LoadError,
+                  End::ShowError}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    Consent s;
+    s.AdvertsOn();
+    s.consent.formAvailable = end != End::NoForm;
+    s.consent.status = end == End::NotRequired ? ConsentStatus::NotRequired : ConsentStatus::Required;
+    s.gdpr->InitGDPR();
+    s.ads->SetInfos();
+    s.ads->ShowBannerAd();
+    s.ads->ShowInterAd(s.InterCallback());
+    s.ads->ShowRewardAd(s.RewardCallback());
+    s.Frame();
+    EXPECT_EQ(s.Count("admob.init") + s.Count("unity.init") + s.Count("admob.banner"), 0);
+    EXPECT_EQ(s.interCalls, 1) << "the interstitial ends at once, as with adverts off";
+    EXPECT_FALSE(s.Frozen());
+
+    const FormError err{7, "no"};
+    s.consent.updated(end == End::UpdateError ? MaybeFormError(err) : std::nullopt);
+    if (end == End::LoadError) {
+      auto done = std::move(s.consent.loaded);
+      done(nullptr, err);
+    } else if (end == End::NotRequired) {
+      s.consent.GiveForm();
+    } else if (end == End::Answered || end == End::ShowError) {
+      auto form = s.consent.GiveForm();
+      s.Frame();
+      EXPECT_EQ(s.Count("admob.init"), 0) << "the form is still up";
+      if (end == End::Answered) {
+        s.consent.status = ConsentStatus::Obtained;
+        form->dismissed(std::nullopt);
+        s.consent.GiveForm();
+      } else {
+        form->dismissed(err);
+      }
+    }
+    s.Frame();
+    EXPECT_EQ(s.Count("admob.init"), 1);
+    EXPECT_EQ(s.Count("unity.init"), 1);
+    EXPECT_EQ(s.Count("admob.banner"), 1);
+  }
+}
+
+TEST(GoogleGDPR, WithoutAConsentRequestTheNetworksStartAtOnce) {
+  Consent s(false);
+  s.AdvertsOn();
+  s.gdpr->InitGDPR();
+  s.ads->SetInfos();
+  EXPECT_EQ(s.Count("admob.init"), 1);
+}
+
 TEST(PushNotif, TheDefaultAppStartsOnlyWhenTheServicesAreAvailable) {
   TW_SKIP_IN_WEB_BUILD("starts a thread");
   for (auto status : {DependencyStatus::Available, DependencyStatus::UnavailableDisabled}) {

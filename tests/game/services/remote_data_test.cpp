@@ -199,6 +199,12 @@ TEST(RemoteData, AfterASuccessfulLoadConsentThenPushThenTheAdvertSettings) {
   Services s;
   RemoteValues(s.config, true);
   LoadSucceeds(s);
+  // The networks wait for the consent flow to end (here: no form to show).
+  EXPECT_EQ(s.Count("admob.init"), 0);
+  ASSERT_TRUE(s.consent.updated);
+  s.consent.formAvailable = false;
+  s.consent.updated(std::nullopt);
+  s.Frame();
   const int consent = s.JournalAt("consent.update");
   const int push = s.JournalAt("services.check", 1);
   const int ads = s.JournalAt("admob.init");
@@ -216,6 +222,7 @@ TEST(RemoteData, ARatingThresholdThatIsNotAWholeNumberKeepsTheValueAndReadingGoe
     SCOPED_TRACE(bad);
     Services s({.record = SceneValues});
     RemoteValues(s.config, true);
+    s.config.Set("GDPR_Status", "false");  // the networks start at once
     s.config.Set("Show_Rating_After", bad);
     LoadSucceeds(s);
     EXPECT_EQ(s.rd->ShowRatingAfter, 77);

@@ -151,6 +151,14 @@ struct Services {
     unity.initialized = true;
     unity.initListener->OnInitializationComplete();
     Frame();
+    // The first app-open advert showed as soon as it loaded, freezing the
+    // game: the player closes it, and the next one is held.
+    if (appOpenAd->shows > 0) {
+      appOpenAd->OnAdFullScreenContentClosed.Raise();
+      Frame();
+      appOpenAd = admob.FillAppOpen();
+      Frame();
+    }
     journal.clear();
   }
 
