@@ -1,6 +1,5 @@
 #include "app/Options.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string_view>
 
