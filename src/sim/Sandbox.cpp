@@ -268,7 +268,9 @@ void ReadObject(R& r, const json& j, const std::string& path, Sandbox& sb) {
   };
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string pattern = Pattern(R::Join(path, it.key()));
-    if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const SandboxKey& k) {
+    // A key is one name: no '.' to reach into a table path, no '*' to stand for a network.
+    const bool oneName = it.key().find_first_of(".*") == std::string::npos;
+    if (!oneName || std::none_of(std::begin(kKeys), std::end(kKeys), [&](const SandboxKey& k) {
           return k.path == pattern || below(pattern, k.path);
         })) {
       r.Fail(R::Join(path, it.key()), "unknown key");
