@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -54,9 +53,10 @@ bool IsReadOnly(const struct stat& st, const std::string& path) {
 int ReadHolder(int fd) {
   char buf[24] = {};
   const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+  std::string_view text(buf, n > 0 ? static_cast<size_t>(n) : 0);
+  if (text.ends_with('\n')) text.remove_suffix(1);  // as written: the number and a newline
   int pid = 0;
-  if (n > 0) std::from_chars(buf, buf + n, pid);
-  return pid > 0 ? pid : 0;
+  return ParseWhole(text, pid) && pid > 0 ? pid : 0;
 }
 
 std::string MiB(size_t bytes) {
