@@ -121,6 +121,7 @@ void AdsManager::ShowRewardAd(RewardAfter_Method callback) {
 }
 
 void AdsManager::ShowBannerAd() {
+  ++bannerRequests_;
   if (!AdStatus) return;
   if (networksWaiting_)
     bannerWaiting_ = true;
