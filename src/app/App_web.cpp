@@ -25,7 +25,6 @@ namespace {
 // What a frame may spend making sounds ahead of need.
 constexpr double kSoundSecondsPerFrame = 0.004;
 
-
 // NOLINTBEGIN: the bodies are JavaScript.
 // clang-format off
 EM_JS(void, PersistFiles, (), { Module.twPersist && Module.twPersist(); });

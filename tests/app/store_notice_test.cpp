@@ -1,7 +1,5 @@
 // The web page's notice on the home screen: said when the player's progress
 // is not being kept or was set aside, and never when all is well.
-#include "app/StoreNotice.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "app/StoreNotice.h"
 #include "platform/prefs.h"
 #include "platform/prefs_fixture.h"
 
@@ -29,8 +28,7 @@ TEST_F(StoreNoticeTest, ProgressAtRiskIsNoticedAndAStoreThatWorksIsNot) {
     StoreNotice notice;
   };
   const Case cases[] = {
-      {"never opened (tests, tools)", [](const std::string&, Prefs&, Log&) {},
-       StoreNotice::None},
+      {"never opened (tests, tools)", [](const std::string&, Prefs&, Log&) {}, StoreNotice::None},
       {"a fresh install", [](const std::string& f, Prefs& p, Log& log) { p.Open(f, log); },
        StoreNotice::None},
       {"a store that was read",
