@@ -3,7 +3,10 @@
 #include "game/audio/VibrationController.h"
 #include "game/run/FirstRunDefaults.h"
 #include "game/run/PrefKeys.h"
+#include "game/screens/AndroidReviewer.h"
 #include "game/screens/LangButton.h"
+#include "game/services/AdsManager.h"
+#include "game/services/RemoteData.h"
 #include "platform/numbers.h"
 
 namespace tw {
@@ -65,18 +68,18 @@ std::span<const Operation> HomeController::Operations() {
 void HomeController::Awake() { instance = this; }
 
 void HomeController::OnEnable() {
-  std::optional<RemoteValues> record = RemoteRecord ? RemoteRecord() : std::nullopt;
-  ReviewCheck(record);
-  // Without a record the button keeps the record's own initial value: shown.
-  Show(ShopButton, record ? record->Show_ShopButton : RemoteValues{}.Show_ShopButton);
+  ReviewCheck();
+  // Without a record the button shows, as the record's own initial value has it.
+  const RemoteData* record = RemoteData::rC.Get();
+  Show(ShopButton, record ? record->Show_ShopButton : true);
 }
 
-void HomeController::ReviewCheck(const std::optional<RemoteValues>& record) {
+void HomeController::ReviewCheck() {
+  const RemoteData* record = RemoteData::rC.Get();
   if (!record) return;
   if (record->AskForUpdate) ++ReviewInt;
-  if (PlayerPrefs().GetInt(keys::ReviewInt) == record->ShowRatingAfter && ReviewInt == 1 &&
-      ShowTheReview)
-    ShowTheReview();
+  if (PlayerPrefs().GetInt(keys::ReviewInt) == record->ShowRatingAfter && ReviewInt == 1)
+    if (AndroidReviewer* reviewer = AndroidReviewer::Instance.Get()) reviewer->ShowTheReview();
 }
 
 void HomeController::Start() {
@@ -90,7 +93,7 @@ void HomeController::Start() {
   musicSetup();
   if (!isshowBanner) {
     isshowBanner = true;
-    if (ShowBannerAd) ShowBannerAd();
+    if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowBannerAd();
   }
 }
 

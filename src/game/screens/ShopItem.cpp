@@ -4,6 +4,8 @@
 
 #include "game/run/PrefKeys.h"
 #include "game/screens/HomeController.h"
+#include "game/screens/HomePanels.h"
+#include "game/services/AdsManager.h"
 
 namespace tw {
 
@@ -60,13 +62,16 @@ void ShopItem::UsHere() {
   std::vector<ShopItem*> items;
   GetEngine().FindObjectsOfType(items);
   for (ShopItem* item : items) item->CheckMyStatus();
+  // The home screen behind the shop shows the choice at once.
+  if (HomePanels* panels = FindObjectOfType<HomePanels>()) panels->ShowSelectedBackground();
 }
 
 void ShopItem::ShowAdToUnlock() {
   Feedback();
-  if (!ShowRewardAd) return;
+  AdsManager* ads = AdsManager::Instance.Get();
+  if (!ads) return;
   // The advert may close after the shop is gone: then nothing is paid here.
-  ShowRewardAd([self = Ref<ShopItem>(this)] {
+  ads->ShowRewardAd([self = Ref<ShopItem>(this)] {
     if (ShopItem* item = self.Get()) item->AfterRewardAd();
   });
 }

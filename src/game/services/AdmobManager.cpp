@@ -277,7 +277,7 @@ void AdmobManager::LoadAppOpenAd(bool isFirst) {
       id, ScreenOrientation::Portrait, AdRequest{},
       OnMain([isFirst](AdmobManager& m, std::shared_ptr<AppOpenAd> ad, MaybeAdError err) {
         if (!ad || err) {
-          m.Logger().Warning("app open ad failed to load\n" + Print(err));
+          m.Logger().Warning("app open ad failed to load: " + Print(err));
           // Cleared so that the next foreground (or ShowAppOpenAd) tries again;
           // left set, no app-open advert could load for the rest of the run.
           m.isLoading_Appopen = false;
@@ -287,7 +287,10 @@ void AdmobManager::LoadAppOpenAd(bool isFirst) {
         m.appOpenAd = std::move(ad);
         m.isLoading_Appopen = false;
         m.Callbacks_Appopen(*m.appOpenAd);
-        if (isFirst) m.ShowAppOpenAd();
+        // The first card greets the app's start. Consent can hold the networks
+        // until the player is already in a run; a card then would cover the
+        // countdown, so it waits for the next return to the app instead.
+        if (isFirst && m.Scenes().ActiveName() != "3.GamePlay") m.ShowAppOpenAd();
       }));
 }
 

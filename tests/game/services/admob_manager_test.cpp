@@ -189,6 +189,23 @@ TEST(AdmobManager, TheFirstAppOpenAdvertShowsOnceLoadedOnlyWhenAdMobIsItsProvide
   }
 }
 
+TEST(AdmobManager, AFirstAppOpenAdvertThatLoadsDuringARunWaitsForTheNextForeground) {
+  Services s;
+  s.AdvertsOn();
+  s.ads->SetInfos();
+  s.admob.initDone();
+  s.Frame();
+  s.e.Scenes().LoadScene("3.GamePlay");
+  s.Frame();
+  auto appOpen = s.admob.FillAppOpen();
+  s.Frame();
+  EXPECT_EQ(appOpen->shows, 0);
+  EXPECT_FALSE(s.Frozen());
+  s.admob.AppStateChanged.Raise(AppState::Foreground);
+  s.Frame();
+  EXPECT_EQ(appOpen->shows, 1);
+}
+
 TEST(AdmobManager, AnAppOpenAdvertWaitsForNoOtherAdvertAndUnfreezesOnlyWhatItFroze) {
   Services s;
   s.AdvertsOn();
@@ -245,7 +262,7 @@ TEST(AdmobManager, AFailedAppOpenLoadLetsTheNextForegroundTryAgain) {
   BootUnfilled(s);
   s.admob.appOpen.Fail(AdError{3, "No fill."});
   s.Frame();
-  EXPECT_TRUE(s.Logged("[warning] app open ad failed to load\ncode 3: No fill."));
+  EXPECT_TRUE(s.Logged("[warning] app open ad failed to load: code 3: No fill."));
   EXPECT_TRUE(s.journal.empty());  // no retry of its own
   s.admob.AppStateChanged.Raise(AppState::Foreground);
   s.Frame();
