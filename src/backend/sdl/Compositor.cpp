@@ -211,6 +211,28 @@ void ForVisibleSpans(const Layout& layout, const uint32_t* pixels, int w, int h,
   }
 }
 
+// Lays one row of pixels down by their alpha, as the runs of its layout would.
+template <bool kRgba>
+void ComposeRow(const uint32_t* src, uint32_t* dst, int n, const uint8_t mod[4], bool plain) {
+  for (int k = 0; k < n;) {
+    const uint32_t a = src[k] >> 24;  // the alpha byte, in either order
+    if (a == 0) {
+      ++k;
+      continue;
+    }
+    const bool opaque = a == 255;
+    int e = k + 1;
+    while (e < n && (src[e] >> 24) != 0 && ((src[e] >> 24) == 255) == opaque) ++e;
+    if (!plain)
+      ModulateRun<kRgba>(src + k, dst + k, e - k, mod);
+    else if (opaque)
+      CopyRun<kRgba>(src + k, dst + k, e - k);
+    else
+      BlendRun<kRgba>(src + k, dst + k, e - k);
+    k = e;
+  }
+}
+
 template <bool kRgba>
 void ComposeAs(const PictureView& p, SDL_Surface* target, int x, int y, const SDL_Rect& clip,
                const uint8_t mod[4]) {
@@ -265,6 +287,35 @@ void Compose(const PictureView& p, SDL_Surface* target, int x, int y, const SDL_
     ComposeAs<true>(p, target, x, y, clip, mod);
   else
     ComposeAs<false>(p, target, x, y, clip, mod);
+}
+
+void ComposeStretched(const PictureView& p, const AxisSamples& xs, const AxisSamples& ys,
+                      SDL_Surface* target, int x, int y, const SDL_Rect& clip,
+                      const uint8_t mod[4], std::vector<uint32_t>& row) {
+  SDL_Rect bounds{0, 0, target->w, target->h}, area{};
+  if (!SDL_IntersectRect(&bounds, &clip, &area)) return;
+  const int x0 = std::max(area.x, x), x1 = std::min(area.x + area.w, x + xs.dst);
+  const int y0 = std::max(area.y, y), y1 = std::min(area.y + area.h, y + ys.dst);
+  if (x0 >= x1 || y0 >= y1) return;
+  const bool plain = mod[0] == 255 && mod[1] == 255 && mod[2] == 255 && mod[3] == 255;
+  row.resize(static_cast<size_t>(x1 - x0));
+  auto line = [&p](int sy) { return p.pixels + static_cast<size_t>(sy) * p.Stride(); };
+  auto* base = static_cast<uint8_t*>(target->pixels);
+  for (int ty = y0; ty < y1; ++ty) {
+    const int j = ty - y;
+    // A row past the edge is the edge row twice over.
+    const bool pad = ys.pad[j];
+    const uint32_t* r0 = line(pad ? (ys.weight[j] ? p.h - 1 : 0) : ys.first[j]);
+    const uint32_t* r1 = pad ? r0 : line(ys.first[j] + 1);
+    const int fy = pad ? 0 : ys.weight[j];
+    for (int i = x0 - x, k = 0; i < x1 - x; ++i, ++k)
+      row[k] = StretchedPixel(r0, r1, xs.first[i], xs.weight[i], fy);
+    auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(ty) * target->pitch) + x0;
+    if (p.rgba)
+      ComposeRow<true>(row.data(), dst, x1 - x0, mod, plain);
+    else
+      ComposeRow<false>(row.data(), dst, x1 - x0, mod, plain);
+  }
 }
 
 void Bake(const PictureView& p, const uint8_t mod[4], Baked& out) {

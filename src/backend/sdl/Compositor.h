@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "backend/sdl/LinearScale.h"
+
 namespace tw::sdl {
 
 // One run of a row: `n` pixels from column `x`, all opaque or all translucent.
@@ -61,5 +63,13 @@ void Compose(const PictureView& p, SDL_Surface* target, int x, int y, const SDL_
 // premultiplied, with its runs.
 void Bake(const PictureView& p, const uint8_t mod[4], Baked& out);
 void ComposeBaked(const Baked& b, SDL_Surface* target, int x, int y, const SDL_Rect& clip);
+
+// `p` stretched to xs.dst x ys.dst as SDL's linear stretch does (xs and ys
+// made for p's size), laid with its top-left at (x, y): the pixels of
+// stretching it into a picture of its own and composing that, worked out
+// only where they show. `row` is scratch.
+void ComposeStretched(const PictureView& p, const AxisSamples& xs, const AxisSamples& ys,
+                      SDL_Surface* target, int x, int y, const SDL_Rect& clip,
+                      const uint8_t mod[4], std::vector<uint32_t>& row);
 
 }  // namespace tw::sdl

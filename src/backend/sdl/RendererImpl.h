@@ -125,6 +125,8 @@ struct SpriteTexture {
   int stretchedW = 0, stretchedH = 0;
   Layout stretchedLayout;
   long stretchedUsed = 0;
+  int lastStretchW = 0, lastStretchH = 0;  // the size it was last asked to stretch to, and when
+  long lastStretch = -2;
   long sourceUsed = 0;           // frame the picture's own pixels were last read
   bool dropSource = false;       // the pixels can go once a frame drew without them
   long drawnIn = 0;              // the frame of `draws`
@@ -271,6 +273,9 @@ struct Renderer::Impl {
     long since = 0, last = -2;
   };
   bool sizedCopies = false;
+  // A picture stretched as it is laid down: where its pixels sample, a row.
+  sdl::AxisSamples stretchX, stretchY;
+  std::vector<uint32_t> stretchRow;
   // The shared stretch of large pictures: which sprite, at which size.
   SDL_Surface* scratch = nullptr;
   Layout scratchLayout;

@@ -327,6 +327,30 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
   const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
   if (w <= 0 || h <= 0 || static_cast<long>(w) * h > kMaxCopyPixels) return false;
   const Image& img = Source(st, pic);
+  const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+  // A size it was not drawn at the frame before is stretched as it is laid
+  // down, only where it shows; one that holds gets a stretched picture of
+  // its own, kept while the size holds.
+  const bool shared = static_cast<long>(w) * h >= kSharedStretchPixels;
+  const bool held = shared ? scratchKey == st.key && scratchW == w && scratchH == h
+                           : st.stretched && st.stretchedW == w && st.stretchedH == h;
+  const bool repeated = st.lastStretchW == w && st.lastStretchH == h && st.lastStretch >= frame - 1;
+  st.lastStretchW = w;
+  st.lastStretchH = h;
+  st.lastStretch = frame;
+  if (!held && !repeated && img.width >= 2 && img.height >= 2) {
+    if (!shared) FreeStretched(st);
+    stretchX.Make(img.width, w);
+    stretchY.Make(img.height, h);
+    const PictureView view{reinterpret_cast<const uint32_t*>(img.rgba.data()), img.width,
+                           img.height, true, nullptr};
+    SDL_RenderFlush(r);
+    Paint([&](const SDL_Rect& part) {
+      sdl::ComposeStretched(view, stretchX, stretchY, surface, static_cast<int>(dst.x),
+                            static_cast<int>(dst.y), part, mod, stretchRow);
+    });
+    return true;
+  }
   if (st.wrap && st.wrap->pixels != img.rgba.data()) {  // the picture moved: wrap it afresh
     SDL_FreeSurface(st.wrap);
     st.wrap = nullptr;
@@ -339,12 +363,9 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
                                            img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!st.wrap) return false;
   // A large picture is stretched into the shared scratch, which holds one at a time.
-  const bool shared = static_cast<long>(w) * h >= kSharedStretchPixels;
   if (shared) FreeStretched(st);
   SDL_Surface*& into = shared ? scratch : st.stretched;
   Layout& laid = shared ? scratchLayout : st.stretchedLayout;
-  const bool held = shared ? scratchKey == st.key && scratchW == w && scratchH == h
-                           : st.stretched && st.stretchedW == w && st.stretchedH == h;
   if (!held) {
     if (!into || into->w < w || into->h < h) {
       int sw = std::max(w, into ? into->w : 0);
@@ -370,7 +391,6 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
   (shared ? scratchUsed : st.stretchedUsed) = frame;
   PictureView view{static_cast<const uint32_t*>(into->pixels), w, h, true, &laid, into->pitch / 4};
   SDL_RenderFlush(r);
-  const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
   Paint([&](const SDL_Rect& part) {
     sdl::Compose(view, surface, static_cast<int>(dst.x), static_cast<int>(dst.y), part, mod);
   });
