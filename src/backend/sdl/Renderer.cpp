@@ -18,6 +18,7 @@ Renderer::Impl::Impl(SDL_Renderer* renderer, SDL_Surface* target) : r(renderer),
 Renderer::Impl::~Impl() {
   for (auto& [id, t] : sprites) t.Release();
   if (scratch) SDL_FreeSurface(scratch);
+  if (turnTarget) SDL_DestroyTexture(turnTarget);
   for (auto& [k, c] : copies)
     if (c.tex) SDL_DestroyTexture(c.tex);
   for (auto& [p, l] : texts)
@@ -61,6 +62,7 @@ void Renderer::Impl::Draw(Engine& e) {
       return;
     }
     damage.assign(rects.begin(), rects.end());
+    backdrop = tracker.Covers(screen);
     partial = !(damage.size() == 1 && SDL_RectEquals(&damage[0], &screen));
     drawn.assign(damage.begin(), damage.end());
   } else {
@@ -71,7 +73,10 @@ void Renderer::Impl::Draw(Engine& e) {
   partial = false;
   SweepLabels();
   if (frame % kSpriteSweepFrames == 0) SweepSprites();
-  if (frame % kCopySweepFrames == 0) SweepCopies();
+  if (frame % kCopySweepFrames == 0) {
+    SweepCopies();
+    SweepTurned();
+  }
   if (sizedCopies) {
     FreeIdleStretches();
     DropSources();
@@ -98,7 +103,9 @@ void Renderer::Impl::Walk(Engine& e) {
   } else if (bg.a = 1; !Op({0, 0, kW, kH}, Digest().Add(uint64_t{1}).Add(ColorKey(bg)).Value(),
                            true)) {
     SDL_SetRenderDrawColor(r, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    if (!partial) {
+    if (backdrop) {
+      // An opaque picture covers the whole screen: nothing of the clear would show.
+    } else if (!partial) {
       SDL_RenderClear(r);
     } else {
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);  // as a clear: the colour replaces
@@ -184,6 +191,8 @@ std::unique_ptr<Renderer> MakeRendererOn(SDL_Renderer* target) {
 void Renderer::Draw(Engine& engine) { impl_->Draw(engine); }
 
 const std::vector<SDL_Rect>& Renderer::Damage() const { return impl_->drawn; }
+
+void Renderer::TurnWithSdl(bool on) { impl_->turnWithSdl = on; }
 
 void Renderer::TrackDamage(bool on) {
   impl_->tracking = on && impl_->surface;

@@ -229,6 +229,37 @@ struct SizedCopy {
   long used = 0;  // frame last drawn
 };
 
+// A pre-sized copy turned to one angle about one pivot; for a copy laid over
+// (not blended) also its tint.
+struct TurnedKey {
+  CopyKey copy;
+  int angle;  // hundredths of a degree, 0 to 35999
+  int px, py;
+  uint32_t tint;
+  bool operator==(const TurnedKey&) const = default;
+};
+struct TurnedKeyHash {
+  size_t operator()(const TurnedKey& k) const {
+    uint64_t h = CopyKeyHash{}(k.copy);
+    for (uint64_t v : {static_cast<uint64_t>(k.angle), static_cast<uint64_t>(k.px) << 32 |
+                                                           static_cast<uint32_t>(k.py),
+                       static_cast<uint64_t>(k.tint)})
+      h = (h ^ v) * 0x100000001B3ull;
+    return static_cast<size_t>(h);
+  }
+};
+// The turned pixels, where they go from the copy's corner, and their runs
+// (for a copy laid over, the runs of the pixels SDL writes, all copied).
+struct Turned {
+  Baked picture;
+  int dx = 0, dy = 0;
+  long used = 0;
+  long bytes = 0;
+};
+// The bytes of turned pictures held at most: a few dozen angles of a few
+// spinning pictures.
+constexpr long kTurnedBytes = 3 << 20;
+
 struct WorldItem {
   int order;
   int seq;  // place in creation order, so that a plain sort keeps it among equals
@@ -253,6 +284,8 @@ struct Renderer::Impl {
   using Layout = sdl::Layout;
   using PictureView = sdl::PictureView;
   using Tinted = sdl::Tinted;
+  using TurnedKey = sdl::TurnedKey;
+  using Turned = sdl::Turned;
 
   SDL_Renderer* r = nullptr;
   SDL_Surface* surface = nullptr;  // the off-screen picture; null for a window
@@ -286,6 +319,13 @@ struct Renderer::Impl {
   // system once the frame is drawn, or they would stay resident.
   bool trimDue = false;
   std::unordered_map<CopyKey, SizedCopy, CopyKeyHash> copies;
+  std::unordered_map<TurnedKey, Turned, sdl::TurnedKeyHash> turned;
+  SDL_Texture* turnTarget = nullptr;  // where SDL turns a picture once, for `turned`
+  int turnW = 0, turnH = 0;
+  long turnUsed = 0;
+  long turnedBytes = 0;
+  bool turnWithSdl = false;
+  std::vector<uint32_t> turnScratch;
   std::array<Asked, 512> asked{};
   std::unordered_map<const Text*, TextLabel> texts;
   std::unordered_map<const InputField*, FieldLabel> fields;
@@ -315,6 +355,7 @@ struct Renderer::Impl {
   // or everywhere for the first frame.
   bool tracking = false;
   bool dry = false, partial = false;
+  bool backdrop = false;  // this frame has an opaque picture over all the screen: no clear
   sdl::DamageTracker tracker;
   std::vector<SDL_Rect> damage;  // what the drawing walk redraws
   std::vector<SDL_Rect> drawn;   // what the last Draw changed (the whole screen untracked)
@@ -384,6 +425,13 @@ struct Renderer::Impl {
   void SweepCopies();
   void CountCopyBytes();
   void SweepSprites();
+
+  // RendererTurned.cpp
+  bool ComposeTurned(SizedCopy& copy, const CopyKey& key, const SDL_Rect& d, SDL_Point p,
+                     float degrees, Color tint, bool opaque);
+  bool Turn(SizedCopy& copy, const SDL_Rect& d, SDL_Point p, float degrees, Color tint, bool over,
+            Turned& out);
+  void SweepTurned();
 
   // RendererWorld.cpp
   void DrawWorld(Engine& e, const Camera& camera);

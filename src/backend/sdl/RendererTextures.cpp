@@ -300,6 +300,9 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
       Tint(copy->tex, tint, st.opaque);
       SDL_Point p{static_cast<int>(std::lround(dst.x + pivot.x)) - d.x,
                   static_cast<int>(std::lround(dst.y + pivot.y)) - d.y};
+      if (ComposeTurned(*copy, CopyKey{st.key, w, h, mirror}, d, p, degrees, tint, st.opaque))
+        return;
+      Tint(copy->tex, tint, st.opaque);
       Paint([&](const SDL_Rect&) {
         SDL_RenderCopyEx(r, copy->tex, nullptr, &d, degrees, &p, SDL_FLIP_NONE);
       });
