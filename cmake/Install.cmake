@@ -51,7 +51,10 @@ if(TW_BUILD_TESTS)
                                        ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   add_test(NAME debian_package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/debian_package_test.sh
                                        ${CMAKE_BINARY_DIR})
-  set_tests_properties(installed_tree debian_package PROPERTIES TIMEOUT 120)
+  # Both install this build folder, which writes its install_manifest.txt.
+  set_tests_properties(installed_tree debian_package PROPERTIES TIMEOUT 120
+                       RESOURCE_LOCK install_manifest)
+  set_tests_properties(installed_tree PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 
 # The Debian package (make package): the libraries the executable links come

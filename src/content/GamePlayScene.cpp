@@ -7,6 +7,7 @@
 #include "content/Builders.h"
 #include "content/GamePlayTemplates.h"
 #include "content/Kits.h"
+#include "content/SharedTexts.h"
 #include "content/Languages.h"
 #include "content/Particles.h"
 #include "game/audio/GamePlaySoundManager.h"
@@ -31,6 +32,8 @@
 #include "game/screens/PauseKey.h"
 #include "game/screens/UIManager.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/overlay.h"
 
 // How the run is tuned, and why.
 //
@@ -69,7 +72,7 @@ constexpr Color kInk = Color::Hex(0x1A1530);
 // Dark glass behind labels over the sky; it tints the pill-shaped button picture.
 constexpr Color kPlate{0.1f, 0.08f, 0.2f, 0.5f};
 constexpr Color kWhite = Color::White();
-constexpr Localised kBestWords = {"BEST", "RÉCORD", "RECORD", "REKORD", "RECORDE", "РЕКОРД"};
+constexpr const Localised& kBestWords = txt::kBest;
 
 // The beat of the countdown label: "3" pops in, then three beats each call
 // "SwitchText" (to "2", "1" and the start label) and pop the new text. The
@@ -374,7 +377,9 @@ void BuildTopper(Engine& e, GameObject& canvas, const art::ArtKit& art, UIManage
 // Progress towards a boost: three slots at the bottom; each kind lights its
 // own pips in them (only one kind counts at a time).
 void BuildBoostMeter(Engine& e, GameObject& canvas, const art::ArtKit& art, Hud& hud) {
-  GameObject& meter = Obj(e, "BoostMeter", &canvas, {0, -568});
+  // Clear of the banner strip at the foot of the screen, which would hide it.
+  GameObject& meter =
+      Obj(e, "BoostMeter", &canvas, {0, -kCanvasHeight / 2 + OverlayCard::kBannerHeight + 64});
   AddImage(Obj(e, "MeterPlate", &meter), art.buttonAlt, {270, 96}, kPlate);
   const float xs[] = {-72, 0, 72};
   for (float x : xs)
@@ -500,7 +505,9 @@ void BuildFailedPanel(Engine& e, GameObject& canvas, const art::ArtKit& art, UIM
 void BuildFirstRewardOption(Engine& e, GameObject& canvas, const art::ArtKit& art, GameManager& gm,
                             const SceneClips& clips) {
   GameObject& panel = Obj(e, "FirstRewardOptionObj", &canvas);
-  GameObject& root = Obj(e, "FirstRewardOption", &panel, {0, 150});
+  // Clear of the middle of the screen, where a player taps to leap: only a
+  // press meant for its own button may start the advert.
+  GameObject& root = Obj(e, "FirstRewardOption", &panel, {0, 260});
   auto& offer = root.AddComponent<FirstRewardOption>();
   // The art kit lists its badges squirrel, bird, spike, bomb; the offer counts
   // bomb, spike, bird, squirrel.

@@ -139,10 +139,16 @@ void CloseButton(Engine& e, const char* op, GameObject& card, Vec3 pos, const ar
 
 // ---- the home menu
 
-void BuildBackdrop(Engine& e, GameObject& canvas, const art::ArtKit& art, int bg) {
-  if (art.backgrounds[static_cast<size_t>(bg)].backdrop)
-    AddImage(Obj(e, "Backdrop", &canvas), art.backgrounds[static_cast<size_t>(bg)].backdrop,
-             {720, 1280});
+// The picture of the background in use behind the menus; the shop changes it.
+void BuildBackdrop(Engine& e, GameObject& canvas, const art::ArtKit& art, Camera& camera,
+                   HomePanels& panels) {
+  panels.Backdrop = &AddImage(Obj(e, "Backdrop", &canvas), art.backgrounds[0].backdrop, {720, 1280});
+  panels.BackdropCamera = &camera;
+  for (const art::Background& b : art.backgrounds) {
+    panels.Backdrops.push_back(b.backdrop);
+    panels.Skies.push_back(b.sky);
+  }
+  panels.ShowSelectedBackground();
   AddImage(Obj(e, "Shade", &canvas), art.white, {720, 1280}, Color{0.05f, 0.03f, 0.12f, 0.3f});
 }
 
@@ -177,6 +183,15 @@ void BuildMenu(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeContro
   LocalLabel(e, "Title", menu, {0, 470}, text::kTitle, 104, kWhite, {680, 130});
   LocalLabel(e, "Tagline", menu, {0, 392}, text::kTagline, 30, Color{1, 1, 1, 0.85f}, {680, 44})
       .bold = false;
+
+  // The best score, where the player decides on one more run.
+  GameObject& best = Obj(e, "BestScore", &menu, {0, 336});
+  AddImage(Obj(e, "Plate", &best), art.buttonAlt, {330, 56}, kPlate);
+  LocalLabel(e, "BestText", best, {-84, 0}, txt::kBest, 26, Color{1, 1, 1, 0.85f}, {150, 36})
+      .align = Text::Align::Right;
+  Label(Obj(e, "BestValue", &best, {76, 0}),
+        std::to_string(e.PlayerPrefs().GetInt(keys::HighScore, 0)), 34, kWhite, {150, 40})
+      .align = Text::Align::Left;
 
   // The ninja clings to the title's wall, breathing.
   GameObject& hero = Obj(e, "Hero", &menu, {0, 190});
@@ -355,9 +370,6 @@ void BuildShopItem(Engine& e, GameObject& page, int index, Vec3 pos, const art::
   GameObject& item = Obj(e, std::to_string(index + 1), &page, pos);
   auto& shop = item.AddComponent<ShopItem>();
   shop.AdsCounts = kAdsCounts[index];
-  shop.ShowRewardAd = [](AdsManager::RewardAfter_Method paid) {
-    if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowRewardAd(std::move(paid));
-  };
   AddImage(Obj(e, "Frame", &item, {0, 44}), art.white, {162, 278}, Color{1, 1, 1, 0.95f});
   AddImage(Obj(e, "Thumbnail", &item, {0, 44}),
            art.backgrounds[static_cast<size_t>(index)].thumbnail, {150, 266});
@@ -447,35 +459,14 @@ void BuildShop(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeContro
   panels.ShopPanel = &panel;
 }
 
-// ---- the services
-
-void ConnectServices(HomeController& home) {
-  home.RemoteRecord = []() -> std::optional<HomeController::RemoteValues> {
-    RemoteData* rc = RemoteData::rC.Get();
-    if (!rc) return std::nullopt;
-    return HomeController::RemoteValues{rc->Show_ShopButton, rc->AskForUpdate, rc->ShowRatingAfter};
-  };
-  home.ShowTheReview = [] {
-    if (AndroidReviewer* reviewer = AndroidReviewer::Instance.Get()) reviewer->ShowTheReview();
-  };
-  home.ShowBannerAd = [] {
-    if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowBannerAd();
-  };
-}
-
-// The background in use, as an index into the kit's themes.
-int BackgroundInUse(Prefs& prefs) { return SelectedBackground(prefs) - 1; }
-
 }  // namespace
 
 void BuildHome(Engine& e, const Content& content) {
   const art::ArtKit& art = ArtOf(content);
   const sound::SoundKit& sound = SoundOf(content);
-  const int bg = BackgroundInUse(e.PlayerPrefs());
-
   GameObject& cam = Obj(e, "Main Camera", nullptr, {0, 0, -10});
   cam.SetTag("MainCamera");
-  cam.AddComponent<Camera>().clearColor = art.backgrounds[static_cast<size_t>(bg)].sky;
+  Camera& camera = cam.AddComponent<Camera>();
   cam.AddComponent<AudioListener>();
   cam.AddComponent<AListener>();  // the home music stops under an advert
 
@@ -484,13 +475,12 @@ void BuildHome(Engine& e, const Content& content) {
   GameObject& root = Obj(e, "HomeController");
   auto& home = root.AddComponent<HomeController>();
   auto& panels = root.AddComponent<HomePanels>();
-  ConnectServices(home);
   if (sound.homeMusic) home.musicClip.push_back(sound.homeMusic);
   home.ButtonClip = sound.button;
 
   GameObject& canvas = Obj(e, "Canvas");
   canvas.AddComponent<Canvas>(0);
-  BuildBackdrop(e, canvas, art, bg);
+  BuildBackdrop(e, canvas, art, camera, panels);
   BuildMenu(e, canvas, art, home, panels);
   BuildFirstInfo(e, canvas, art, home);
   BuildMenuInfo(e, canvas, art, home, panels);

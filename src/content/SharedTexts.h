@@ -15,4 +15,6 @@ inline constexpr Localised kTagline = {
     "pule  \xC2\xB7  escale  \xC2\xB7  nunca olhe para baixo",
     "прыгай  \xC2\xB7  лезь  \xC2\xB7  не смотри вниз"};
 
+inline constexpr Localised kBest = {"BEST", "RÉCORD", "RECORD", "REKORD", "RECORDE", "РЕКОРД"};
+
 }  // namespace tw::txt

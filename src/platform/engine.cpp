@@ -77,7 +77,7 @@ void Engine::SetBackground(bool background) {
   if (app_.background_ == background) return;
   app_.background_ = background;
   ++app_.switches_;
-  if (background) prefs_.Flush();
+  if (background) prefs_.Save();
   auto& list = phases_[Behaviour::kPause];
   size_t n = list.size();
   for (size_t i = 0; i < n; ++i)
@@ -93,7 +93,7 @@ void Engine::ApplySceneLoad() {
   if (scenes_.pending_ < 0) return;
   int next = scenes_.pending_;
   scenes_.pending_ = -1;
-  prefs_.Flush();
+  prefs_.Save();
   for (size_t i = 0; i < objects_.size(); ++i) {
     GameObject* o = objects_[i];
     if (o && !o->transform_.Parent() && !o->survives_) Teardown(*o);
@@ -224,11 +224,13 @@ void Engine::ApplyDestructions() {
 }
 
 int Engine::AddFrameHook(std::function<void()> f) {
+  TW_CHECK(!walkingHooks_, "a frame hook cannot add a frame hook");
   frameHooks_.emplace_back(nextHook_, std::move(f));
   return nextHook_++;
 }
 
 void Engine::RemoveFrameHook(int id) {
+  TW_CHECK(!walkingHooks_, "a frame hook cannot remove a frame hook");
   std::erase_if(frameHooks_, [id](const auto& h) { return h.first == id; });
 }
 
@@ -239,7 +241,9 @@ void Engine::Frame(double realSeconds) {
   clock_.delta_ = clock_.step_ = std::min(real, clock_.maxDelta_) * clock_.scale_;
   clock_.time_ += clock_.delta_;
   ++clock_.frames_;
-  for (size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i].second();
+  walkingHooks_ = true;
+  for (auto& [id, hook] : frameHooks_) hook();
+  walkingHooks_ = false;
   dispatcher_.Drain();
 
   ApplySceneLoad();

@@ -73,7 +73,10 @@ class Engine {
 
   // Runs `f` at the start of every frame, after the clocks have advanced and
   // before the dispatcher is drained: how the SDK stand-ins keep their own
-  // time. The id removes it again.
+  // time. Hooks run in the order they were added; the id removes one again.
+  // A hook that adds or removes a hook is a programming error and stops: the
+  // walk over them would skip one or run one twice (what a hook wants done
+  // later it posts to the main thread).
   int AddFrameHook(std::function<void()> f);
   void RemoveFrameHook(int id);
 
@@ -241,6 +244,7 @@ class Engine {
   OverlayLayer overlays_;
   std::vector<std::pair<int, std::function<void()>>> frameHooks_;
   int nextHook_ = 1;
+  bool walkingHooks_ = false;  // Frame is calling the frame hooks
 
   // Storage first, so that it outlives whatever sits in it. Objects and each
   // type of component have a pool; what a destroyed object leaves (its

@@ -11,7 +11,6 @@
 // and the stand-in never logs it.
 // Left out: token refresh, topics, notification payloads, sending.
 #pragma once
-#include <atomic>
 #include <string>
 
 #include "platform/sdk/push.h"
@@ -31,7 +30,7 @@ class SimPush : public RemoteServices, public PushClient {
   ~SimPush() override;
 
   Task<DependencyStatus> CheckAndFixDependenciesAsync() override;
-  // Any thread: the game calls it from the check's continuation.
+  // Main thread, as every call of the game into an SDK.
   void InitializeDefaultApp() override { defaultApp_ = true; }
   bool DefaultAppInitialized() const override { return defaultApp_; }
 
@@ -45,7 +44,7 @@ class SimPush : public RemoteServices, public PushClient {
   Engine& engine_;
   DependencyStatus dependencies_;
   Sandbox::Push push_;
-  std::atomic<bool> defaultApp_{false};
+  bool defaultApp_ = false;
   bool registered_ = false;
   Timeline timeline_;
   SdkThread thread_;  // last: joined first

@@ -18,8 +18,12 @@
 #include "game/run/ObstacleGenerator.h"
 #include "game/run/Rotator.h"
 #include "game/screens/LanguageController.h"
+#include "game/screens/UIManager.h"
 #include "gameplay_fixture.h"
 #include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/overlay.h"
+#include "platform/ui.h"
 
 namespace tw {
 namespace {
@@ -222,6 +226,44 @@ TEST(GamePlaySceneTest, EveryLabelWithWordsFollowsTheLanguageInAllSix) {
   ASSERT_FALSE(shown.empty());
   for (LanguageController* lc : shown)
     EXPECT_EQ(lc->MyText->Value(), lc->MyStrings[5]) << lc->GetGameObject().Name();
+}
+
+// ---------------------------------------------------------------- banner
+
+// The banner strip at the foot of the screen covers whatever is there: every
+// part of the screens of a run (playing, paused, the revive offer, the fail
+// screen) sits above it, but for the full-screen dims and backdrops.
+TEST(GamePlayLayout, NothingOnTheRunsScreensSitsUnderTheBanner) {
+  GamePlay g;
+  g.Offline();  // no first-reward offer: play opens at once
+  ASSERT_TRUE(g.OpenPlay());
+  const float stripTop = -kCanvasHeight / 2 + OverlayCard::kBannerHeight;
+  auto check = [&](const char* state) {
+    SCOPED_TRACE(state);
+    std::vector<Widget*> widgets;
+    g.e.FindObjectsOfType(widgets);
+    int seen = 0;
+    for (Widget* w : widgets) {
+      if (!w->Enabled()) continue;
+      const Widget::Rect r = w->CanvasRect();
+      if (r.maxY - r.minY >= kCanvasHeight * 0.9f) continue;  // a full-screen dim
+      ++seen;
+      EXPECT_GE(r.minY, stripTop) << w->GetGameObject().Name() << " reaches down to " << r.minY;
+    }
+    EXPECT_GT(seen, 5);
+  };
+  check("playing");
+  ASSERT_NE(g.e.Find("BoostMeter"), nullptr);
+  EXPECT_TRUE(g.Shown("BoostMeter"));
+  UIManager& ui = *UIManager::Instance;
+  ui.PausePanel->SetActive(true);
+  check("paused");
+  ui.PausePanel->SetActive(false);
+  ui.SaveMePanel->SetActive(true);
+  check("revive offer");
+  ui.SaveMePanel->SetActive(false);
+  ui.FailedPanel->SetActive(true);
+  check("fail screen");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "game/audio/GamePlaySoundManager.h"
 #include "game/hazards/BoostController.h"
 #include "game/run/GameManager.h"
+#include "game/run/GameSpeed.h"
 #include "game/services/AdsManager.h"
 
 namespace tw {
@@ -49,6 +50,7 @@ void FirstRewardOption::OnEnable() {
 
 void FirstRewardOption::ShowRewardAd() {
   if (AdsManager* ads = AdsManager::Instance.Get()) {
+    advertTaken_ = true;
     Ref<FirstRewardOption> self = this;
     ads->ShowRewardAd([self] {
       if (FirstRewardOption* offer = self.Get()) offer->AfterRewardAd();
@@ -66,19 +68,27 @@ void FirstRewardOption::AfterRewardAd() {
   GetGameObject().SetActive(false);
 }
 
+// A taken offer whose advert ended without paying (no fill, skipped,
+// refused) is over too: it goes at once, with the normal speed and step,
+// instead of running the rest of its time at full speed on a short step.
+void FirstRewardOption::Update() {
+  if (advertTaken_ && !AdsManager::IsAdsRunning) GetGameObject().SetActive(false);
+}
+
 void FirstRewardOption::OnDisable() {
+  advertTaken_ = false;
   if (GameManager* gm = GameManager::Instance.Get()) gm->TopperWait();
   StopSlowMotion();
 }
 
+// The offer's slow motion is its own: the high-score celebration may start
+// or end meanwhile without cutting it short (GameSpeed).
 void FirstRewardOption::StartSlowMotion() {
-  Time().SetTimeScale(SlowMotionTimeScale);
-  Time().SetFixedDeltaTime(startFixedDeltaTime * SlowMotionTimeScale);
+  GameSpeed::StartSlow(*this, *this, SlowMotionTimeScale);
 }
 
 void FirstRewardOption::StopSlowMotion() {
-  Time().SetTimeScale(StartTimeScale);
-  Time().SetFixedDeltaTime(startFixedDeltaTime);
+  GameSpeed::StopSlow(*this, *this);
 }
 
 }  // namespace tw

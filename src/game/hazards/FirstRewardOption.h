@@ -10,12 +10,13 @@
 #include <optional>
 
 #include "game/hazards/BoostKinds.h"
+#include "game/run/GameSpeed.h"
 #include "platform/engine.h"
 #include "platform/fixed_list.h"
 
 namespace tw {
 
-class FirstRewardOption : public Behaviour {
+class FirstRewardOption : public Behaviour, public SlowMotion {
  public:
   static constexpr float kShowSeconds = 0.7f;  // game time before the panel goes
 
@@ -23,7 +24,9 @@ class FirstRewardOption : public Behaviour {
   // The slow motion the scene's card animation is timed for.
   static constexpr float kSlowMotionTimeScale = 0.15f;
   float SlowMotionTimeScale = kSlowMotionTimeScale;
-  float StartTimeScale = 1;  // found on activation, restored at the end
+  // Found on activation; the end gives back what the slow motions still
+  // running leave (GameSpeed), which is these when the offer ran alone.
+  float StartTimeScale = 1;
   float startFixedDeltaTime = 0.02f;
   int RandomInt = 0;  // the offered boost
   // Boost icons by index: 0 bomb, 1 spike, 2 bird, 3 squirrel.
@@ -39,9 +42,11 @@ class FirstRewardOption : public Behaviour {
   void StopSlowMotion();
 
   void OnEnable() override;
+  void Update() override;
   void OnDisable() override;
 
  private:
+  bool advertTaken_ = false;  // the offer's advert was asked for and has not paid yet
   // The offered kind; none when RandomInt names none.
   std::optional<BoostKind> Offered() const;
   void PlayKindSound() const;

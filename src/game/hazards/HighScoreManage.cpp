@@ -1,6 +1,7 @@
 #include "game/hazards/HighScoreManage.h"
 
 #include "game/audio/GamePlaySoundManager.h"
+#include "game/run/GameSpeed.h"
 #include "game/run/PrefKeys.h"
 
 namespace tw {
@@ -43,14 +44,8 @@ void HighScoreManage::PartiWait() { StartRoutine(Celebrate()); }
 
 Routine HighScoreManage::Celebrate() {
   for (int i = 0; i < kEffects; ++i) {
-    if (i == 0) {
-      StartSlowMotion();
-      slowed_ = true;
-    }
-    if (i == kEffects - 1) {
-      StopSlowMotion();
-      slowed_ = false;
-    }
+    if (i == 0) StartSlowMotion();
+    if (i == kEffects - 1) StopSlowMotion();
     if (auto* s = GamePlaySoundManager::Instance.Get()) s->OnHighScore();
     if (i < static_cast<int>(Effects.size()))
       if (GameObject* fx = Effects[static_cast<size_t>(i)].Get()) fx->SetActive(true);
@@ -58,23 +53,16 @@ Routine HighScoreManage::Celebrate() {
   }
 }
 
-void HighScoreManage::OnDisable() {
-  // Leaving the scene mid-celebration stops the routine; the next scene must
-  // not inherit the half speed and the shortened physics step.
-  if (slowed_) {
-    StopSlowMotion();
-    slowed_ = false;
-  }
-}
+// Leaving the scene mid-celebration stops the routine; the next scene must
+// not inherit the half speed and the shortened physics step.
+void HighScoreManage::OnDisable() { StopSlowMotion(); }
 
+// The celebration's slow motion is its own: the first-reward offer may start
+// or end meanwhile without cutting it short (GameSpeed).
 void HighScoreManage::StartSlowMotion() {
-  Time().SetTimeScale(SlowMotionTimeScale);
-  Time().SetFixedDeltaTime(startFixedDeltaTime * SlowMotionTimeScale);
+  GameSpeed::StartSlow(*this, *this, SlowMotionTimeScale);
 }
 
-void HighScoreManage::StopSlowMotion() {
-  Time().SetTimeScale(StartTimeScale);
-  Time().SetFixedDeltaTime(startFixedDeltaTime);
-}
+void HighScoreManage::StopSlowMotion() { GameSpeed::StopSlow(*this, *this); }
 
 }  // namespace tw

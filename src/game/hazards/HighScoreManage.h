@@ -5,19 +5,22 @@
 // scene; the effects stay on. A first run (no best stored) has no marker.
 #pragma once
 
+#include "game/run/GameSpeed.h"
 #include "platform/engine.h"
 #include "platform/fixed_list.h"
 
 namespace tw {
 
-class HighScoreManage : public Behaviour {
+class HighScoreManage : public Behaviour, public SlowMotion {
  public:
   static constexpr float kReach = 3;  // celebrate this far below the marker
   static constexpr int kEffects = 11;
   static constexpr float kEffectGap = 0.1f;  // game seconds between two effects
 
   float SlowMotionTimeScale = 0.5f;
-  float StartTimeScale = 1;  // found before the first frame, restored at the end
+  // Found before the first frame; the end gives back what the slow motions
+  // still running leave (GameSpeed), which is these when it ran alone.
+  float StartTimeScale = 1;
   float startFixedDeltaTime = 0.02f;
   Ref<GameObject> Player;  // tagged "Player", found before the first frame
   bool LoopOnce = false;   // the celebration has started
@@ -41,7 +44,6 @@ class HighScoreManage : public Behaviour {
  private:
   Routine Celebrate();
   bool removed_ = false;  // no best stored: the marker is on its way out
-  bool slowed_ = false;   // the celebration holds the slow motion
 };
 
 }  // namespace tw

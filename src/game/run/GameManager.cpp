@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/audio/GamePlaySoundManager.h"
+#include "game/run/GameSpeed.h"
 #include "game/run/PlayerCollider.h"
 #include "game/run/PrefKeys.h"
 
@@ -165,7 +166,7 @@ void GameManager::EnableFirstRewardOption() {
 
 void GameManager::TopperWait() {
   CanJump = true;
-  Time().SetTimeScale(1);
+  GameSpeed::Resume(*this);  // normal speed, or the celebration's if it still runs
   if (Topper) {
     Topper->SetActive(true);
     if (auto* anim = Topper->GetComponent<Animator>()) anim->SetEnabled(true);

@@ -3,7 +3,10 @@
 #include "game/audio/VibrationController.h"
 #include "game/run/FirstRunDefaults.h"
 #include "game/run/PrefKeys.h"
+#include "game/screens/AndroidReviewer.h"
 #include "game/screens/LangButton.h"
+#include "game/services/AdsManager.h"
+#include "game/services/RemoteData.h"
 #include "platform/numbers.h"
 
 namespace tw {
@@ -65,18 +68,18 @@ std::span<const Operation> HomeController::Operations() {
 void HomeController::Awake() { instance = this; }
 
 void HomeController::OnEnable() {
-  std::optional<RemoteValues> record = RemoteRecord ? RemoteRecord() : std::nullopt;
-  ReviewCheck(record);
-  // Without a record the button keeps the record's own initial value: shown.
-  Show(ShopButton, record ? record->Show_ShopButton : RemoteValues{}.Show_ShopButton);
+  ReviewCheck();
+  // Without a record the button shows, as the record's own initial value has it.
+  const RemoteData* record = RemoteData::rC.Get();
+  Show(ShopButton, record ? record->Show_ShopButton : true);
 }
 
-void HomeController::ReviewCheck(const std::optional<RemoteValues>& record) {
+void HomeController::ReviewCheck() {
+  const RemoteData* record = RemoteData::rC.Get();
   if (!record) return;
   if (record->AskForUpdate) ++ReviewInt;
-  if (PlayerPrefs().GetInt(keys::ReviewInt) == record->ShowRatingAfter && ReviewInt == 1 &&
-      ShowTheReview)
-    ShowTheReview();
+  if (PlayerPrefs().GetInt(keys::ReviewInt) == record->ShowRatingAfter && ReviewInt == 1)
+    if (AndroidReviewer* reviewer = AndroidReviewer::Instance.Get()) reviewer->ShowTheReview();
 }
 
 void HomeController::Start() {
@@ -90,7 +93,7 @@ void HomeController::Start() {
   musicSetup();
   if (!isshowBanner) {
     isshowBanner = true;
-    if (ShowBannerAd) ShowBannerAd();
+    if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowBannerAd();
   }
 }
 
@@ -157,6 +160,7 @@ void HomeController::PlayClip(const ClipRef& clip, float vol) {
 
 void HomeController::OnSoundTap() {
   PlayerPrefs().SetInt(keys::SoundPref, Flipped(PlayerPrefs().GetInt(keys::SoundPref)));
+  PlayerPrefs().Save();
   CheckSettings();
   OnButtonTap();  // after the write: switching sound off makes no click
 }
@@ -165,12 +169,14 @@ void HomeController::OnMusicTap() {
   int value = Flipped(PlayerPrefs().GetInt(keys::MusicPref, 1));
   PlayerPrefs().SetInt(keys::MusicPref, value);
   PlayerPrefs().SetInt(keys::Temp_Music, value);  // the player's own choice, restored after adverts
+  PlayerPrefs().Save();
   CheckSettings();
   OnButtonTap();
 }
 
 void HomeController::OnHapticTap() {
   PlayerPrefs().SetInt(keys::HapticPref, Flipped(PlayerPrefs().GetInt(keys::HapticPref)));
+  PlayerPrefs().Save();
   CheckSettings();
   OnButtonTap();
 }
@@ -220,6 +226,7 @@ void HomeController::OpenSetting() {
 void HomeController::CloseSetting() {
   if (PlayerName)
     PlayerPrefs().SetString(keys::PlayerNameText, CutUtf8(PlayerName->Value(), kMaxNameLength));
+  PlayerPrefs().Save();
   OnButtonTap();
   Show(SettingPopUp, false);
 }
@@ -245,6 +252,7 @@ void HomeController::OnProfileSelect() {
     if (button) ShowMarker(*button, false);
   ShowMarker(*pressed, true);
   PlayerPrefs().SetInt(keys::PlayerSpriteInt, index);
+  PlayerPrefs().Save();
   ShowStoredAvatar();
 }
 

@@ -9,8 +9,6 @@
 // the hooks below, which the scene builder connects to the boot scene's
 // services; unset hooks mean "no record", "no review" and "no banner".
 #pragma once
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,13 +19,6 @@ namespace tw {
 
 class HomeController : public Behaviour {
  public:
-  // The three values of the remote record the home screen reads.
-  struct RemoteValues {
-    bool Show_ShopButton = true;
-    bool AskForUpdate = false;
-    int ShowRatingAfter = 400;
-  };
-
   // Longest player name kept, in characters (UTF-8 code points).
   static constexpr int kMaxNameLength = 16;
 
@@ -59,11 +50,6 @@ class HomeController : public Behaviour {
   ClipRef ButtonClip;
   // What the scene's privacy-policy button passes to OnPrivacyPolicy.
   std::string PrivacyPolicyLink;
-
-  // Hooks to the boot scene's services, set by the scene builder.
-  std::function<std::optional<RemoteValues>()> RemoteRecord;  // empty result: no record
-  std::function<void()> ShowTheReview;                        // the store-review request
-  std::function<void()> ShowBannerAd;                         // the banner request
 
   // What scheduled calls, animation events and buttons call by name.
   static std::span<const Operation> Operations();
@@ -100,7 +86,7 @@ class HomeController : public Behaviour {
   void SetDefaults();
   void CheckSettings();
   void musicSetup();
-  void ReviewCheck(const std::optional<RemoteValues>& record);
+  void ReviewCheck();
   // The picture of the stored avatar; avatar 0 when the stored index has none.
   void ShowStoredAvatar();
   int StoredAvatar(int count) const;

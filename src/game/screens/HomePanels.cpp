@@ -1,6 +1,7 @@
 #include "game/screens/HomePanels.h"
 
 #include "game/run/PrefKeys.h"
+#include "game/run/SelectedBackground.h"
 #include "game/screens/HomeController.h"
 
 namespace tw {
@@ -26,6 +27,15 @@ void HomePanels::OpenShop() {
 void HomePanels::CloseShop() {
   if (HomeController* home = HomeController::instance.Get()) home->OnButtonTap();
   if (ShopPanel) ShopPanel->SetActive(false);
+}
+
+void HomePanels::ShowSelectedBackground() {
+  const auto i = static_cast<size_t>(SelectedBackground(PlayerPrefs()) - 1);
+  if (Backdrop && i < Backdrops.size()) {
+    Backdrop->sprite = Backdrops[i];
+    Backdrop->SetEnabled(static_cast<bool>(Backdrops[i]));
+  }
+  if (BackdropCamera && i < Skies.size()) BackdropCamera->clearColor = Skies[i];
 }
 
 bool HomePanels::CloseTopmost() {

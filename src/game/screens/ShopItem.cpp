@@ -4,6 +4,8 @@
 
 #include "game/run/PrefKeys.h"
 #include "game/screens/HomeController.h"
+#include "game/screens/HomePanels.h"
+#include "game/services/AdsManager.h"
 
 namespace tw {
 
@@ -56,16 +58,20 @@ void ShopItem::SelectHere() { Feedback(); }
 void ShopItem::UsHere() {
   Feedback();
   PlayerPrefs().SetString(keys::CurrentSelectedBG, GetGameObject().Name());
+  PlayerPrefs().Save();
   std::vector<ShopItem*> items;
   GetEngine().FindObjectsOfType(items);
   for (ShopItem* item : items) item->CheckMyStatus();
+  // The home screen behind the shop shows the choice at once.
+  if (HomePanels* panels = FindObjectOfType<HomePanels>()) panels->ShowSelectedBackground();
 }
 
 void ShopItem::ShowAdToUnlock() {
   Feedback();
-  if (!ShowRewardAd) return;
+  AdsManager* ads = AdsManager::Instance.Get();
+  if (!ads) return;
   // The advert may close after the shop is gone: then nothing is paid here.
-  ShowRewardAd([self = Ref<ShopItem>(this)] {
+  ads->ShowRewardAd([self = Ref<ShopItem>(this)] {
     if (ShopItem* item = self.Get()) item->AfterRewardAd();
   });
 }
@@ -74,6 +80,7 @@ void ShopItem::AfterRewardAd() {
   Prefs& prefs = PlayerPrefs();
   prefs.SetInt(adsKey_, prefs.GetInt(adsKey_) + 1);
   if (prefs.GetInt(adsKey_) == AdsCounts) prefs.SetString(unlockedKey_, "true");
+  prefs.Save();  // paid for with adverts: never lost
   CheckMyStatus();
 }
 

@@ -4,14 +4,11 @@
 // watched) and name + "IsUnlocked". It shows one of three buttons: in use,
 // use (unlocked), or advert (locked, with its progress "(2/5)").
 //
-// The rewarded advert is asked for through ShowRewardAd, which the scene
-// builder connects to AdsManager; it must call back only when the reward was
-// earned. Unset: no advert can be shown and nothing is counted.
+// The rewarded advert is asked for from AdsManager, which calls back only
+// when the reward was earned; without it nothing is counted.
 #pragma once
-#include <functional>
 #include <string>
 
-#include "game/services/AdsManager.h"
 #include "platform/engine.h"
 
 namespace tw {
@@ -23,8 +20,6 @@ class ShopItem : public Behaviour {
   Ref<GameObject> UseButton;       // shown while unlocked
   Ref<GameObject> AdButton;        // shown while locked
   int AdsCounts = 5;               // rewarded adverts that unlock the item
-
-  std::function<void(AdsManager::RewardAfter_Method)> ShowRewardAd;
 
   // What scheduled calls, animation events and buttons call by name.
   static std::span<const Operation> Operations();

@@ -4,6 +4,7 @@
 
 #include "game/audio/GamePlaySoundManager.h"
 #include "game/run/GameManager.h"
+#include "game/run/GameSpeed.h"
 #include "game/run/ObstacleGenerator.h"
 #include "game/run/PlayerCollider.h"
 #include "game/run/PlayerController.h"
@@ -74,7 +75,7 @@ void UIManager::Update() {
 }
 
 void UIManager::ReviveNoThanks() {
-  Time().SetTimeScale(1);
+  GameSpeed::Resume(*this);
   PlayButton();
   DisplayScoreData();
   if (auto* s = Sound()) s->OnFailEnable();
@@ -98,7 +99,7 @@ void UIManager::ReviveIfOffered() {
 
 void UIManager::AfterRewardAd() {
   if (auto* gen = FindObjectOfType<ObstacleGenerator>()) gen->DestroyAllObstacle();
-  Time().SetTimeScale(1);
+  GameSpeed::Resume(*this);
   SetShown(SaveMePanel, false);
   if (auto* pc = PlayerController::Instance.Get()) pc->ReviveAgain();
 }
@@ -111,6 +112,7 @@ void UIManager::DisplayScoreData() {
   const int best = PlayerPrefs().GetInt(keys::HighScore, 0);
   if (CurrentScore) CurrentScore->SetText(std::to_string(score));
   if (HighScore) HighScore->SetText(std::to_string(best));
+  PlayerPrefs().Save();  // the best the fail screen shows is the one on disk
   if (static_cast<float>(score) >= static_cast<float>(best)) {
     PlayButton();
     SetShown(NewHighScoreText, true);
@@ -123,6 +125,7 @@ bool UIManager::PauseBlocked() const { return RunState::Falling() || RunState::C
 
 void UIManager::OnPause() {
   if (PauseBlocked()) return;
+  PlayerPrefs().Save();
   PlayButton();
   if (auto* s = Sound()) s->StepStop();
   if (auto* gm = GameManager::Instance.Get()) SetShown(gm->Topper, false);

@@ -1,5 +1,6 @@
 #include "game/services/AdsManager.h"
 
+#include "game/run/GameSpeed.h"
 #include "game/run/PrefKeys.h"
 #include "game/screens/UpdateController.h"
 #include "game/services/AdmobManager.h"
@@ -58,6 +59,9 @@ void AdsManager::SetInfos() {
     UpdateController::Instance->CheckForUpdate();
   else
     ContinueGame();
+  // Without a configuration adverts are off and no ad id came: the networks
+  // would only fail, one line a format, after the fetch has said why.
+  if (rc->HoldsOfflineDefaults()) return;
   if (ConsentOpen())
     networksWaiting_ = true;
   else
@@ -117,6 +121,7 @@ void AdsManager::ShowRewardAd(RewardAfter_Method callback) {
 }
 
 void AdsManager::ShowBannerAd() {
+  ++bannerRequests_;
   if (!AdStatus) return;
   if (networksWaiting_)
     bannerWaiting_ = true;
@@ -167,7 +172,7 @@ void AdsManager::StopSound() {
 }
 
 void AdsManager::StartSound() {
-  Time().SetTimeScale(1);
+  GameSpeed::Resume(*this);  // normal speed, or the slow motion still running
   IsAdsRunning = false;
   if (PlayerPrefs().GetInt(keys::Temp_Music, 1) == 1) PlayerPrefs().SetInt(keys::MusicPref, 1);
 }

@@ -73,6 +73,7 @@ class AdsManager : public Behaviour {
 
   // Read-only views for tests and tools.
   bool AdStatusForTest() const { return AdStatus; }
+  int BannerRequestsForTest() const { return bannerRequests_; }
 
   void Awake() override;
   void Start() override;
@@ -95,6 +96,7 @@ class AdsManager : public Behaviour {
   bool AlterSwitch = false;
   bool networksWaiting_ = false;  // for the consent flow to end
   bool bannerWaiting_ = false;    // asked for while the networks waited
+  int bannerRequests_ = 0;
 };
 
 }  // namespace tw

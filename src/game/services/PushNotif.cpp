@@ -9,8 +9,10 @@ void PushNotif::Awake() { instance = this; }
 void PushNotif::InitPushNotif() {
   Log* log = &Logger();
   if (RemoteServices* services = GetEngine().Sdk().services) {
-    services->CheckAndFixDependenciesAsync().ContinueWith(
-        [services, log](const Task<DependencyStatus>& check) {
+    // The check completes on the services' thread; what follows it runs on
+    // the main thread, like every other call into an SDK.
+    services->CheckAndFixDependenciesAsync().ContinueWithOnMainThread(
+        GetEngine().MainThread(), [services, log](const Task<DependencyStatus>& check) {
           DependencyStatus status =
               check.IsCompletedSuccessfully() ? check.Result() : DependencyStatus::UnavailableOther;
           if (status == DependencyStatus::Available)

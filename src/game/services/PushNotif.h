@@ -5,8 +5,10 @@
 // which it only logs. The registration token is a secret of the device: it
 // is never logged, stored or sent.
 //
-// The events and the check's continuation come on the SDK's thread and use
-// only the log, never this behaviour, so a late event is harmless.
+// The check's continuation runs on the main thread (posted there when the
+// check completes on the services' thread); the push events come on the SDK's
+// thread. Both use only the log and the services, never this behaviour, so a
+// late one is harmless.
 #pragma once
 #include "platform/engine.h"
 #include "platform/sdk/push.h"

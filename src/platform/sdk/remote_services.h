@@ -28,7 +28,9 @@ class RemoteServices {
   // Checks (and would repair) what the services need on the device. Completes
   // on the services' own thread.
   virtual Task<DependencyStatus> CheckAndFixDependenciesAsync() = 0;
-  // Obtaining the default app instance initialises the services.
+  // Obtaining the default app instance initialises the services. Main thread
+  // only: a continuation of the check goes there first
+  // (Task::ContinueWithOnMainThread).
   virtual void InitializeDefaultApp() = 0;
   virtual bool DefaultAppInitialized() const = 0;
 };

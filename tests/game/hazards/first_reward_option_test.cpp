@@ -105,11 +105,12 @@ TEST(FirstRewardOption, ATakenOfferStartsTheOfferedBoostOnceTheAdvertPaysOut) {
     s.Frames(20);
     s.offer->ShowRewardAd();
     ASSERT_TRUE(s.ads->m_methodToCall);
-    s.e.Time().SetTimeScale(0);  // the advert holds the game
+    AdsManager::IsAdsRunning = true;  // the advert holds the game
+    s.e.Time().SetTimeScale(0);
     s.Frames(1000);
     ASSERT_TRUE(s.panel) << "the panel's wait stands still";
-    s.e.Time().SetTimeScale(1);  // the advert ends
-    s.ads->m_methodToCall();
+    ASSERT_TRUE(s.offer->GetGameObject().ActiveSelf()) << "the offer waits for its advert";
+    s.ads->AfterRV();  // the advert pays out and ends
     EXPECT_TRUE(s.boost->IsBoosted) << seed;
     const int counts[] = {s.boost->BombInt, s.boost->SpikeInt, s.boost->BirdInt,
                           s.boost->SquirrelInt};
@@ -122,21 +123,33 @@ TEST(FirstRewardOption, ATakenOfferStartsTheOfferedBoostOnceTheAdvertPaysOut) {
   }
 }
 
-TEST(FirstRewardOption, ARefusedAdvertGrantsNothingAndTheRestOfTheOfferRunsAtNormalSpeed) {
-  OfferScene s;
-  s.Show();
-  Ref<GameObject> panel = s.panel;
-  s.Frames(20);  // 0.06 s of game time
-  s.offer->ShowRewardAd();
-  s.e.Time().SetTimeScale(1);  // the advert service refuses at once and unfreezes
-  s.Frames(30);                // 0.66 s
-  EXPECT_TRUE(panel);
-  s.Frames(3);
-  EXPECT_FALSE(panel);
-  EXPECT_FALSE(s.boost->IsBoosted);
-  EXPECT_TRUE(s.run->CanJump);
-  EXPECT_FLOAT_EQ(s.e.Time().TimeScale(), 1.0f);
-  EXPECT_FLOAT_EQ(s.e.Time().FixedDeltaTime(), 0.02f);
+// An advert that ends without paying (refused at once, no fill, skipped)
+// ends the offer: normal speed with the normal physics step, so the spawner
+// does not count steps several times as fast.
+TEST(FirstRewardOption, AnAdvertThatDoesNotPayEndsTheOfferWithTheNormalSpeedAndStep) {
+  for (bool atOnce : {true, false}) {
+    SCOPED_TRACE(atOnce ? "refused at once" : "unpaid after playing");
+    OfferScene s;
+    s.Show();
+    s.Frames(20);
+    s.offer->ShowRewardAd();  // the service is off: it refuses at once
+    if (!atOnce) {
+      AdsManager::IsAdsRunning = true;
+      s.e.Time().SetTimeScale(0);
+      s.Frames(100);
+      EXPECT_TRUE(s.offer->GetGameObject().ActiveSelf());
+      s.ads->StartSound();  // closed without the reward
+    }
+    s.Frames(1);
+    EXPECT_FALSE(s.offer->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(s.boost->IsBoosted);
+    EXPECT_TRUE(s.run->CanJump);
+    EXPECT_FLOAT_EQ(s.e.Time().TimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(s.e.Time().FixedDeltaTime(), 0.02f);
+    const double fixedBefore = s.e.Time().FixedTime();
+    s.Frames(50);  // one real second: 50 steps of 0.02
+    EXPECT_NEAR((s.e.Time().FixedTime() - fixedBefore) / 0.02, 50, 1.5);
+  }
 }
 
 TEST(FirstRewardOption, OfflineTheRunOpensPlayWithoutAnOffer) {

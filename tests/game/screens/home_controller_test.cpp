@@ -3,7 +3,10 @@
 #include <optional>
 
 #include "game/run/PrefKeys.h"
+#include "game/screens/AndroidReviewer.h"
 #include "game/screens/HomeController.h"
+#include "game/services/AdsManager.h"
+#include "game/services/RemoteData.h"
 #include "game/screens/home_fixture.h"
 
 namespace tw {
@@ -22,10 +25,47 @@ struct Art {
   ClipRef click = Clip("Click", 0.25f);
 };
 
-// What the hooks to the boot scene's services saw.
+// The three values of the remote record the home screen reads.
+struct RemoteValues {
+  bool Show_ShopButton = true;
+  bool AskForUpdate = false;
+  int ShowRatingAfter = 400;
+};
+
+// The boot scene's services as the home screen finds them: the remote record
+// (or none), the ads manager and the review requester, on an object of their
+// own that starts none of their boot work.
 struct Services {
-  std::optional<HomeController::RemoteValues> record;
-  int reviews = 0, banners = 0;
+  std::optional<RemoteValues> record;
+  Ref<AdsManager> ads;
+  Ref<AndroidReviewer> reviewer;
+
+  // Once per app run: they survive the home screen's reloads.
+  void Build(Engine& e) {
+    if (ads) return;
+    GameObject& boot = e.Create("Boot");
+    boot.SetActive(false);
+    e.DontDestroyOnLoad(boot);
+    RemoteData::rC = nullptr;
+    if (record) {
+      auto& rc = boot.AddComponent<RemoteData>();
+      rc.Show_ShopButton = record->Show_ShopButton;
+      rc.AskForUpdate = record->AskForUpdate;
+      rc.ShowRatingAfter = record->ShowRatingAfter;
+      RemoteData::rC = &rc;
+    }
+    ads = &boot.AddComponent<AdsManager>();
+    AdsManager::Instance = ads;
+    GameObject& review = e.Create("Reviewer");
+    e.DontDestroyOnLoad(review);
+    reviewer = &review.AddComponent<AndroidReviewer>();
+  }
+  int Banners() const { return ads ? ads->BannerRequestsForTest() : 0; }
+  int Reviews(Engine& e) const {
+    int n = 0;
+    for (const std::string& l : e.Logger().Lines()) n += l == "[info] Requesting GooglePlay Review..";
+    return n;
+  }
 };
 
 struct Home {
@@ -42,6 +82,7 @@ struct Home {
 // Builds the home controller with every field set; call inside a build.
 Home BuildHome(Engine& e, const Art& art, Services& svc) {
   Home h;
+  svc.Build(e);
   GameObject& canvas = e.Create("Canvas");
   canvas.AddComponent<Canvas>();
   auto panel = [&](const char* name, bool on) {
@@ -100,9 +141,6 @@ Home BuildHome(Engine& e, const Art& art, Services& svc) {
   hc.musicClip = art.music;
   hc.ButtonClip = art.click;
   hc.PrivacyPolicyLink = "https://twinwalls.example/privacy";
-  hc.RemoteRecord = [&svc] { return svc.record; };
-  hc.ShowTheReview = [&svc] { ++svc.reviews; };
-  hc.ShowBannerAd = [&svc] { ++svc.banners; };
   EnsureVibrationController(e);
   return h;
 }
@@ -308,28 +346,28 @@ TEST_F(HomeControllerTest, TheMusicLoopsOneOfTheTracksAndFollowsMusicPrefEveryFr
 
 TEST_F(HomeControllerTest, TheBannerIsAskedForOnlyOnTheFirstOpeningInAnAppRun) {
   Open();
-  EXPECT_EQ(svc.banners, 1);
+  EXPECT_EQ(svc.Banners(), 1);
   EXPECT_TRUE(HomeController::isshowBanner);
   hc().StartGame();
   hc().StartGame();
   env.Frames(2);
   Open();  // back from a run
   Open();
-  EXPECT_EQ(svc.banners, 1);
+  EXPECT_EQ(svc.Banners(), 1);
 }
 
 TEST_F(HomeControllerTest, TheReviewIsAskedForOnTheFirstOpeningWhenTheRecordSaysSo) {
   struct Case {
     const char* name;
-    std::optional<HomeController::RemoteValues> record;
+    std::optional<RemoteValues> record;
     int storedReviewInt;
     std::vector<int> reviewsAfterEachOpening;
   };
   const Case cases[] = {
-      {"threshold 0, asking", HomeController::RemoteValues{true, true, 0}, 0, {1, 1, 1}},
-      {"offline default 400", HomeController::RemoteValues{true, true, 400}, 0, {0, 0}},
-      {"stored count meets it", HomeController::RemoteValues{true, true, 12}, 12, {1, 1}},
-      {"not asking", HomeController::RemoteValues{true, false, 0}, 0, {0, 0}},
+      {"threshold 0, asking", RemoteValues{true, true, 0}, 0, {1, 1, 1}},
+      {"offline default 400", RemoteValues{true, true, 400}, 0, {0, 0}},
+      {"stored count meets it", RemoteValues{true, true, 12}, 12, {1, 1}},
+      {"not asking", RemoteValues{true, false, 0}, 0, {0, 0}},
       {"no record", std::nullopt, 0, {0, 0}},
   };
   for (const Case& c : cases) {
@@ -342,7 +380,7 @@ TEST_F(HomeControllerTest, TheReviewIsAskedForOnTheFirstOpeningWhenTheRecordSays
     for (size_t i = 0; i < c.reviewsAfterEachOpening.size(); ++i) {
       run.e.Scenes().LoadScene("2.Home");
       run.Frames(1);
-      EXPECT_EQ(s.reviews, c.reviewsAfterEachOpening[i]) << c.name << ", opening " << i + 1;
+      EXPECT_EQ(s.Reviews(run.e), c.reviewsAfterEachOpening[i]) << c.name << ", opening " << i + 1;
     }
     EXPECT_EQ(HomeController::ReviewInt, c.record && c.record->AskForUpdate
                                              ? static_cast<int>(c.reviewsAfterEachOpening.size())
@@ -353,11 +391,11 @@ TEST_F(HomeControllerTest, TheReviewIsAskedForOnTheFirstOpeningWhenTheRecordSays
 
 TEST_F(HomeControllerTest, TheShopButtonFollowsTheRecord) {
   struct Case {
-    std::optional<HomeController::RemoteValues> record;
+    std::optional<RemoteValues> record;
     bool shown;
   };
-  const Case cases[] = {{HomeController::RemoteValues{true, false, 400}, true},
-                        {HomeController::RemoteValues{false, false, 400}, false},
+  const Case cases[] = {{RemoteValues{true, false, 400}, true},
+                        {RemoteValues{false, false, 400}, false},
                         {std::nullopt, true}};
   for (const Case& c : cases) {
     test::ScreensEngine run;

@@ -4,6 +4,7 @@
 #include "game/screens/HomeController.h"
 #include "game/screens/ShopItem.h"
 #include "game/screens/home_fixture.h"
+#include "game/services/AdsManager.h"
 
 namespace tw {
 namespace {
@@ -37,11 +38,6 @@ class ShopItemTest : public ::testing::Test {
         item.UseButton = &e.Create("UsHere", &go);
         item.AdButton = &e.Create("ShowAdToUnlock", &go);
         if (n == 6) item.AdsCounts = 3;
-        // As AdsManager does: the reward callback is kept before anything else.
-        item.ShowRewardAd = [this](AdsManager::RewardAfter_Method callback) {
-          ++adverts;
-          AdsManager::Instance->m_methodToCall = std::move(callback);
-        };
         items.push_back(&item);
       }
     });
@@ -58,8 +54,15 @@ class ShopItemTest : public ::testing::Test {
                                            : (it.UseButton->ActiveSelf() ? Shows::Use : Shows::Ad);
   }
   std::string Progress(int n) { return std::string(Item(n).AdStatusText->Value()); }
-  void WatchAdFor(int n) {
+  // Presses the item's advert button; AdsManager keeps the reward callback
+  // of every request it takes (adverts are off here, so none pays by itself).
+  void AskFor(int n) {
+    if (AdsManager* ads = AdsManager::Instance.Get()) ads->m_methodToCall = nullptr;
     Item(n).ShowAdToUnlock();
+    if (AdsManager* ads = AdsManager::Instance.Get(); ads && ads->m_methodToCall) ++adverts;
+  }
+  void WatchAdFor(int n) {
+    AskFor(n);
     AdsManager::Instance->m_methodToCall();
   }
 };
@@ -98,11 +101,13 @@ TEST_F(ShopItemTest, AnItemsOwnCountDecidesWhenItUnlocks) {
 }
 
 TEST_F(ShopItemTest, NoAdvertMeansNothingIsCounted) {
-  Item(4).ShowAdToUnlock();  // the advert never pays
+  AskFor(4);  // the advert never pays
   EXPECT_EQ(adverts, 1);
   EXPECT_EQ(prefs.GetInt("MyAds4"), 0);
   EXPECT_EQ(Progress(4), "(0/5)");
-  Item(4).ShowRewardAd = nullptr;  // no advert service at all
+  e.Destroy(*e.Find("AdsManager"));  // no advert service at all
+  env.Frames(1);
+  ASSERT_FALSE(AdsManager::Instance);
   Item(4).ShowAdToUnlock();
   EXPECT_EQ(prefs.GetInt("MyAds4"), 0);
 }
@@ -138,7 +143,7 @@ TEST_F(ShopItemTest, AnItemInUseShowsTheInUseButtonWhateverItsUnlockKeySays) {
 }
 
 TEST_F(ShopItemTest, ARewardArrivingAfterTheShopIsGoneIsDropped) {
-  Item(2).ShowAdToUnlock();
+  AskFor(2);
   AdsManager::RewardAfter_Method late = AdsManager::Instance->m_methodToCall;
   e.Destroy(*shop);
   env.Frames(1);

@@ -169,8 +169,13 @@ TEST(PushNotif, TheDefaultAppStartsOnlyWhenTheServicesAreAvailable) {
     EXPECT_FALSE(s.push.MessageReceived.Empty());
     std::thread sdk([&] { s.services.checks[1].Complete(status); });
     sdk.join();
+    EXPECT_FALSE(s.services.defaultApp) << "the follow-up waits for the main thread";
+    s.Frame();
     const bool ok = status == DependencyStatus::Available;
     EXPECT_EQ(s.services.defaultApp, ok);
+    if (ok) {
+      EXPECT_EQ(s.services.defaultAppThread, std::this_thread::get_id());
+    }
     EXPECT_EQ(s.Logged("[error] Could not resolve all remote services dependencies: "
                        "UnavailableDisabled"),
               !ok);

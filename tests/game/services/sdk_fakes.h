@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sdk/admob.h"
@@ -205,12 +206,14 @@ class FakeServices : public RemoteServices {
   void InitializeDefaultApp() override {
     journal.push_back("services.defaultapp");
     defaultApp = true;
+    defaultAppThread = std::this_thread::get_id();
   }
   bool DefaultAppInitialized() const override { return defaultApp; }
 
   Journal& journal;
   std::vector<Task<DependencyStatus>::Promise> checks;
   bool defaultApp = false;
+  std::thread::id defaultAppThread;
 };
 
 class FakeRemoteConfig : public RemoteConfig {
