@@ -225,6 +225,7 @@ struct SizedCopy {
   SDL_Texture* tex = nullptr;
   std::vector<uint32_t> pixels;
   Layout layout;
+  Packed packed;  // drawn as it is: kept as runs, without `pixels`
   Tinted tinted;
   long used = 0;  // frame last drawn
 };
@@ -281,6 +282,7 @@ struct Renderer::Impl {
   using SizedCopy = sdl::SizedCopy;
   using WorldItem = sdl::WorldItem;
   using Baked = sdl::Baked;
+  using Packed = sdl::Packed;
   using Layout = sdl::Layout;
   using PictureView = sdl::PictureView;
   using Tinted = sdl::Tinted;

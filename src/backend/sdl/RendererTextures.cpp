@@ -252,6 +252,15 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
   if (SizedCopy* copy = SizedCopyOf(st, pic, w, h, mirror)) {
     SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
     if (!turned) {
+      // A copy drawn as it is comes from its runs alone.
+      const bool plain = TintKey(tint) == 0xFFFFFFFFu;
+      auto packed = [&] {
+        SDL_RenderFlush(r);
+        Paint([&](const SDL_Rect& part) {
+          sdl::ComposePacked(copy->packed, surface, d.x, d.y, part);
+        });
+      };
+      if (plain && copy->packed.w != 0) return packed();
       // A copy whose tint holds is drawn from its baked form alone.
       const bool bakedOnly =
           copy->pixels.empty() && copy->tinted.baked.w != 0 && copy->tinted.tint == TintKey(tint);
@@ -281,6 +290,13 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
         if (st.dropSource && st.lastDraws == 1 && DropSource(st)) trimDue = true;
         sdl::LayOut({copy->pixels.data(), w, h, false, nullptr}, copy->layout);
         copy->layout.spans.shrink_to_fit();
+      }
+      if (plain) {  // packed, and its pixels go (made again if a tint comes)
+        sdl::Pack({copy->pixels.data(), w, h, false, &copy->layout}, copy->packed);
+        trimDue = trimDue || copy->pixels.size() * 4 >= kTrimBytes;
+        copy->pixels = std::vector<uint32_t>();
+        copy->layout = {};
+        return packed();
       }
       Compose({copy->pixels.data(), w, h, false, &copy->layout}, copy->tinted, d.x, d.y, tint);
       if (copy->tinted.baked.w != 0 && copy->tinted.tint == TintKey(tint)) {
@@ -452,7 +468,8 @@ void Renderer::Impl::CountCopyBytes() {
   auto laid = [&](const Layout& l) { return bytes(l.spans) + bytes(l.rows); };
   auto tinted = [&](const Tinted& t) { return bytes(t.baked.pixels) + laid(t.baked.layout); };
   long n = 0;
-  for (const auto& [key, c] : copies) n += bytes(c.pixels) + laid(c.layout) + tinted(c.tinted);
+  for (const auto& [key, c] : copies)
+    n += bytes(c.pixels) + laid(c.layout) + tinted(c.tinted) + c.packed.Bytes();
   for (const auto& [key, s] : sprites) {
     n += laid(s.layout) + tinted(s.tinted) + laid(s.stretchedLayout);
     if (s.stretched) n += static_cast<long>(s.stretched->pitch) * s.stretched->h;
