@@ -5,10 +5,9 @@
 // hazards, nor a retry's new load of the scene).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
-
-#include <chrono>
 
 #include "alloc_counter.h"
 #include "backend/sdl/Renderer.h"

@@ -155,15 +155,17 @@ void BlendFlat(uint32_t s, uint32_t* __restrict dst, int n) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m128i share = _mm_srli_epi16(
-      _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s)), zero),
-                      _mm_set1_epi16(static_cast<short>(a))),
-      8);
+  const __m128i share =
+      _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s)), zero),
+                                     _mm_set1_epi16(static_cast<short>(a))),
+                     8);
   const __m128i rest = _mm_set1_epi16(static_cast<short>(inv));
   for (; i + 4 <= n; i += 4) {
     __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    __m128i lo = _mm_add_epi16(share, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), rest), 8));
-    __m128i hi = _mm_add_epi16(share, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), rest), 8));
+    __m128i lo =
+        _mm_add_epi16(share, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), rest), 8));
+    __m128i hi =
+        _mm_add_epi16(share, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), rest), 8));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
                      _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
   }
@@ -319,8 +321,8 @@ void Compose(const PictureView& p, SDL_Surface* target, int x, int y, const SDL_
 }
 
 void ComposeStretched(const PictureView& p, const AxisSamples& xs, const AxisSamples& ys,
-                      SDL_Surface* target, int x, int y, const SDL_Rect& clip,
-                      const uint8_t mod[4], std::vector<uint32_t>& row) {
+                      SDL_Surface* target, int x, int y, const SDL_Rect& clip, const uint8_t mod[4],
+                      std::vector<uint32_t>& row) {
   SDL_Rect bounds{0, 0, target->w, target->h}, area{};
   if (!SDL_IntersectRect(&bounds, &clip, &area)) return;
   const int x0 = std::max(area.x, x), x1 = std::min(area.x + area.w, x + xs.dst);
@@ -406,7 +408,8 @@ void ComposePacked(const Packed& p, SDL_Surface* target, int x, int y, const SDL
       } else if (run.flat) {
         BlendFlat(run.at, dst + from, n);
       } else if (run.opaque) {
-        std::memcpy(dst + from, p.pixels.data() + run.at + (from - run.x), static_cast<size_t>(n) * 4);
+        std::memcpy(dst + from, p.pixels.data() + run.at + (from - run.x),
+                    static_cast<size_t>(n) * 4);
       } else {
         BlendRun<false>(p.pixels.data() + run.at + (from - run.x), dst + from, n);
       }

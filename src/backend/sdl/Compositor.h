@@ -64,7 +64,8 @@ struct Packed {
   std::vector<uint32_t> rows;  // row y's runs: runs[rows[y]] .. runs[rows[y + 1]]
   std::vector<uint32_t> pixels;
   long Bytes() const {
-    return static_cast<long>(runs.capacity() * sizeof(Run) + (rows.capacity() + pixels.capacity()) * 4);
+    return static_cast<long>(runs.capacity() * sizeof(Run) +
+                             (rows.capacity() + pixels.capacity()) * 4);
   }
 };
 
@@ -92,7 +93,7 @@ void ComposePacked(const Packed& p, SDL_Surface* target, int x, int y, const SDL
 // stretching it into a picture of its own and composing that, worked out
 // only where they show. `row` is scratch.
 void ComposeStretched(const PictureView& p, const AxisSamples& xs, const AxisSamples& ys,
-                      SDL_Surface* target, int x, int y, const SDL_Rect& clip,
-                      const uint8_t mod[4], std::vector<uint32_t>& row);
+                      SDL_Surface* target, int x, int y, const SDL_Rect& clip, const uint8_t mod[4],
+                      std::vector<uint32_t>& row);
 
 }  // namespace tw::sdl

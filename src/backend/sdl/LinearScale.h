@@ -30,8 +30,10 @@ struct AxisSamples {
 inline uint32_t StretchedPixel(const uint32_t* r0, const uint32_t* r1, int x, int fx, int fy) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + x)), zero);
-  const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + x)), zero);
+  const __m128i a =
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + x)), zero);
+  const __m128i b =
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + x)), zero);
   const __m128i v = _mm_add_epi16(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(128 - fy))),
                                   _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(fy))));
   // Each channel of the left pixel beside the same of the right one.
@@ -54,6 +56,5 @@ inline uint32_t StretchedPixel(const uint32_t* r0, const uint32_t* r1, int x, in
   return out;
 #endif
 }
-
 
 }  // namespace tw::sdl

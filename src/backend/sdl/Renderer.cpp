@@ -63,7 +63,7 @@ void Renderer::Impl::Draw(Engine& e) {
     }
     damage.assign(rects.begin(), rects.end());
     backdrop = tracker.Covers(screen);
-    partial = !(damage.size() == 1 && SDL_RectEquals(&damage[0], &screen));
+    partial = !(damage.size() == 1 && SDL_RectEquals(damage.data(), &screen));
     drawn.assign(damage.begin(), damage.end());
   } else {
     drawn.push_back(screen);
@@ -100,8 +100,8 @@ void Renderer::Impl::Walk(Engine& e) {
     SDL_RenderClear(r);
     bg.a = 1;
     Fill({0, 0, static_cast<float>(kW), static_cast<float>(kH)}, bg);
-  } else if (bg.a = 1; !Op({0, 0, kW, kH}, Digest().Add(uint64_t{1}).Add(ColorKey(bg)).Value(),
-                           true)) {
+  } else if (bg.a = 1;
+             !Op({0, 0, kW, kH}, Digest().Add(uint64_t{1}).Add(ColorKey(bg)).Value(), true)) {
     SDL_SetRenderDrawColor(r, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
     if (backdrop) {
       // An opaque picture covers the whole screen: nothing of the clear would show.

@@ -146,7 +146,7 @@ struct SpriteTexture {
 struct LabelTexture {
   SDL_Texture* tex = nullptr;
   uint64_t serial = 0;  // new with every texture made
-  int w = 0, h = 0;  // pixels, at the renderer's text scale
+  int w = 0, h = 0;     // pixels, at the renderer's text scale
   int fontPx = 0, wrapPx = 0, heightPx = 0;
   float fit = 1;  // drawn at this share of its size: the last bit of shrinking to fit its rect
   bool bold = true;
@@ -242,8 +242,8 @@ struct TurnedKey {
 struct TurnedKeyHash {
   size_t operator()(const TurnedKey& k) const {
     uint64_t h = CopyKeyHash{}(k.copy);
-    for (uint64_t v : {static_cast<uint64_t>(k.angle), static_cast<uint64_t>(k.px) << 32 |
-                                                           static_cast<uint32_t>(k.py),
+    for (uint64_t v : {static_cast<uint64_t>(k.angle),
+                       static_cast<uint64_t>(k.px) << 32 | static_cast<uint32_t>(k.py),
                        static_cast<uint64_t>(k.tint)})
       h = (h ^ v) * 0x100000001B3ull;
     return static_cast<size_t>(h);
@@ -446,10 +446,11 @@ struct Renderer::Impl {
   bool ClipFor(const Widget& w, Widget::Rect& out) const;
   void SetClip(bool on, const Widget::Rect& rc);
   void Fill(const SDL_FRect& d, Color c);
-  void Geometry(SDL_Texture* tex, uint64_t serial, const SDL_FRect& d, Color c, const SDL_FPoint* pts, int count,
-                const int* indices, int indexCount);
+  void Geometry(SDL_Texture* tex, uint64_t serial, const SDL_FRect& d, Color c,
+                const SDL_FPoint* pts, int count, const int* indices, int indexCount);
   void DrawImage(const UiImage& im);
-  void DrawRadial(SDL_Texture* tex, uint64_t serial, const SDL_FRect& d, Color c, float f, int origin);
+  void DrawRadial(SDL_Texture* tex, uint64_t serial, const SDL_FRect& d, Color c, float f,
+                  int origin);
   void DrawField(const InputField& f, Engine& e);
   void DrawScrollbar(const Scrollbar& sb);
   void DrawUi(Engine& e);

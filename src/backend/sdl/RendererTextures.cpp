@@ -223,9 +223,9 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
       const float fy = dst.h / static_cast<float>(pic.Height());
       const int cx = mirror ? pic.Width() - st.core.x - st.core.w : st.core.x;
       const float ix = std::ceil(fx), iy = std::ceil(fy);
-      cover = {dst.x + static_cast<float>(cx) * fx + ix, dst.y + static_cast<float>(st.core.y) * fy + iy,
-               static_cast<float>(st.core.w) * fx - 2 * ix,
-               static_cast<float>(st.core.h) * fy - 2 * iy};
+      cover = {
+          dst.x + static_cast<float>(cx) * fx + ix, dst.y + static_cast<float>(st.core.y) * fy + iy,
+          static_cast<float>(st.core.w) * fx - 2 * ix, static_cast<float>(st.core.h) * fy - 2 * iy};
     }
     if (Op(turned ? TurnedOutward(dst, degrees, pivot) : Outward(dst), dg.Value(), exact,
            covers ? &cover : nullptr))

@@ -75,8 +75,8 @@ bool Renderer::Impl::Turn(SizedCopy& copy, const SDL_Rect& d, SDL_Point p, float
     if (turnTarget) SDL_DestroyTexture(turnTarget);
     turnW = std::max(w, turnW);
     turnH = std::max(h, turnH);
-    turnTarget = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, turnW,
-                                   turnH);
+    turnTarget =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, turnW, turnH);
     if (!turnTarget) return false;
   }
   turnUsed = frame;
@@ -140,7 +140,8 @@ bool Renderer::Impl::Turn(SizedCopy& copy, const SDL_Rect& d, SDL_Point p, float
 
 void Renderer::Impl::SweepTurned() {
   std::erase_if(turned, [this](const auto& e) {
-    const bool gone = e.second.used < frame - kCopyKeepFrames || !sprites.count(e.first.copy.sprite);
+    const bool gone =
+        e.second.used < frame - kCopyKeepFrames || !sprites.count(e.first.copy.sprite);
     if (gone) turnedBytes -= e.second.bytes;
     return gone;
   });

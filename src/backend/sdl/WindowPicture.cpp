@@ -18,8 +18,8 @@ void ScaleArea(const SDL_Surface* canvas, SDL_Surface* window, const SDL_Rect& t
     const uint32_t* r0 = row(pad ? (ys.weight[j] ? canvas->h - 1 : 0) : ys.first[j]);
     const uint32_t* r1 = pad ? r0 : row(ys.first[j] + 1);
     const int fy = pad ? 0 : ys.weight[j];
-    auto* out = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(to.y + j) * window->pitch) +
-                to.x;
+    auto* out =
+        reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(to.y + j) * window->pitch) + to.x;
     for (int i = area.x; i < area.x + area.w; ++i)
       out[i] = StretchedPixel(r0, r1, xs.first[i], xs.weight[i], fy);
   }
@@ -28,15 +28,17 @@ void ScaleArea(const SDL_Surface* canvas, SDL_Surface* window, const SDL_Rect& t
 bool WindowPicture::Show(SDL_Window* window, SDL_Renderer* renderer, const SDL_Surface* canvas,
                          const std::vector<SDL_Rect>& changed, bool whole) {
   SDL_Surface* win = SDL_GetWindowSurface(window);
-  if (!win || SDL_MUSTLOCK(win) || (win->format->format != SDL_PIXELFORMAT_RGB888 &&
-                                    win->format->format != SDL_PIXELFORMAT_ARGB8888))
+  if (!win || SDL_MUSTLOCK(win) ||
+      (win->format->format != SDL_PIXELFORMAT_RGB888 &&
+       win->format->format != SDL_PIXELFORMAT_ARGB8888))
     return false;
   // Where SDL's logical size puts the canvas, in the window's pixels.
   SDL_Rect view{};
   float sx = 1, sy = 1;
   SDL_RenderGetViewport(renderer, &view);
   SDL_RenderGetScale(renderer, &sx, &sy);
-  SDL_Rect to{static_cast<int>(std::lround(view.x * sx)), static_cast<int>(std::lround(view.y * sy)),
+  SDL_Rect to{static_cast<int>(std::lround(view.x * sx)),
+              static_cast<int>(std::lround(view.y * sy)),
               static_cast<int>(static_cast<float>(canvas->w) * sx),
               static_cast<int>(static_cast<float>(canvas->h) * sy)};
   const SDL_Rect screen{0, 0, win->w, win->h};
@@ -54,7 +56,8 @@ bool WindowPicture::Show(SDL_Window* window, SDL_Renderer* renderer, const SDL_S
   } else {
     // A canvas pixel reaches the window pixels that sample it or its
     // neighbour: its rect scaled, two more on each side.
-    const double kx = static_cast<double>(to.w) / canvas->w, ky = static_cast<double>(to.h) / canvas->h;
+    const double kx = static_cast<double>(to.w) / canvas->w,
+                 ky = static_cast<double>(to.h) / canvas->h;
     for (const SDL_Rect& c : changed) {
       const int x0 = std::max(0, static_cast<int>(std::floor(c.x * kx)) - 2);
       const int y0 = std::max(0, static_cast<int>(std::floor(c.y * ky)) - 2);
