@@ -389,7 +389,13 @@ def build_rows(r, peers_wanted):
              1, 100),
             ("BM_GetInt", "preferences read (GetInt)", "ns", 1, None),
             ("BM_FlushToDisk", "preferences flush to disk (temporary file, fsync, rename)", "ms",
-             1e6, None)):
+             1e6, None),
+            ("BM_HomeFrameLogic", "home screen frame at rest, logic only", "µs", 1e3, 50),
+            ("BM_PaintWholeKit", "painting every picture of the art kit, one thread", "ms", 1e6,
+             None),
+            ("BM_StartToFirstDrawnFrame", "process start to the first frame drawn into a PNG "
+                                          "(headless)", "ms", 1e6, None),
+            ("BM_ParseScript/1000", "reading a script of 1,000 lines", "ms", 1e6, None)):
         bb = bench(name)
         v = real_ns(bb) / scale if bb else None
         rows.append(Row(f"{name}: {label}", v, unit, f"≤ {limit}" if limit else "—",
