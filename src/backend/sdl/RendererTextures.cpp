@@ -347,10 +347,9 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
   if (w <= 0 || h <= 0 || static_cast<long>(w) * h > kMaxCopyPixels) return false;
   const Image& img = Source(st, pic);
   const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
-  // A size it was not drawn at the frame before, or a large picture (the
-  // backdrop in the first frames of a scene, until its copies come), is
-  // stretched as it is laid down, only where it shows; a small one whose size
-  // holds gets a stretched picture of its own, kept while the size holds.
+  // A size it was not drawn at the frame before is stretched as it is laid
+  // down, only where it shows; one that holds gets a stretched picture of
+  // its own (a large one the shared scratch), kept while the size holds.
   const bool shared = static_cast<long>(w) * h >= kSharedStretchPixels;
   const bool held = shared ? scratchKey == st.key && scratchW == w && scratchH == h
                            : st.stretched && st.stretchedW == w && st.stretchedH == h;
@@ -358,7 +357,7 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
   st.lastStretchW = w;
   st.lastStretchH = h;
   st.lastStretch = frame;
-  if ((shared || (!held && !repeated)) && img.width >= 2 && img.height >= 2) {
+  if (!held && !repeated && img.width >= 2 && img.height >= 2) {
     if (!shared) FreeStretched(st);
     stretchX.Make(img.width, w);
     stretchY.Make(img.height, h);
