@@ -27,12 +27,6 @@ bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
 
 }  // namespace
 
-bool DamageTracker::Covers(const SDL_Rect& r) const {
-  for (const PaintOp& op : cur_)
-    if (Contains(op.opaque, r)) return true;
-  return false;
-}
-
 void DamageTracker::Begin() {
   std::swap(prev_, cur_);
   cur_.clear();

@@ -70,8 +70,6 @@ class DamageTracker {
   // The next Diff reports the whole screen (what was drawn is not on it).
   void Forget() { havePrevious_ = false; }
 
-  // Whether a draw of this frame covers all of `r` with opaque pixels.
-  bool Covers(const SDL_Rect& r) const;
 
  private:
   void DamageUnseen(const std::vector<PaintOp>& ops, const std::vector<uint8_t>& matched);

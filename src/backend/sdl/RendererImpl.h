@@ -357,11 +357,17 @@ struct Renderer::Impl {
   // or everywhere for the first frame.
   bool tracking = false;
   bool dry = false, partial = false;
-  bool backdrop = false;  // this frame has an opaque picture over all the screen: no clear
   sdl::DamageTracker tracker;
   std::vector<SDL_Rect> damage;  // what the drawing walk redraws
   std::vector<SDL_Rect> drawn;   // what the last Draw changed (the whole screen untracked)
   SDL_Rect opBounds{};           // the current draw's bounds, inside its clip
+  bool opExact = false;          // ... and whether a clip leaves its pixels as they are
+  int opIndex = 0, opNow = 0;    // draws started in this walk; the current one
+  // The draws that cover a rect with opaque pixels, by their place in the
+  // frame (from the walk that draws nothing): what lies under one of them
+  // need not be drawn.
+  std::vector<std::pair<int, SDL_Rect>> occluders;
+  std::vector<std::pair<int, int>> bands;  // HiddenBands' rows, from and to
   uint64_t serials = 1;          // 1 is the particles' dot
 
   // Camera mapping for the frame being drawn.
@@ -384,20 +390,43 @@ struct Renderer::Impl {
   void Paint(F&& draw) {
     const SDL_Rect all{0, 0, sdl::kW, sdl::kH};
     const SDL_Rect& area = clipOn ? clip : all;
-    if (!partial) {
+    const bool hide = tracking && opExact && HiddenBands();
+    if (!partial && !hide) {
       draw(area);
       return;
     }
     bool set = false;
-    for (const SDL_Rect& d : damage) {
-      SDL_Rect part;
-      if (!SDL_HasIntersection(&d, &opBounds) || !SDL_IntersectRect(&d, &area, &part)) continue;
-      SDL_RenderSetClipRect(r, &part);
+    auto part = [&](const SDL_Rect& a) {
+      SDL_RenderSetClipRect(r, &a);
       set = true;
-      draw(part);
+      draw(a);
+    };
+    // `a` less the rows a later opaque draw covers.
+    auto shown = [&](const SDL_Rect& a) {
+      int y = a.y;
+      if (hide)
+        for (const auto& [from, to] : bands) {
+          if (to <= y) continue;
+          if (from >= a.y + a.h) break;
+          if (from > y) part({a.x, y, a.w, from - y});
+          y = std::max(y, to);
+        }
+      if (y < a.y + a.h) part({a.x, y, a.w, a.y + a.h - y});
+    };
+    if (!partial) {
+      shown(area);
+    } else {
+      for (const SDL_Rect& d : damage) {
+        SDL_Rect piece;
+        if (SDL_HasIntersection(&d, &opBounds) && SDL_IntersectRect(&d, &area, &piece))
+          shown(piece);
+      }
     }
     if (set) SDL_RenderSetClipRect(r, clipOn ? &clip : nullptr);
   }
+  // The rows of the current draw's bounds that later opaque draws of the
+  // frame cover from side to side, into `bands`, merged; false when none.
+  bool HiddenBands();
   // A label's or particle's SDL copy to `dst`, as one draw.
   void CopyLabel(const LabelTexture& l, const SDL_FRect& dst, Color tint);
 

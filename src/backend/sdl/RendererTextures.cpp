@@ -22,16 +22,31 @@ bool AllOpaque(const Image& img) {
   return true;
 }
 
-// The largest rect, inset alike from every side, whose pixels are all
-// opaque (a card with round corners); empty when there is none.
+// The largest rect whose pixels are all opaque (the lower band of a glow
+// fading out at the top, a card's middle); empty when there is none. Row by
+// row, the runs of opaque pixels above each column are a histogram whose
+// largest rectangle a stack finds.
 SDL_Rect OpaqueCore(const Image& img) {
-  int inset = 0;
-  for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x)
-      if (img.At(x, y)[3] != 255)
-        inset = std::max(inset, std::min({x, y, img.width - 1 - x, img.height - 1 - y}) + 1);
-  const SDL_Rect core{inset, inset, img.width - 2 * inset, img.height - 2 * inset};
-  return core.w > 0 && core.h > 0 ? core : SDL_Rect{};
+  std::vector<int> height(static_cast<size_t>(img.width) + 1, 0), stack;
+  SDL_Rect best{};
+  long bestArea = 0;
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) height[x] = img.At(x, y)[3] == 255 ? height[x] + 1 : 0;
+    stack.clear();
+    for (int x = 0; x <= img.width; ++x) {
+      while (!stack.empty() && height[stack.back()] >= height[x]) {
+        const int h = height[stack.back()];
+        stack.pop_back();
+        const int left = stack.empty() ? 0 : stack.back() + 1;
+        if (static_cast<long>(h) * (x - left) > bestArea) {
+          bestArea = static_cast<long>(h) * (x - left);
+          best = {left, y - h + 1, x - left, h};
+        }
+      }
+      stack.push_back(x);
+    }
+  }
+  return best;
 }
 
 }  // namespace
