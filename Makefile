@@ -4,7 +4,7 @@ BIN := build/release/twinwalls
 # Seconds each fuzzer runs for in `make fuzz`.
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test web test-web deps build bench fuzz fuzz-build fuzz-smoke lint format clean \
+.PHONY: play test test-debug web test-web deps build bench fuzz fuzz-build fuzz-smoke lint format clean \
         install uninstall package
 
 # The game alone: no test or benchmark is built first.
@@ -15,6 +15,13 @@ play: deps
 
 test: build
 	ctest --test-dir build/release --output-on-failure -j $(JOBS)
+
+# The same tests built with the address and undefined-behaviour sanitizers
+# (build/debug/): a sanitizer report fails its test.
+test-debug: deps
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS)
+	ctest --preset debug -j $(JOBS)
 
 # The web build in headless Chromium (tests/web/run.mjs): boot, first start,
 # a run, a reload, then the download, first-frame and frame-time budgets.
@@ -109,10 +116,12 @@ fuzz-smoke:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5
 
 # clang-format (checking only) and clang-tidy on the files changed since this
-# branch left main, uncommitted ones included; ALL=1 checks every file.
+# branch left main, uncommitted ones included; ALL=1 checks every file. Then
+# the length of every C++ file (scripts/check-lengths).
 lint: deps
 	cmake --preset release >/dev/null
 	@JOBS=$(JOBS) scripts/lint $(if $(ALL),--all)
+	@scripts/check-lengths
 
 # Formats the changed files in place (ALL=1: every file).
 format: deps

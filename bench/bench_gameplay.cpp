@@ -5,6 +5,9 @@
 // hazards, nor a retry's new load of the scene).
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <vector>
+
 #include <chrono>
 
 #include "alloc_counter.h"
@@ -103,6 +106,17 @@ void BM_GameplayFrameLogicAndDrawing(benchmark::State& state) {
   state.counters["art_MB"] = static_cast<double>(Art().ResidentBytes()) / (1 << 20);
 }
 BENCHMARK(BM_GameplayFrameLogicAndDrawing)->Unit(benchmark::kMillisecond);
+
+// The yardstick for a frame's cost: one copy of a 720 x 1280 ARGB screen.
+void BM_ScreenCopy(benchmark::State& state) {
+  std::vector<uint32_t> from(720 * 1280, 0x11223344u), to(720 * 1280);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * 4);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScreenCopy)->Unit(benchmark::kMicrosecond);
 
 // Ten simulated minutes of autoplay at 60 fps; after a fall the built-in
 // player presses "Retry", which loads the scene again.

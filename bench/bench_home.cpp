@@ -1,6 +1,7 @@
 // The home screen at rest: one frame with the menu shown, the music playing
 // and every localised label refreshing itself, logic alone and logic plus
 // drawing on the software path, with the heap allocations of each frame.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
@@ -10,6 +11,7 @@
 #include "content/art/ArtKit.h"
 #include "content/sound/SoundKit.h"
 #include "game/run/FirstRunDefaults.h"
+#include "game/screens/HomeController.h"
 #include "platform/engine.h"
 
 namespace tw {
@@ -69,6 +71,24 @@ void BM_HomeFrameLogicAndDrawing(benchmark::State& state) {
   Measure(state, home);
 }
 BENCHMARK(BM_HomeFrameLogicAndDrawing)->Unit(benchmark::kMillisecond);
+
+// The settings panel open and still: the frame's logic and the walk that
+// finds nothing to redraw.
+void BM_SettingsOpenFrameLogicAndDrawing(benchmark::State& state) {
+  Home home;
+  std::string error;
+  auto renderer = Renderer::MakeOffscreen(&error);
+  if (!renderer) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  home.e.SetRenderer([&] { renderer->Draw(home.e); });
+  if (auto* menu = home.e.FindObjectOfType<HomeController>()) menu->OpenSetting();
+  for (int i = 0; i < 60; ++i) home.e.Frame(kFrame);
+  Measure(state, home);
+  state.counters["redrawn_rects"] = static_cast<double>(renderer->Damage().size());
+}
+BENCHMARK(BM_SettingsOpenFrameLogicAndDrawing)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tw

@@ -11,6 +11,12 @@
 //                        (`--dump 0:FILE`, written right after it) is on disk
 //   autoplay_10min       --headless --scene 3.GamePlay --autoplay --seconds 600
 //   autoplay_1h          the same for an hour (its peak RSS should match the above)
+//   window_home          the share of a core the window takes on the home screen
+//                        (--offline), over 20 s after a 5 s settle: cpu_pct
+//   window_settings      the same with the settings panel open and still
+//   window_run           the same in an autoplayed run of 40 s, and its peak RSS
+//   fsync_10min          fsync and fdatasync calls of the ten-minute autoplay,
+//                        counted by strace: fsync_calls
 // With `-- COMMAND ARGS...` it measures that command instead (a peer engine's
 // empty project), under the same rules.
 //
@@ -39,11 +45,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace startup;
 
 constexpr const char* kUsage =
     R"(usage: startup_tool [options]                  the game's start-up figures
@@ -51,12 +57,13 @@ constexpr const char* kUsage =
   --binary PATH   the game's executable (default: this build's twinwalls)
   --runs N        runs per start-up figure, after one warm-up run (default 20)
   --only LIST     comma-separated figures: headless_boot, headless_gameplay, window,
-                  autoplay_10min, autoplay_1h (default: all)
+                  autoplay_10min, autoplay_1h, window_home, window_settings,
+                  window_run, fsync_10min (default: all)
   --name NAME     the figure's name for a COMMAND (default: the command's file name)
   --window        run the COMMAND under a display ($DISPLAY, else an Xvfb started here)
   --json          one JSON object instead of one line per figure
 Output lines: figure=NAME.start_ms min=.. median=.. runs=N, and the same for .peak_rss_mib
-(and the window's .first_frame_ms);
+(the window's .first_frame_ms, the watched windows' .cpu_pct, .fsync_calls);
 a figure that could not be measured is figure=NAME missing reason="...". Exit 1 if any was.
 )";
 
@@ -75,8 +82,11 @@ struct Options {
   std::exit(2);
 }
 
-const std::vector<std::string> kFigures = {"headless_boot", "headless_gameplay", "window",
-                                           "autoplay_10min", "autoplay_1h"};
+const std::vector<std::string> kFigures = {
+    "headless_boot", "headless_gameplay", "window",      "autoplay_10min", "autoplay_1h",
+    "window_home",   "window_settings",   "window_run", "fsync_10min"};
+// A watched window: this long to settle once its screen is up, then this long measured.
+constexpr double kSettleSeconds = 5, kSpanSeconds = 20;
 
 Options Parse(int argc, char** argv) {
   Options o;
@@ -127,119 +137,6 @@ Options Parse(int argc, char** argv) {
   return o;
 }
 
-struct Run {
-  bool ok = false;
-  double ms = 0;
-  double firstMs = -1;  // until the marker file appeared, when one was watched
-  double rssMib = 0;
-  std::string error;
-};
-
-// Resolves a bare command name along PATH, as a shell would.
-std::string Which(const std::string& name) {
-  if (name.find('/') != std::string::npos) return name;
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  for (std::string d; std::getline(dirs, d, ':');) {
-    fs::path p = fs::path(d.empty() ? "." : d) / name;
-    if (::access(p.c_str(), X_OK) == 0) return p.string();
-  }
-  return "";
-}
-
-std::string LastLine(const fs::path& log) {
-  std::ifstream in(log);
-  std::string line, last;
-  while (std::getline(in, line))
-    if (!line.empty()) last = line;
-  return last;
-}
-
-// Blocks until a file named `name` is written into the watched folder (true)
-// or the child ends first, its pidfd turning readable (false).
-bool AwaitFile(int watch, int pidfd, const std::string& name) {
-  alignas(inotify_event) char events[4096];
-  pollfd fds[2] = {{watch, POLLIN, 0}, {pidfd, POLLIN, 0}};
-  while (true) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (fds[0].revents & POLLIN) {
-      ssize_t n = ::read(watch, events, sizeof events);
-      for (char* p = events; n > 0 && p < events + n;) {
-        auto* ev = reinterpret_cast<inotify_event*>(p);
-        if (ev->len && name == ev->name) return true;
-        p += sizeof(inotify_event) + ev->len;
-      }
-      continue;
-    }
-    if (fds[1].revents) return false;
-  }
-}
-
-// One run: spawn, wait, time and peak RSS. The child's output goes to `log`.
-// With `marker`, also the time until that file appears.
-Run Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-          const fs::path& log, const fs::path* marker = nullptr) {
-  Run r;
-  int watch = -1;
-  if (marker) {
-    fs::remove(*marker);
-    watch = inotify_init1(IN_CLOEXEC);
-    if (watch < 0 ||
-        inotify_add_watch(watch, marker->parent_path().c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
-      r.error = "cannot watch " + marker->parent_path().string() + ": " + std::strerror(errno);
-      if (watch >= 0) ::close(watch);
-      return r;
-    }
-  }
-  std::vector<char*> argv, envp;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  int err = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) {
-    r.error = "cannot start " + args[0] + ": " + std::strerror(err);
-    if (watch >= 0) ::close(watch);
-    return r;
-  }
-  if (marker) {
-    // Through syscall(): glibc 2.36's <sys/pidfd.h> lacks the extern "C" for C++.
-    int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd >= 0 && AwaitFile(watch, pidfd, marker->filename().string()))
-      r.firstMs =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    if (pidfd >= 0) ::close(pidfd);
-    ::close(watch);
-  }
-  int status = 0;
-  rusage usage{};
-  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  r.rssMib = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    r.ok = !marker || r.firstMs >= 0;
-    if (!r.ok) r.error = "the run ended without writing " + marker->string();
-  } else {
-    std::string last = LastLine(log);
-    r.error = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
-                                  : "exit code " + std::to_string(WEXITSTATUS(status));
-    if (!last.empty()) r.error += ": " + last;
-  }
-  return r;
-}
-
 // What each figure reports of its runs: the best one and the typical one.
 struct Spread {
   double min, median;
@@ -255,88 +152,69 @@ struct Figure {
   std::string name;
   bool ok = false;
   std::string reason;
-  std::vector<double> ms, rss, first;
+  std::vector<double> ms, rss, first, cpu, fsyncs;
 };
+
+// One watched window run (see SpawnWatched); its peak RSS when it runs to its end.
+Figure Watch(const std::string& name, const std::vector<std::string>& args,
+             const std::vector<std::string>& env, const fs::path& dir, const fs::path& marker,
+             bool toTheEnd) {
+  Figure f;
+  f.name = name;
+  fs::remove(dir / "prefs.json");
+  fs::remove(dir / "prefs.json.lock");
+  Run r = SpawnWatched(args, env, dir / (name + ".log"), marker, kSettleSeconds, kSpanSeconds,
+                       toTheEnd);
+  if (!r.ok) {
+    f.reason = r.error;
+    return f;
+  }
+  f.ok = true;
+  f.cpu.push_back(r.cpuPct);
+  if (toTheEnd) f.rss.push_back(r.rssMib);
+  return f;
+}
+
+// The fsync and fdatasync calls of `args`, all threads, through strace's count.
+Figure CountSyncs(const std::string& name, const std::vector<std::string>& args,
+                  const std::vector<std::string>& env, const fs::path& dir) {
+  Figure f;
+  f.name = name;
+  const std::string strace = Which("strace");
+  if (strace.empty()) {
+    f.reason = "strace is not installed";
+    return f;
+  }
+  fs::remove(dir / "prefs.json");
+  fs::remove(dir / "prefs.json.lock");
+  const fs::path counts = dir / (name + ".strace");
+  std::vector<std::string> traced = {strace, "-f", "-c", "-e", "trace=fsync,fdatasync", "-o",
+                                     counts.string(), "--"};
+  traced.insert(traced.end(), args.begin(), args.end());
+  Run r = Spawn(traced, env, dir / (name + ".log"));
+  if (!r.ok) {
+    f.reason = r.error;
+    return f;
+  }
+  // "% time  seconds  usecs/call  calls  [errors]  syscall", one line a call.
+  std::ifstream in(counts);
+  double calls = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (w.size() >= 5 && (w.back() == "fsync" || w.back() == "fdatasync")) calls += std::stod(w[3]);
+  }
+  f.ok = true;
+  f.fsyncs.push_back(calls);
+  return f;
+}
 
 Figure Missing(const std::string& name, const std::string& reason) {
   Figure f;
   f.name = name;
   f.reason = reason;
   return f;
-}
-
-// An X server for the window figures when there is no display: Xvfb picks a
-// free display number and writes it to a pipe once it accepts clients, so
-// the read below blocks until it is ready (or gets end-of-file if it dies).
-class Xvfb {
- public:
-  ~Xvfb() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-  }
-
-  std::optional<std::string> Start(std::string* error) {
-    std::string binary = Which("Xvfb");
-    if (binary.empty()) {
-      *error = "no $DISPLAY and no Xvfb installed";
-      return std::nullopt;
-    }
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-      *error = std::string("cannot make a pipe: ") + std::strerror(errno);
-      return std::nullopt;
-    }
-    constexpr int kDisplayFd = 9;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], kDisplayFd);
-    std::vector<std::string> args = {binary,      "-displayfd", std::to_string(kDisplayFd),
-                                     "-screen",   "0",          "720x1280x24",
-                                     "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int err = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (err != 0) {
-      ::close(fds[0]);
-      pid_ = 0;
-      *error = "cannot start Xvfb: " + std::string(std::strerror(err));
-      return std::nullopt;
-    }
-    std::string number;
-    char c;
-    while (true) {
-      ssize_t n = ::read(fds[0], &c, 1);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0 || c == '\n') break;
-      number += c;
-    }
-    ::close(fds[0]);
-    if (number.empty()) {
-      *error = "Xvfb did not start";
-      return std::nullopt;
-    }
-    return ":" + number;
-  }
-
- private:
-  pid_t pid_ = 0;
-};
-
-std::vector<std::string> Environment(const std::optional<std::string>& display) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (!display || std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
-  if (display) env.push_back("DISPLAY=" + *display);
-  return env;
 }
 
 // `runs` timed runs, after one warm-up run that fills the page cache when
@@ -395,9 +273,11 @@ void PrintLines(const std::vector<Figure>& figures) {
       std::printf("figure=%s.%s min=%.1f median=%.1f runs=%zu\n", f.name.c_str(), metric, s.min,
                   s.median, v.size());
     };
-    line("start_ms", f.ms);
-    line("peak_rss_mib", f.rss);
+    if (!f.ms.empty()) line("start_ms", f.ms);
+    if (!f.rss.empty()) line("peak_rss_mib", f.rss);
     if (!f.first.empty()) line("first_frame_ms", f.first);
+    if (!f.cpu.empty()) line("cpu_pct", f.cpu);
+    if (!f.fsyncs.empty()) line("fsync_calls", f.fsyncs);
   }
 }
 
@@ -414,10 +294,13 @@ void PrintJson(const std::vector<Figure>& figures, const std::string& display) {
         std::printf("\"%s\": {\"min\": %.2f, \"median\": %.2f}, ", name, s.min, s.median);
       };
       std::printf("%s\n  %s: {", sep, Quoted(f.name).c_str());
-      metric("start_ms", f.ms);
-      metric("peak_rss_mib", f.rss);
+      if (!f.ms.empty()) metric("start_ms", f.ms);
+      if (!f.rss.empty()) metric("peak_rss_mib", f.rss);
       if (!f.first.empty()) metric("first_frame_ms", f.first);
-      std::printf("\"runs\": %zu}", f.ms.size());
+      if (!f.cpu.empty()) metric("cpu_pct", f.cpu);
+      if (!f.fsyncs.empty()) metric("fsync_calls", f.fsyncs);
+      std::printf("\"runs\": %zu}",
+                  std::max({f.ms.size(), f.rss.size(), f.cpu.size(), f.fsyncs.size()}));
     }
     sep = ",";
   }
@@ -442,7 +325,9 @@ int main(int argc, char** argv) {
   auto wanted = [&](const std::string& f) {
     return o.only.empty() || std::find(o.only.begin(), o.only.end(), f) != o.only.end();
   };
-  bool needDisplay = o.command.empty() ? wanted("window") : o.window;
+  bool needDisplay = o.command.empty() ? wanted("window") || wanted("window_home") ||
+                                             wanted("window_settings") || wanted("window_run")
+                                       : o.window;
 
   // The display for window runs: the caller's, else our own Xvfb.
   Xvfb xvfb;
@@ -504,6 +389,33 @@ int main(int argc, char** argv) {
           Measure("autoplay_1h",
                   with(headless, {"--scene", "3.GamePlay", "--autoplay", "--seconds", "3600"}),
                   plain, 1, dir, true));
+    // Watched windows: a script dumps the scene once the screen is up.
+    const fs::path reached = firstFrame.parent_path() / "reached.json";
+    const std::vector<std::string> window = {o.binary, "--prefs", prefs};
+    auto scripted = [&](const std::string& name, const std::string& script) {
+      const fs::path file = dir / (name + ".script");
+      std::ofstream(file) << script << "after 0 dump " << reached.string() << "\n";
+      return with(window, {"--offline", "--script", file.string()});
+    };
+    const std::pair<const char*, const char*> screens[] = {
+        {"window_home", "at 0 wait OpenSetting 120\n"},
+        {"window_settings", "at 0 wait OpenSetting 120\nafter 2 press OpenSetting\n"}};
+    for (const auto& [name, script] : screens)
+      if (wanted(name))
+        figures.push_back(display ? Watch(name, scripted(name, script), Environment(display), dir,
+                                          reached, false)
+                                  : Missing(name, displayError));
+    if (wanted("window_run"))
+      figures.push_back(display ? Watch("window_run",
+                                        with(window, {"--scene", "3.GamePlay", "--autoplay",
+                                                      "--seconds", "40", "--dump",
+                                                      "0:" + reached.string()}),
+                                        Environment(display), dir, reached, true)
+                                : Missing("window_run", displayError));
+    if (wanted("fsync_10min"))
+      figures.push_back(CountSyncs(
+          "fsync_10min",
+          with(headless, {"--scene", "3.GamePlay", "--autoplay", "--seconds", "600"}), plain, dir));
   }
 
   if (o.json)

@@ -10,9 +10,10 @@ int main(int argc, char** argv) {
     std::fputs("usage: man-page FILE\n", stderr);
     return 2;
   }
-  std::string why;
-  if (!tw::WriteWholeFile(argv[1], tw::ManPage(), &why)) {
-    std::fprintf(stderr, "man-page: %s\n", tw::CannotWrite("the man page", argv[1], why).c_str());
+  const tw::WriteResult written = tw::WriteWholeFile(argv[1], tw::ManPage());
+  if (!written) {
+    std::fprintf(stderr, "man-page: %s\n",
+                 tw::CannotWrite("the man page", argv[1], written.why).c_str());
     return 1;
   }
   return 0;

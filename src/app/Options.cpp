@@ -1,108 +1,179 @@
 #include "app/Options.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string_view>
 
+#include "app/Script.h"
 #include "platform/numbers.h"
 
 namespace tw {
 
 namespace {
 
+bool ParseSeconds(std::string_view s, double& out) {
+  return ParseWhole(s, out) && std::isfinite(out);
+}
+
+// What the options set, by the shape of what they take.
+template <bool Options::*F>
+bool Switch(ParseResult& r, std::string_view) {
+  r.options.*F = true;
+  return true;
+}
+// A file, a URL or a scene name: anything but nothing.
+template <std::string Options::*F>
+bool Text(ParseResult& r, std::string_view v) {
+  if (v.empty()) return false;
+  r.options.*F = std::string(v);
+  return true;
+}
+// SECONDS:FILE, as in 2.5:shot.png.
+template <auto F>
+bool TimedFile(ParseResult& r, std::string_view v) {
+  const size_t colon = v.find(':');
+  double at = 0;
+  if (colon == std::string_view::npos || !ParseSeconds(v.substr(0, colon), at) || at < 0 ||
+      colon + 1 == v.size())
+    return false;
+  (r.options.*F).push_back({at, std::string(v.substr(colon + 1))});
+  return true;
+}
+
+bool SetFps(ParseResult& r, std::string_view v) {
+  int fps = 0;
+  if (!ParseWhole(v, fps) || fps < 1 || fps > 1000) return false;
+  r.options.fps = fps;
+  return true;
+}
+bool SetSeconds(ParseResult& r, std::string_view v) {
+  double s = 0;
+  if (!ParseSeconds(v, s) || s <= 0) return false;
+  r.options.seconds = s;
+  return true;
+}
+bool SetSeed(ParseResult& r, std::string_view v) {
+  uint64_t seed = 0;
+  if (!ParseWhole(v, seed)) return false;
+  r.options.seed = seed;
+  return true;
+}
+bool SetRenderer(ParseResult& r, std::string_view v) {
+  if (v == "auto")
+    r.options.renderer = RendererChoice::Auto;
+  else if (v == "gpu")
+    r.options.renderer = RendererChoice::Gpu;
+  else if (v == "software")
+    r.options.renderer = RendererChoice::Software;
+  else
+    return false;
+  return true;
+}
+bool AskHelp(ParseResult& r, std::string_view) {
+  r.action = ParseResult::Action::Help;
+  return true;
+}
+bool AskVersion(ParseResult& r, std::string_view) {
+  if (r.action != ParseResult::Action::Help) r.action = ParseResult::Action::Version;
+  return true;
+}
+
 // In the order --help lists them; a value names what the option takes.
 constexpr OptionInfo kOptions[] = {
-    {"--headless", "", "no window, no audio device; frames at a fixed simulated rate"},
-    {"--fps", "N", "simulated frame rate (default 60)"},
-    {"--seconds", "S", "stop after S seconds of simulated real time"},
-    {"--seed", "N", "random seed (headless default 1)"},
-    {"--prefs", "FILE", "preferences file (default: the per-user data folder)"},
-    {"--offline", "", "the device reports no internet"},
-    {"--remote-config", "URL|FILE", "remote configuration source (default: the bundled document)"},
-    {"--sandbox", "FILE", "how the stand-in services behave (JSON)"},
-    {"--dump", "SECONDS:FILE", "write the active scene as JSON at that time (repeatable)"},
-    {"--scene", "NAME", "start in this scene instead of the boot scene"},
-    {"--script", "FILE", "timed input script"},
-    {"--autoplay", "", "a built-in player taps for you"},
-    {"--screenshot", "SECONDS:FILE", "save a PNG of the screen at that time (repeatable)"},
-    {"--log", "FILE", "also write the log to FILE"},
-    {"--record-audio", "FILE", "write the mixed sound of a headless run as a WAV"},
+    {"--headless", "", "no window, no audio device; frames at a fixed simulated rate",
+     Switch<&Options::headless>, ""},
+    {"--fps", "N", "simulated frame rate (default 60)", SetFps, "a whole number from 1 to 1000"},
+    {"--seconds", "S", "stop after S seconds of simulated real time", SetSeconds,
+     "a number of seconds above 0"},
+    {"--seed", "N", "random seed (headless default 1)", SetSeed,
+     "a whole number from 0 to 18446744073709551615"},
+    {"--prefs", "FILE", "preferences file (default: the per-user data folder)",
+     Text<&Options::prefs>, ""},
+    {"--offline", "", "the device reports no internet", Switch<&Options::offline>, ""},
+    {"--remote-config", "URL|FILE", "remote configuration source (default: the bundled document)",
+     Text<&Options::remoteConfig>, ""},
+    {"--sandbox", "FILE", "how the stand-in services behave (JSON)", Text<&Options::sandbox>, ""},
+    {"--dump", "SECONDS:FILE", "write the active scene as JSON at that time (repeatable)",
+     TimedFile<&Options::dumps>, "SECONDS:FILE (like 2.5:scene.json)"},
+    {"--scene", "NAME", "start in this scene instead of the boot scene", Text<&Options::scene>, ""},
+    {"--script", "FILE", "timed input script", Text<&Options::script>, ""},
+    {"--autoplay", "", "a built-in player taps for you", Switch<&Options::autoplay>, ""},
+    {"--screenshot", "SECONDS:FILE", "save a PNG of the screen at that time (repeatable)",
+     TimedFile<&Options::screenshots>, "SECONDS:FILE (like 2.5:shot.png)"},
+    {"--log", "FILE", "also write the log to FILE", Text<&Options::log>, ""},
+    {"--record-audio", "FILE", "write the mixed sound of a headless run as a WAV",
+     Text<&Options::recordAudio>, ""},
     {"--renderer", "auto|gpu|software",
      "what the window draws with (default auto: the GPU,\n"
-     "unless its GL draws on the processor, as under Xvfb)"},
-    {"--help", "", "show this help and exit"},
-    {"--version", "", "print the version and exit"},
+     "unless its GL draws on the processor, as under Xvfb)",
+     SetRenderer, "auto, gpu or software"},
+    {"--help", "", "show this help and exit", AskHelp, ""},
+    {"--version", "", "print the version and exit", AskVersion, ""},
 };
 
-constexpr HelpSection kSections[] = {
-    {"", R"(Every option taking a value accepts "--option value" and "--option=value".
+constexpr std::string_view kNotes =
+    R"(Every option taking a value accepts "--option value" and "--option=value".
 --fps takes a whole number from 1 to 1000; --seconds a number above 0.
 --record-audio needs --headless. A headless run without --seconds goes on
-until its script quits.)"},
-    {"SCRIPT", R"(Script (--script FILE): one command a line, either
+until its script quits.)";
+
+// The script section: this, a row per command of the script's table, then the rest.
+constexpr std::string_view kScriptIntro = R"(Script (--script FILE): one command a line, either
   "at SECONDS command"     seconds of simulated real time since the start, never decreasing
   "after SECONDS command"  seconds after the previous command ran
 Commands run in file order; an "at" whose time passed while a wait held the
 script runs at once.
 Blank lines and lines starting with # are ignored. Positions are canvas
 pixels from the top-left of the 720 x 1280 screen, as in a screenshot.
-  at 1.5 tap                      tap the play area
-  at 1.5 tap X Y                  press and release the pointer at X Y
-  at 2 press NAME                 press the active button with that object name,
-                                  or that '/'-separated path from a root object
-  at 2 key NAME                   back, space, up, enter, backspace, left, right, f11
-  at 2 text STRING                type the rest of the line into the focused input field
-  at 3 drag X1 Y1 X2 Y2 SECONDS   press at X1 Y1, move to X2 Y2 over SECONDS, release
-  at 4 background                 the app goes to the background (no frames run there)
-  at 5 foreground                 the app comes back
-  at 6 offline                    the device loses its internet
-  at 7 online                     the device is back on the local network
-  at 8 screenshot FILE            save a PNG of the screen
-  at 8 dump FILE                  write the scene as JSON (as --dump does)
-  at 8 wait NAME [SECONDS]        hold the script until an active object with that
-                                  name or path is there (at most SECONDS, default 30)
-  after 0.5 press NAME            half a second after the previous command
-  at 9 quit                       end the run (exit code 0)
+The commands:
+)";
+constexpr std::string_view kScriptRest =
+    R"(For example "at 2 press StartGame", then "after 0.5 tap" half a second later.
 "press" finds the buttons of the cards over the game (AdClose, ConsentYes,
 ConsentNo, ReviewClose) before the scene's. A bad line stops the run before
 it starts (exit code 2); pressing a button that is not there or a wait past
-its limit fails the run (exit code 1).)"},
-    {"OUTPUT AND EXIT STATUS",
-     R"(Log lines go to standard output as "[info] text", "[warning] text" and
+its limit fails the run (exit code 1).)";
+
+constexpr std::string_view kOutput =
+    R"(Log lines go to standard output as "[info] text", "[warning] text" and
 "[error] text"; every scene loaded is logged as [info] loaded scene "NAME".
-Exit codes: 0 a finished run, 1 a failed run or no window, 2 bad usage.)"},
-};
+Exit codes: 0 a finished run, 1 a failed run or no window, 2 bad usage.)";
 
 constexpr size_t kHelpColumn = 34;  // where the descriptions start
+
+// "  NAME VALUE    help", the help's further lines under its first.
+void AppendRow(std::string& h, std::string_view name, std::string_view value,
+               std::string_view help) {
+  const size_t start = h.size();
+  h.append("  ").append(name);
+  if (!value.empty()) h.append(" ").append(value);
+  h.append(std::max(kHelpColumn, h.size() - start + 4) - (h.size() - start), ' ');
+  for (size_t at = 0;;) {
+    const size_t nl = help.find('\n', at);
+    h.append(help.substr(at, nl - at)).append("\n");
+    if (nl == std::string_view::npos) break;
+    h.append(kHelpColumn, ' ');
+    at = nl + 1;
+  }
+}
+
+std::string ScriptSection() {
+  std::string s(kScriptIntro);
+  for (const ScriptCommandInfo& c : ScriptCommandTable()) AppendRow(s, c.name, c.args, c.help);
+  s.append(kScriptRest);
+  return s;
+}
 
 // --help: the usage line, what a bare start does, the table, then the sections.
 std::string MakeHelp() {
   std::string h = "usage: twinwalls [options]\n\n";
   h.append("Twin Walls: ").append(kTagline).append(".\n\n");
-  auto row = [&h](std::string_view name, std::string_view value, std::string_view help) {
-    size_t start = h.size();
-    h.append("  ").append(name);
-    if (!value.empty()) h.append(" ").append(value);
-    h.append(std::max(kHelpColumn, h.size() - start + 4) - (h.size() - start), ' ');
-    for (size_t at = 0;;) {
-      size_t nl = help.find('\n', at);
-      h.append(help.substr(at, nl - at)).append("\n");
-      if (nl == std::string_view::npos) break;
-      h.append(kHelpColumn, ' ');
-      at = nl + 1;
-    }
-  };
-  row("twinwalls", "", kBareStart);
-  for (const OptionInfo& o : kOptions) row(o.name, o.value, o.help);
-  for (const HelpSection& s : kSections) h.append("\n").append(s.text).append("\n");
+  AppendRow(h, "twinwalls", "", kBareStart);
+  for (const OptionInfo& o : kOptions) AppendRow(h, o.name, o.value, o.help);
+  for (const HelpSection& s : HelpSections()) h.append("\n").append(s.text).append("\n");
   return h;
 }
 
 std::string Fail(std::string_view what) { return "twinwalls: " + std::string(what); }
-
-bool ParseSeconds(std::string_view s, double& out) {
-  return ParseWhole(s, out) && std::isfinite(out);
-}
 
 }  // namespace
 
@@ -112,7 +183,12 @@ const char* HelpText() {
 }
 
 std::span<const OptionInfo> OptionTable() { return kOptions; }
-std::span<const HelpSection> HelpSections() { return kSections; }
+std::span<const HelpSection> HelpSections() {
+  static const std::string script = ScriptSection();
+  static const HelpSection sections[] = {
+      {"", kNotes}, {"SCRIPT", script}, {"OUTPUT AND EXIT STATUS", kOutput}};
+  return sections;
+}
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
@@ -150,71 +226,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       value = args[++i];
     }
 
-    if (name == "--help") {
-      r.action = ParseResult::Action::Help;
-    } else if (name == "--version") {
-      if (r.action != ParseResult::Action::Help) r.action = ParseResult::Action::Version;
-    } else if (name == "--headless") {
-      o.headless = true;
-    } else if (name == "--offline") {
-      o.offline = true;
-    } else if (name == "--autoplay") {
-      o.autoplay = true;
-    } else if (name == "--fps") {
-      int fps = 0;
-      if (!ParseWhole(value, fps) || fps < 1 || fps > 1000)
-        return fail("--fps needs a whole number from 1 to 1000" + got(value));
-      o.fps = fps;
-    } else if (name == "--seconds") {
-      double s = 0;
-      if (!ParseSeconds(value, s) || s <= 0)
-        return fail("--seconds needs a number of seconds above 0" + got(value));
-      o.seconds = s;
-    } else if (name == "--seed") {
-      uint64_t seed = 0;
-      if (!ParseWhole(value, seed))
-        return fail("--seed needs a whole number from 0 to 18446744073709551615" + got(value));
-      o.seed = seed;
-    } else if (name == "--renderer") {
-      if (value == "auto")
-        o.renderer = RendererChoice::Auto;
-      else if (value == "gpu")
-        o.renderer = RendererChoice::Gpu;
-      else if (value == "software")
-        o.renderer = RendererChoice::Software;
-      else
-        return fail("--renderer needs auto, gpu or software" + got(value));
-    } else if (name == "--screenshot" || name == "--dump") {
-      size_t colon = value.find(':');
-      double at = 0;
-      if (colon == std::string_view::npos || !ParseSeconds(value.substr(0, colon), at) || at < 0 ||
-          colon + 1 == value.size())
-        return fail(name == "--dump"
-                        ? "--dump needs SECONDS:FILE (like 2.5:scene.json)" + got(value)
-                        : "--screenshot needs SECONDS:FILE (like 2.5:shot.png)" + got(value));
-      std::string file(value.substr(colon + 1));
-      if (name == "--dump")
-        o.dumps.push_back({at, std::move(file)});
-      else
-        o.screenshots.push_back({at, std::move(file)});
-    } else {
-      // The options naming a file, a URL or a scene.
-      if (value.empty()) return fail(std::string(name) + " needs a value");
-      std::string v(value);
-      if (name == "--prefs")
-        o.prefs = v;
-      else if (name == "--remote-config")
-        o.remoteConfig = v;
-      else if (name == "--sandbox")
-        o.sandbox = v;
-      else if (name == "--scene")
-        o.scene = v;
-      else if (name == "--script")
-        o.script = v;
-      else if (name == "--log")
-        o.log = v;
-      else if (name == "--record-audio")
-        o.recordAudio = v;
+    if (!info->set(r, value)) {
+      if (info->needs.empty()) return fail(std::string(name) + " needs a value");
+      return fail(std::string(name) + " needs " + std::string(info->needs) + got(value));
     }
   }
 

@@ -64,11 +64,19 @@ const char* HelpText();
 inline constexpr const char* kTagline = "leap between two walls up an endless shaft";
 inline constexpr const char* kBareStart = "open the window at the boot scene";  // no options
 
+// One option, as the parser, --help and the man page all read it.
 struct OptionInfo {
   std::string_view name;   // "--fps"
   std::string_view value;  // what it takes, as --help names it ("N"); empty: a switch
   std::string_view help;   // lines as --help wraps them, '\n' between
+  // What it sets; false when `value` is not something it takes (a switch is
+  // given an empty one).
+  bool (*set)(ParseResult& r, std::string_view value) = nullptr;
+  // What a refused value is told: "NAME needs <needs>, got 'VALUE'"; empty:
+  // "NAME needs a value".
+  std::string_view needs;
 };
+// In the order --help lists them.
 std::span<const OptionInfo> OptionTable();
 
 // What --help says after the options, a paragraph per section; the man page

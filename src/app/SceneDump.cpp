@@ -1,15 +1,13 @@
 #include "app/SceneDump.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/files.h"
 
 namespace tw {
 
@@ -72,24 +70,11 @@ std::string SceneDumpText(Engine& engine) {
 }
 
 bool WriteSceneDump(Engine& engine, const std::string& file, std::string* error) {
-  const std::string text = SceneDumpText(engine);
-  const std::string temp = file + ".tmp" + std::to_string(::getpid());
-  auto fail = [&](const std::string& why) {
-    if (error) *error = "cannot write the scene dump " + file + ": " + why;
-    std::remove(temp.c_str());
-    return false;
-  };
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return fail(std::strerror(errno));
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  int err = ok ? 0 : errno;
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) return fail(std::strerror(err));
-  if (std::rename(temp.c_str(), file.c_str()) != 0) return fail(std::strerror(errno));
-  return true;
+  // A dump written through a link lands where the link points, as a plain
+  // file written by hand would.
+  const WriteResult written = WriteWholeFile(file, SceneDumpText(engine), {.followLinks = true});
+  if (!written && error) *error = "cannot write the scene dump " + file + ": " + written.why;
+  return static_cast<bool>(written);
 }
 
 }  // namespace tw

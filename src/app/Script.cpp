@@ -153,115 +153,145 @@ bool ObjectPath(std::string_view name, std::string_view what, std::string& out,
   return true;
 }
 
-// One line's command after "at SECONDS" or "after SECONDS"; false with `error` set.
-bool ParseCommand(std::string_view rest, ScriptCommand& c, std::string& error) {
-  using Op = ScriptCommand::Op;
-  std::string_view word = NextWord(rest);
-  auto noMore = [&](std::string_view what) {
-    if (Trim(rest).empty()) return true;
-    error = std::string(what) + " takes no values, got " + Quote(Trim(rest));
+// The readers of what follows a command's name, by its shape.
+
+// "tap X Y takes no values, got '...'" when anything is left.
+bool NoMore(const ScriptCommandInfo& self, std::string_view rest, std::string& error) {
+  if (Trim(rest).empty()) return true;
+  std::string what(self.name);
+  if (!self.args.empty()) what.append(" ").append(self.args);
+  error = what + " takes no values, got " + Quote(Trim(rest));
+  return false;
+}
+
+bool ReadNothing(const ScriptCommandInfo& self, std::string_view rest, ScriptCommand&,
+                 std::string& error) {
+  return NoMore(self, rest, error);
+}
+
+bool ReadPosition(const ScriptCommandInfo& self, std::string_view rest, ScriptCommand& c,
+                  std::string& error) {
+  return Position(rest, c.x1, c.y1, error) && NoMore(self, rest, error);
+}
+
+bool ReadButton(const ScriptCommandInfo&, std::string_view rest, ScriptCommand& c,
+                std::string& error) {
+  return ObjectPath(Trim(rest), "button", c.arg, error);
+}
+
+bool ReadWait(const ScriptCommandInfo&, std::string_view rest, ScriptCommand& c,
+              std::string& error) {
+  c.seconds = kDefaultWaitSeconds;
+  std::string_view name = Trim(rest);
+  // A last word that reads as a number is the limit.
+  if (size_t space = name.find_last_of(" \t"); space != std::string_view::npos) {
+    std::string_view last = name.substr(space + 1);
+    double limit = 0;
+    if (Number(last, limit)) {
+      if (limit <= 0) {
+        error = "wait NAME SECONDS needs a limit above 0 seconds, got " + Quote(last);
+        return false;
+      }
+      c.seconds = limit;
+      name = Trim(name.substr(0, space));
+    }
+  }
+  return ObjectPath(name, "object", c.arg, error);
+}
+
+bool ReadKey(const ScriptCommandInfo& self, std::string_view rest, ScriptCommand& c,
+             std::string& error) {
+  std::string_view name = NextWord(rest);
+  std::string names;
+  for (const KeyName& k : kKeys) {
+    if (k.name == name) c.key = k.key;
+    names.append(names.empty() ? "" : ", ").append(k.name);
+  }
+  if (c.key == Key::None) {
+    error = "unknown key " + Quote(name) + " (keys: " + names + ")";
+    return false;
+  }
+  return NoMore(self, rest, error);
+}
+
+bool ReadText(const ScriptCommandInfo&, std::string_view rest, ScriptCommand& c,
+              std::string& error) {
+  while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+  if (rest.empty()) {
+    error = "text needs a string to type";
+    return false;
+  }
+  c.arg = std::string(rest);
+  return true;
+}
+
+bool ReadDrag(const ScriptCommandInfo& self, std::string_view rest, ScriptCommand& c,
+              std::string& error) {
+  const std::string_view saved = rest;
+  const auto shape = [&] {
+    error = "drag needs X1 Y1 X2 Y2 SECONDS, got " + Quote(Trim(saved));
     return false;
   };
+  if (!Position(rest, c.x1, c.y1, error) || !Position(rest, c.x2, c.y2, error))
+    return error.rfind("expected", 0) == 0 ? shape() : false;
+  if (std::string_view ws = NextWord(rest); !Number(ws, c.seconds) || c.seconds < 0) return shape();
+  return NoMore(self, rest, error);
+}
+
+bool ReadFile(const ScriptCommandInfo& self, std::string_view rest, ScriptCommand& c,
+              std::string& error) {
+  std::string_view file = Trim(rest);
+  if (file.empty()) {
+    error = std::string(self.name) + " needs a file name";
+    return false;
+  }
+  c.arg = std::string(file);
+  return true;
+}
+
+using Op = ScriptCommand::Op;
+constexpr ScriptCommandInfo kCommands[] = {
+    {"tap", "", Op::Tap, ReadNothing, "tap the play area"},
+    {"tap", "X Y", Op::TapAt, ReadPosition, "press and release the pointer at X Y"},
+    {"press", "NAME", Op::Press, ReadButton,
+     "press the active button with that object name,\nor that '/'-separated path from a root "
+     "object"},
+    {"key", "NAME", Op::KeyDown, ReadKey, "back, space, up, enter, backspace, left, right, f11"},
+    {"text", "STRING", Op::Text, ReadText,
+     "type the rest of the line into the focused input field"},
+    {"drag", "X1 Y1 X2 Y2 SECONDS", Op::Drag, ReadDrag,
+     "press at X1 Y1, move to X2 Y2 over SECONDS, release"},
+    {"background", "", Op::Background, ReadNothing,
+     "the app goes to the background (no frames run there)"},
+    {"foreground", "", Op::Foreground, ReadNothing, "the app comes back"},
+    {"offline", "", Op::Offline, ReadNothing, "the device loses its internet"},
+    {"online", "", Op::Online, ReadNothing, "the device is back on the local network"},
+    {"screenshot", "FILE", Op::Screenshot, ReadFile, "save a PNG of the screen"},
+    {"dump", "FILE", Op::Dump, ReadFile, "write the scene as JSON (as --dump does)"},
+    {"wait", "NAME [SECONDS]", Op::Wait, ReadWait,
+     "hold the script until an active object with that\nname or path is there (at most "
+     "SECONDS, default 30)"},
+    {"quit", "", Op::Quit, ReadNothing, "end the run (exit code 0)"},
+};
+
+// One line's command after "at SECONDS" or "after SECONDS"; false with `error` set.
+bool ParseCommand(std::string_view rest, ScriptCommand& c, std::string& error) {
+  std::string_view word = NextWord(rest);
   if (word.empty()) {
     error = "a command is missing after the time";
     return false;
   }
-  if (word == "tap") {
-    if (Trim(rest).empty()) {
-      c.op = Op::Tap;
-      return true;
-    }
-    c.op = Op::TapAt;
-    if (!Position(rest, c.x1, c.y1, error)) return false;
-    return noMore("tap X Y");
+  const bool nothingMore = Trim(rest).empty();
+  const ScriptCommandInfo* row = nullptr;
+  for (const ScriptCommandInfo& info : kCommands)
+    if (info.name == word && !(row && row->args.empty() && nothingMore)) row = &info;
+  if (!row) {
+    error = "unknown command " + Quote(word);
+    return false;
   }
-  if (word == "press") {
-    c.op = Op::Press;
-    return ObjectPath(Trim(rest), "button", c.arg, error);
-  }
-  if (word == "wait") {
-    c.op = Op::Wait;
-    c.seconds = kDefaultWaitSeconds;
-    std::string_view name = Trim(rest);
-    // A last word that reads as a number is the limit.
-    if (size_t space = name.find_last_of(" \t"); space != std::string_view::npos) {
-      std::string_view last = name.substr(space + 1);
-      double limit = 0;
-      if (Number(last, limit)) {
-        if (limit <= 0) {
-          error = "wait NAME SECONDS needs a limit above 0 seconds, got " + Quote(last);
-          return false;
-        }
-        c.seconds = limit;
-        name = Trim(name.substr(0, space));
-      }
-    }
-    return ObjectPath(name, "object", c.arg, error);
-  }
-  if (word == "key") {
-    c.op = Op::KeyDown;
-    std::string_view name = NextWord(rest);
-    for (const KeyName& k : kKeys)
-      if (k.name == name) c.key = k.key;
-    if (c.key == Key::None) {
-      error = "unknown key " + Quote(name) +
-              " (keys: back, space, up, enter, backspace, left, right, f11)";
-      return false;
-    }
-    return noMore("key NAME");
-  }
-  if (word == "text") {
-    c.op = Op::Text;
-    while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
-    while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
-    if (rest.empty()) {
-      error = "text needs a string to type";
-      return false;
-    }
-    c.arg = std::string(rest);
-    return true;
-  }
-  if (word == "drag") {
-    c.op = Op::Drag;
-    std::string_view saved = rest;
-    if (!Position(rest, c.x1, c.y1, error) || !Position(rest, c.x2, c.y2, error)) {
-      if (error.rfind("expected", 0) == 0)
-        error = "drag needs X1 Y1 X2 Y2 SECONDS, got " + Quote(Trim(saved));
-      return false;
-    }
-    std::string_view ws = NextWord(rest);
-    if (!Number(ws, c.seconds) || c.seconds < 0) {
-      error = "drag needs X1 Y1 X2 Y2 SECONDS, got " + Quote(Trim(saved));
-      return false;
-    }
-    return noMore("drag X1 Y1 X2 Y2 SECONDS");
-  }
-  if (word == "screenshot" || word == "dump") {
-    c.op = word == "dump" ? Op::Dump : Op::Screenshot;
-    std::string_view file = Trim(rest);
-    if (file.empty()) {
-      error = std::string(word) + " needs a file name";
-      return false;
-    }
-    c.arg = std::string(file);
-    return true;
-  }
-  struct Plain {
-    std::string_view name;
-    Op op;
-  };
-  static constexpr Plain kPlain[] = {{"background", Op::Background},
-                                     {"foreground", Op::Foreground},
-                                     {"offline", Op::Offline},
-                                     {"online", Op::Online},
-                                     {"quit", Op::Quit}};
-  for (const Plain& p : kPlain)
-    if (p.name == word) {
-      c.op = p.op;
-      return noMore(p.name);
-    }
-  error = "unknown command " + Quote(word);
-  return false;
+  c.op = row->op;
+  return row->read(*row, rest, c, error);
 }
 
 // "twinwalls: FILE:LINE: what is wrong"
@@ -320,6 +350,8 @@ bool ParseScript(std::string_view text, const std::string& file, Script& out, st
   }
   return true;
 }
+
+std::span<const ScriptCommandInfo> ScriptCommandTable() { return kCommands; }
 
 bool LoadScript(const std::string& path, Script& out, std::string& error) {
   // Only a regular file is read: a FIFO would wait for a writer, a device

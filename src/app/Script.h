@@ -10,6 +10,7 @@
 // Positions are canvas pixels from the top-left (720 x 1280, as in a screenshot).
 #pragma once
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,22 @@ struct Script {
   std::string file;                     // as named on the command line, for messages
   std::vector<ScriptCommand> commands;  // in file order; `at` times never decrease
 };
+
+// One script command, as the parser and --help read it. A name may have two
+// rows (tap, tap X Y): a line with nothing after the name takes the row that
+// takes nothing, any other line the last row of that name.
+struct ScriptCommandInfo {
+  std::string_view name;  // "drag"
+  std::string_view args;  // what follows it, as --help names it ("X1 Y1 X2 Y2 SECONDS")
+  ScriptCommand::Op op;   // what it does
+  // Reads what follows the name into `c` (its op already set); false with
+  // `error` set.
+  bool (*read)(const ScriptCommandInfo& self, std::string_view rest, ScriptCommand& c,
+               std::string& error);
+  std::string_view help;  // lines as --help wraps them, '\n' between
+};
+// In the order --help lists them.
+std::span<const ScriptCommandInfo> ScriptCommandTable();
 
 // Parses script text: UTF-8, a byte-order mark allowed first. On a bad line
 // (NUL bytes and bytes that are not UTF-8 included) returns false with `error`

@@ -77,7 +77,7 @@ void Engine::SetBackground(bool background) {
   if (app_.background_ == background) return;
   app_.background_ = background;
   ++app_.switches_;
-  if (background) prefs_.Flush();
+  if (background) prefs_.Save();
   auto& list = phases_[Behaviour::kPause];
   size_t n = list.size();
   for (size_t i = 0; i < n; ++i)
@@ -93,7 +93,7 @@ void Engine::ApplySceneLoad() {
   if (scenes_.pending_ < 0) return;
   int next = scenes_.pending_;
   scenes_.pending_ = -1;
-  prefs_.Flush();
+  prefs_.Save();
   for (size_t i = 0; i < objects_.size(); ++i) {
     GameObject* o = objects_[i];
     if (o && !o->transform_.Parent() && !o->survives_) Teardown(*o);

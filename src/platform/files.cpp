@@ -5,9 +5,58 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 
 namespace tw {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+FileStamp Stamp(const struct stat& st) {
+  FileStamp s;
+  s.exists = true;
+  s.device = static_cast<uint64_t>(st.st_dev);
+  s.inode = static_cast<uint64_t>(st.st_ino);
+  s.size = static_cast<int64_t>(st.st_size);
+  s.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return s;
+}
+
+// Renames `from` to `to` unless `to` exists. EEXIST when it does.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  // The filesystem (or the C library) cannot refuse to replace; check first instead.
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void FsyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // The new file is already in place; a folder that cannot be synced only
+  // weakens the guarantee across power loss, so it is not a failed write.
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+FileStamp StampOf(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 ? Stamp(st) : FileStamp{};
+}
 
 std::string CannotWrite(std::string_view what, std::string_view file, std::string_view reason) {
   std::string line = "cannot write ";
@@ -34,21 +83,103 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* reason) {
-  auto fail = [&](int err) {
-    if (reason) *reason = ErrorText(err);
-    return false;
-  };
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
-  if (fd < 0) return fail(errno);
-  if (!WriteAll(fd, bytes)) {
-    const int err = errno;
-    ::close(fd);
-    return fail(err);
+bool FollowLinks(const std::string& path, std::string& out, int& err) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) {
+      err = errno;
+      return false;
+    }
+    out = real;
+    std::free(real);
+    return true;
   }
-  // Some filesystems (network ones) only say at close that the data did not fit.
-  if (::close(fd) != 0) return fail(errno);
-  return true;
+  fs::path p(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      out = p.string();
+      return true;
+    }
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(p, ec);
+    if (ec) {
+      err = ec.value();
+      return false;
+    }
+    p = link.is_absolute() ? link : p.parent_path() / link;
+  }
+  err = ELOOP;
+  return false;
+}
+
+std::string MoveAside(const std::string& path, std::string_view tag) {
+  std::string base = path;
+  base.append(".").append(tag).append("-");
+  base += std::to_string(static_cast<long long>(std::time(nullptr)));
+  for (int n = 1; n < 10000; ++n) {
+    std::string to = n == 1 ? base : base + "-" + std::to_string(n);
+    if (RenameNoReplace(path, to)) return to;
+    if (errno != EEXIST) return {};
+  }
+  errno = EEXIST;
+  return {};
+}
+
+WriteResult WriteWholeFile(const std::string& path, std::string_view bytes,
+                           const WriteOptions& options) {
+  WriteResult r;
+  auto fail = [&](WriteStep step, int err) {
+    r.failedAt = step;
+    r.why = ErrorText(err);
+    return r;
+  };
+  std::string target = path;
+  if (options.followLinks) {
+    int err = 0;
+    if (!FollowLinks(path, target, err)) return fail(WriteStep::Create, err);
+  }
+  // Only a regular file is replaced, and the new one gets its permissions.
+  unsigned mode = options.newMode & 07777;
+  struct stat st;
+  if (::lstat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      r.failedAt = WriteStep::NotRegular;
+      r.why = "is " + FileKind(st.st_mode) + ", not a regular file";
+      return r;
+    }
+    mode = st.st_mode & 07777;
+  }
+
+  // mkstemp's name, made with O_EXCL and without following a link, so that
+  // nothing planted beside the file is ever opened.
+  std::string temp = target;
+  temp.append(kTempInfix).append(kTempSuffixLength, 'X');
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return fail(WriteStep::Create, errno);
+  WriteStep failed = WriteStep::None;
+  int err = 0;
+  auto check = [&](bool ok, WriteStep step) {
+    if (failed == WriteStep::None && !ok) {
+      failed = step;
+      err = errno;
+    }
+  };
+  check(WriteAll(fd, bytes), WriteStep::Write);
+  if (failed == WriteStep::None && mode != 0600)
+    check(::fchmod(fd, mode) == 0, WriteStep::Permissions);
+  if (failed == WriteStep::None && options.durable) check(::fsync(fd) == 0, WriteStep::Sync);
+  if (failed == WriteStep::None && ::fstat(fd, &st) == 0) r.written = Stamp(st);
+  check(::close(fd) == 0, WriteStep::Close);
+  if (failed == WriteStep::None)
+    check(std::rename(temp.c_str(), target.c_str()) == 0, WriteStep::Replace);
+  if (failed != WriteStep::None) {
+    ::unlink(temp.c_str());
+    r.written = {};
+    return fail(failed, err);
+  }
+  if (options.durable) FsyncFolder(fs::path(target).parent_path());
+  return r;
 }
 
 std::string FileKind(unsigned mode) {
@@ -62,7 +193,7 @@ std::string FileKind(unsigned mode) {
 }
 
 ReadResult ReadRegularFile(const std::string& path, size_t limit, std::string& out,
-                           std::string& why, bool followLinks) {
+                           std::string& why, bool followLinks, FileStamp* stamp) {
   auto failed = [&](int err) {
     if (err == ENOENT || err == ENOTDIR) {
       why = "does not exist";
@@ -99,6 +230,7 @@ ReadResult ReadRegularFile(const std::string& path, size_t limit, std::string& o
   }
   // Whatever took its place between the look and the open is looked at too.
   ReadResult result = ::fstat(fd, &st) == 0 ? check(st) : failed(errno);
+  if (result == ReadResult::Read && stamp) *stamp = Stamp(st);
   if (result == ReadResult::Read) {
     out.clear();
     out.reserve(static_cast<size_t>(st.st_size));

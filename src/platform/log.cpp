@@ -24,6 +24,15 @@ bool Log::OpenFile(const std::string& path, std::string* reason) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+  // One message, one line: a line break inside it would start a line that
+  // carries no level.
+  std::string joined;
+  if (text.find_first_of("\r\n") != std::string_view::npos) {
+    joined = text;
+    std::replace_if(
+        joined.begin(), joined.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    text = joined;
+  }
   std::lock_guard lock(mu_);
   std::string failure = WriteLocked(level, text);
   // Said once, where it can still be read; the file gets no more lines.

@@ -1,6 +1,7 @@
 // The game's log: "[info] ", "[warning] ", "[error] " lines on standard output
 // and, optionally, in a file. Tests can keep the lines in memory. Any thread
-// may write (the SDKs log from their own); lines never interleave.
+// may write (the SDKs log from their own); lines never interleave, and a
+// message is always one line (a line break in it becomes a space).
 #pragma once
 #include <cstdio>
 #include <mutex>

@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/detail/prefs_writer.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/numbers.h"
@@ -20,49 +21,10 @@ using nlohmann::json;
 
 // Lines about kept entries at load; the rest are counted in one more line.
 constexpr int kMaxKeptWarnings = 5;
-constexpr const char* kSections[] = {"int", "float", "string"};
-
-// JSON has no NaN or infinity; those floats are kept as these strings.
-json FloatToJson(float f) {
-  if (std::isnan(f)) return "nan";
-  if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
-  return ShortestDouble(f);
-}
-
-bool FloatFromJson(const json& v, float& out) {
-  if (v.is_string()) {
-    const auto& s = v.get_ref<const std::string&>();
-    if (s == "nan")
-      out = std::numeric_limits<float>::quiet_NaN();
-    else if (s == "inf")
-      out = std::numeric_limits<float>::infinity();
-    else if (s == "-inf")
-      out = -std::numeric_limits<float>::infinity();
-    else
-      return false;
-    return true;
-  }
-  if (!v.is_number()) return false;
-  const float f = static_cast<float>(v.get<double>());
-  if (!std::isfinite(f)) return false;  // beyond float range
-  out = f;
-  return true;
-}
-
-bool IntFromJson(const json& v, int32_t& out) {
-  if (v.is_number_unsigned()) {
-    const uint64_t u = v.get<uint64_t>();
-    if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
-    out = static_cast<int32_t>(u);
-    return true;
-  }
-  if (!v.is_number_integer()) return false;
-  const int64_t i = v.get<int64_t>();
-  if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
-    return false;
-  out = static_cast<int32_t>(i);
-  return true;
-}
+using detail::FloatFromJson;
+using detail::FloatToJson;
+using detail::IntFromJson;
+using detail::kSections;
 
 // What a value that does not fit its section (kSections[section]) holds.
 std::string Holds(const json& v, int section) {
@@ -118,28 +80,31 @@ void MakeSpares(M& map, std::vector<typename M::node_type>& spares) {
     std::string key(kSpareRoom, '\0');
     key[0] = static_cast<char>(i);
     auto [it, made] = map.emplace(std::move(key), typename M::mapped_type{});
-    if constexpr (std::is_same_v<typename M::mapped_type, std::string>)
-      it->second.reserve(kSpareRoom);
+    if constexpr (std::is_same_v<decltype(it->second.value), std::string>)
+      it->second.value.reserve(kSpareRoom);
     spares.push_back(map.extract(it));
   }
 }
 
 // A key written for the first time: into a spare entry while there is one.
 template <class M, class V>
-void Insert(M& map, std::vector<typename M::node_type>& spares, std::string_view key, V value) {
-  if (spares.empty()) {
-    map.emplace(std::string(key), typename M::mapped_type(value));
-    return;
-  }
+typename M::iterator Insert(M& map, std::vector<typename M::node_type>& spares,
+                            std::string_view key, V value) {
+  using T = decltype(std::declval<typename M::mapped_type>().value);
+  if (spares.empty()) return map.emplace(std::string(key), typename M::mapped_type{T(value)}).first;
   auto node = std::move(spares.back());
   spares.pop_back();
   node.key().assign(key);
-  if constexpr (std::is_same_v<typename M::mapped_type, std::string>)
-    node.mapped().assign(value);
+  if constexpr (std::is_same_v<T, std::string>)
+    node.mapped().value.assign(value);
   else
-    node.mapped() = value;
-  map.insert(std::move(node));
+    node.mapped().value = value;
+  return map.insert(std::move(node)).position;
 }
+
+// Room for the keys a save hands over, made ahead so that marking one as
+// changed in play takes no memory.
+constexpr size_t kChangedRoom = 64;
 
 }  // namespace
 
@@ -147,61 +112,71 @@ Prefs::Prefs() {
   MakeSpares(ints_, spareInts_);
   MakeSpares(floats_, spareFloats_);
   MakeSpares(strings_, spareStrings_);
+  changedInts_.reserve(kChangedRoom);
+  changedFloats_.reserve(kChangedRoom);
+  changedStrings_.reserve(kChangedRoom);
 }
-Prefs::~Prefs() { ReleaseLock(); }
+Prefs::~Prefs() = default;  // the writer writes what it was handed, then lets go of the lock
 
 // --- Reads and writes ---------------------------------------------------------
 
 int Prefs::GetInt(std::string_view key, int def) const {
   const auto it = ints_.find(key);
-  return it == ints_.end() ? def : it->second;
+  return it == ints_.end() ? def : it->second.value;
 }
 
 float Prefs::GetFloat(std::string_view key, float def) const {
   const auto it = floats_.find(key);
-  return it == floats_.end() ? def : it->second;
+  return it == floats_.end() ? def : it->second.value;
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view def) const {
   const auto it = strings_.find(key);
-  return it == strings_.end() ? std::string(def) : it->second;
+  return it == strings_.end() ? std::string(def) : it->second.value;
+}
+
+template <class T>
+void Prefs::Changes(Map<T>&, Changed<T>& changed, typename Map<T>::iterator it) {
+  if (it->second.changed) return;
+  it->second.changed = true;
+  changed.push_back(&*it);
 }
 
 void Prefs::SetInt(std::string_view key, int value) {
-  const auto it = ints_.find(key);
+  auto it = ints_.find(key);
   if (it == ints_.end()) {
-    Insert(ints_, spareInts_, key, value);
+    it = Insert(ints_, spareInts_, key, value);
     if (kept_) Forget("int", key);
   } else {
-    if (it->second == value) return;
-    it->second = value;
+    if (it->second.value == value) return;
+    it->second.value = value;
   }
-  dirty_ = true;
+  Changes(ints_, changedInts_, it);
 }
 
 void Prefs::SetFloat(std::string_view key, float value) {
-  const auto it = floats_.find(key);
+  auto it = floats_.find(key);
   if (it == floats_.end()) {
-    Insert(floats_, spareFloats_, key, value);
+    it = Insert(floats_, spareFloats_, key, value);
     if (kept_) Forget("float", key);
   } else {
     // Bitwise, so that 0 -> -0 is a change and NaN -> the same NaN is not.
-    if (FloatBits(it->second) == FloatBits(value)) return;
-    it->second = value;
+    if (FloatBits(it->second.value) == FloatBits(value)) return;
+    it->second.value = value;
   }
-  dirty_ = true;
+  Changes(floats_, changedFloats_, it);
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
-  const auto it = strings_.find(key);
+  auto it = strings_.find(key);
   if (it == strings_.end()) {
-    Insert(strings_, spareStrings_, key, value);
+    it = Insert(strings_, spareStrings_, key, value);
     if (kept_) Forget("string", key);
   } else {
-    if (it->second == value) return;
-    it->second.assign(value);
+    if (it->second.value == value) return;
+    it->second.value.assign(value);
   }
-  dirty_ = true;
+  Changes(strings_, changedStrings_, it);
 }
 
 // The game has set `key` of `section` itself: what the file held there goes.
@@ -216,6 +191,9 @@ void Prefs::Clear() {
   ints_.clear();
   floats_.clear();
   strings_.clear();
+  changedInts_.clear();
+  changedFloats_.clear();
+  changedStrings_.clear();
   kept_.reset();
 }
 
@@ -256,11 +234,15 @@ bool Prefs::Parse(std::string_view text, std::string& whatIsWrong) {
          kKinds[i] + "; kept as it is and read as absent");
     kept().entries[i][key] = std::move(v);
   };
+  // A huge store is read without growing its maps entry by entry.
+  if (const auto it = doc.find("int"); it != doc.end()) ints_.reserve(it->size());
+  if (const auto it = doc.find("float"); it != doc.end()) floats_.reserve(it->size());
+  if (const auto it = doc.find("string"); it != doc.end()) strings_.reserve(it->size());
   if (const auto it = doc.find("int"); it != doc.end()) {
     for (auto& [key, v] : it->items()) {
       int32_t i;
       if (IntFromJson(v, i))
-        ints_.emplace(key, i);
+        ints_.emplace(key, Entry<int32_t>{i});
       else
         odd(0, key, v);
     }
@@ -269,7 +251,7 @@ bool Prefs::Parse(std::string_view text, std::string& whatIsWrong) {
     for (auto& [key, v] : it->items()) {
       float f;
       if (FloatFromJson(v, f))
-        floats_.emplace(key, f);
+        floats_.emplace(key, Entry<float>{f});
       else
         odd(1, key, v);
     }
@@ -277,7 +259,7 @@ bool Prefs::Parse(std::string_view text, std::string& whatIsWrong) {
   if (const auto it = doc.find("string"); it != doc.end()) {
     for (auto& [key, v] : it->items()) {
       if (v.is_string())
-        strings_.emplace(key, v.get<std::string>());
+        strings_.emplace(key, Entry<std::string>{v.get<std::string>()});
       else
         odd(2, key, v);
     }
@@ -297,11 +279,10 @@ std::string Prefs::ToText() const {
     for (int i = 0; i < 3; ++i)
       for (const auto& [key, v] : kept_->entries[i].items()) doc[kSections[i]][key] = v;
   }
-  for (const auto& [k, v] : ints_) doc["int"][k] = v;
-  for (const auto& [k, v] : floats_) doc["float"][k] = FloatToJson(v);
-  for (const auto& [k, v] : strings_) doc["string"][k] = v;
-  // Bytes that are not UTF-8 cannot be stored in JSON; they become U+FFFD.
-  return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  for (const auto& [k, v] : ints_) doc["int"][k] = v.value;
+  for (const auto& [k, v] : floats_) doc["float"][k] = FloatToJson(v.value);
+  for (const auto& [k, v] : strings_) doc["string"][k] = v.value;
+  return detail::StoreText(doc);
 }
 
 }  // namespace tw

@@ -1,9 +1,17 @@
 // The preferences store: int (32-bit), float and string values by key, kept in
 // memory and saved as one JSON file {"int":{...},"float":{...},"string":{...}}.
-// Reads and writes cost a hash lookup; nothing touches the disk until Flush()
-// or Tick(). Open(path, log) once at start-up, call Tick(now) every frame, and
-// Flush() on scene loads, on going to the background and on quit. A store that
-// was never opened lives in memory only (tests, benchmarks).
+// Reads and writes cost a hash lookup; nothing touches the disk until Save(),
+// Flush() or Tick(). Open(path, log) once at start-up and call Tick(now) every
+// frame: in play the file is then written at most once every kFlushInterval.
+// Save() at the moments a player would hate to lose (the end of a run, a
+// revive, pause, going to the background, an unlock, a settings change, a
+// scene load), and Flush() on quit. A store that was never opened lives in
+// memory only (tests, benchmarks).
+//
+// Saving costs the frame only the copying of the values that changed: the
+// writing is done by the store's writer (platform/detail/prefs_writer.h), on
+// a thread of its own where there are threads, which always writes the
+// latest state it was handed.
 //
 // The player's data is kept safe:
 //   - one process per store: Open takes an advisory lock (flock) on
@@ -15,11 +23,18 @@
 //   - only a regular file is the store: a symbolic link is followed (its
 //     target is written, the link stays); a folder, FIFO, device or socket is
 //     refused and the store lives in memory; a read-only file is read and
-//     never replaced; a rewrite keeps the file's permissions.
+//     never replaced; a rewrite keeps the file's permissions;
+//   - the file always reads back: it is written as compact JSON, and a store
+//     that would grow past kMaxFileBytes is not written (one line; the old
+//     file stays);
+//   - another program's change is noticed: a file put in the store's place
+//     since the game read or last wrote it is kept aside as
+//     "<file>.changed-<unix time>" (one line) before the game's own is written.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,12 +43,15 @@
 namespace tw {
 
 class Log;
+namespace detail {
+class PrefsWriter;
+}
 
 class Prefs {
  public:
-  // Flush() writes at most this often when driven by Tick().
-  static constexpr double kFlushInterval = 0.25;  // seconds, unscaled
-  // A store file larger than this is damaged.
+  // Tick() saves at most this often.
+  static constexpr double kFlushInterval = 5.0;  // seconds, unscaled
+  // A store file larger than this is damaged; none larger is ever written.
   static constexpr size_t kMaxFileBytes = 16u << 20;
 
   Prefs();
@@ -71,28 +89,45 @@ class Prefs {
   // moves nothing aside and never writes. False when it cannot be read.
   bool OpenReadOnly(const std::string& path, Log& log);
 
+  // Where the store stands.
+  enum class State : uint8_t {
+    Memory,   // never opened, or its file refused or read-only: nothing is written
+    InUse,    // another process holds the file: nothing was read, nothing is written
+    Saving,   // saved to its file; the last write, if any, worked
+    Failing,  // saved to its file, but the last write failed
+    Lost,     // another instance took the file: nothing more is written
+  };
+  State GetState() const { return state_; }
+
   // Open found the store held by another process, whose id is Holder() (0
   // when it could not be told).
-  bool InUse() const { return inUse_; }
+  bool InUse() const { return state_ == State::InUse; }
   int Holder() const { return holder_; }
 
-  // Writes the file if anything changed since the last write: a temporary file
-  // beside it, synced to disk, then renamed over it, so a crash leaves either
-  // the old or the new file. A failed write logs one error line (not again
-  // until a write succeeds) and keeps every value in memory for the next try.
-  // Does nothing for a store that is not saved.
+  // Hands what changed since the last save to the writer and returns: the
+  // file is written soon after, as a whole (a temporary file beside it,
+  // synced to disk, then renamed over it), so a crash leaves either the old
+  // or the new file. A failed write logs one error line (not again until a
+  // write succeeds) and keeps every value for the next try. Does nothing for
+  // a store that is not saved.
+  void Save();
+  // Save(), and wait until the file is written (or the write failed).
   void Flush();
-  // Call every frame with the unscaled clock: flushes when the store is dirty
-  // and kFlushInterval has passed since the last flush.
+  // Waits until what was handed over is written, and says what happened.
+  void Settle();
+  // Call every frame with the unscaled clock: says what the writer found, and
+  // saves when the store is dirty and kFlushInterval has passed since the
+  // last save.
   void Tick(double unscaledNow);
 
-  bool Dirty() const { return dirty_; }
+  // Values changed that are not in the file yet.
+  bool Dirty() const;
   // Good writes of the file so far: where files need one more step to last
   // (the web build's IndexedDB), that step follows each new one.
   uint64_t Writes() const { return writes_; }
   // The last write failed (and SaveError() says why): changes made since the
   // last good write are not on disk. Check after the final Flush().
-  bool SaveFailed() const { return writeFailing_; }
+  bool SaveFailed() const { return state_ == State::Failing || state_ == State::Lost; }
   const std::string& SaveError() const { return saveError_; }
   const std::string& Path() const { return path_; }  // as given to Open
   // The file the store is saved to, links followed; empty when the store
@@ -101,8 +136,9 @@ class Prefs {
 
   // The store's file format, for tests and tools. Parse replaces the values
   // with those of `text` and returns false, with `whatIsWrong` set and the
-  // store empty, when the text is not a store. ToText gives the text Flush
-  // writes.
+  // store empty, when the text is not a store (for a store that was not
+  // opened: an opened one writes what it read and was set since). ToText gives
+  // the text a save writes.
   bool Parse(std::string_view text, std::string& whatIsWrong);
   std::string ToText() const;
 
@@ -117,46 +153,53 @@ class Prefs {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
+  // A value, and whether it changed since the last save.
   template <class T>
-  using Map = std::unordered_map<std::string, T, KeyHash, std::equal_to<>>;
+  struct Entry {
+    T value;
+    bool changed = false;
+  };
+  template <class T>
+  using Map = std::unordered_map<std::string, Entry<T>, KeyHash, std::equal_to<>>;
+  // The entries changed since the last save, each once; entries of an
+  // unordered_map stay where they are while it grows.
+  template <class T>
+  using Changed = std::vector<typename Map<T>::value_type*>;
   struct Kept;  // what the file held that this game does not understand
-  enum class Lock { Held, InUse, Unavailable };
 
   static std::string Quoted(std::string_view s);  // "s", for messages
   void Reset(const std::string& path, Log& log);
   void Clear();
   void Forget(std::string_view section, std::string_view key);
-  bool CreateFolder(std::string& whatIsWrong) const;
-  Lock TakeLock(std::string& whatIsWrong);
-  void ReleaseLock();
-  bool WriteFile(std::string& whatIsWrong) const;
-  void RemoveStaleTemporaries() const;
+  template <class T>
+  void Changes(Map<T>& map, Changed<T>& changed, typename Map<T>::iterator it);
+  void Report();  // logs what the writer has to say
 
   Map<int32_t> ints_;
   Map<float> floats_;
   Map<std::string> strings_;
+  Changed<int32_t> changedInts_;
+  Changed<float> changedFloats_;
+  Changed<std::string> changedStrings_;
   // Entries made ahead, with room in their strings, for keys written for the
   // first time: such a write in play (a first boost of a kind) then takes no
   // memory.
-  std::vector<Map<int32_t>::node_type> spareInts_;
-  std::vector<Map<float>::node_type> spareFloats_;
-  std::vector<Map<std::string>::node_type> spareStrings_;
+  std::vector<typename Map<int32_t>::node_type> spareInts_;
+  std::vector<typename Map<float>::node_type> spareFloats_;
+  std::vector<typename Map<std::string>::node_type> spareStrings_;
   std::unique_ptr<Kept> kept_;  // null while nothing is kept
 
-  std::string path_;           // as given to Open; empty: never opened
-  std::string target_;         // the file written (links followed); empty: memory only
-  Log* log_ = nullptr;         // set by Open
-  int lockFd_ = -1;            // "<target_>.lock", flock'ed while this store is open
-  bool lockPending_ = false;   // the lock file could not be made yet: try again before writing
-  bool inUse_ = false;         // another process holds the store
-  int holder_ = 0;             // its process id, when it wrote one
-  bool dirty_ = false;         // something changed since the last successful write
-  bool writeFailing_ = false;  // the last write failed and was logged
-  std::string saveError_;      // why, when it did
-  double lastNow_ = 0;         // latest clock seen by Tick
-  double lastFlush_ = 0;       // clock of the last flush attempt
+  State state_ = State::Memory;
+  std::string path_;    // as given to Open; empty: never opened
+  std::string target_;  // the file written (links followed); empty: memory only
+  Log* log_ = nullptr;  // set by Open
+  std::unique_ptr<detail::PrefsWriter> writer_;  // while the store is saved
+  int holder_ = 0;                               // the other process's id, when it wrote one
+  std::string saveError_;                        // why the last write failed, when it did
+  double lastNow_ = 0;                           // latest clock seen by Tick
+  std::optional<double> lastSave_;               // clock of the last save
   uint64_t writes_ = 0;
-  bool flushedOnce_ = false;
+  uint64_t newsSeen_ = 0;  // the writer's news last reported
 };
 
 }  // namespace tw

@@ -61,9 +61,9 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& interleaved, 
   Put32(bytes, static_cast<uint32_t>(dataBytes));
   for (int16_t s : interleaved) Put16(bytes, static_cast<uint16_t>(s));
 
-  std::string why;
-  if (!WriteWholeFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &why))
-    return fail(why);
+  const WriteResult written = WriteWholeFile(
+      path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, {.followLinks = true});
+  if (!written) return fail(written.why);
   return true;
 }
 

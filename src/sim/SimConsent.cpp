@@ -1,18 +1,12 @@
 #include "sim/SimConsent.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/json.h"
+#include "platform/prefs.h"
 
 namespace tw {
 
@@ -47,24 +41,44 @@ SimConsent::~SimConsent() {
   if (card_) engine_.Overlays().Close(card_);
 }
 
+// The record is a side file of the store and is treated as one: only a
+// regular file of at most the store's size is read, and anything else in its
+// place (a folder, FIFO, device or link) is left alone, the answer then kept
+// in memory only.
 void SimConsent::ReadStore() {
   if (store_.empty()) return;
-  std::ifstream in(store_, std::ios::binary);
-  if (!in) return;  // nothing asked yet
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json doc;
-  if (std::string why; !ParseJson(text.str(), doc, why)) doc = nullptr;  // the warning below
-  const nlohmann::json* choice =
-      doc.is_object() && doc.contains("choice") ? &doc["choice"] : nullptr;
-  if (choice && choice->is_string() && (*choice == "consent" || *choice == "refuse")) {
-    answered_ = true;
-    status_ = ConsentStatus::Obtained;
-    return;
+  std::string text, why;
+  switch (ReadRegularFile(store_, Prefs::kMaxFileBytes, text, why, false)) {
+    case ReadResult::Missing:
+      return;  // nothing asked yet
+    case ReadResult::NotRegular:
+      KeepInMemory(why);
+      return;
+    case ReadResult::Read: {
+      nlohmann::json doc;
+      if (!ParseJson(text, doc, why)) doc = nullptr;  // the warning below
+      const nlohmann::json* choice =
+          doc.is_object() && doc.contains("choice") ? &doc["choice"] : nullptr;
+      if (choice && choice->is_string() && (*choice == "consent" || *choice == "refuse")) {
+        answered_ = true;
+        status_ = ConsentStatus::Obtained;
+        return;
+      }
+      break;
+    }
+    case ReadResult::TooLarge:
+    case ReadResult::Failed:
+      break;
   }
   // Left in place until an answer replaces it, so nothing is lost by reading it.
   engine_.Logger().Warning("consent: " + store_ +
                            " cannot be read as a consent record; asking afresh");
+}
+
+void SimConsent::KeepInMemory(const std::string& why) {
+  engine_.Logger().Warning("consent: '" + store_ + "' " + why +
+                           "; the answer is kept in memory only and not saved");
+  store_.clear();
 }
 
 void SimConsent::Update(const ConsentRequestParameters& request,
@@ -160,31 +174,14 @@ void SimConsent::Answer(const std::string& choice) {
 
 bool SimConsent::WriteStore(const std::string& choice) {
   if (store_.empty()) return true;
-  std::string text = nlohmann::json{{"status", "obtained"}, {"choice", choice}}.dump() + "\n";
-  std::string temp = store_ + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  bool ok = fd >= 0;
-  if (ok) {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (ok && left > 0) {
-      ssize_t n = ::write(fd, p, left);
-      if (n < 0 && errno == EINTR) continue;
-      ok = n > 0;
-      if (ok) {
-        p += n;
-        left -= static_cast<size_t>(n);
-      }
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
+  const std::string text = nlohmann::json{{"status", "obtained"}, {"choice", choice}}.dump() + "\n";
+  const WriteResult written = WriteWholeFile(store_, text, {.durable = true, .newMode = 0600});
+  if (written.failedAt == WriteStep::NotRegular) {
+    KeepInMemory(written.why);
+    return false;
   }
-  if (ok) ok = std::rename(temp.c_str(), store_.c_str()) == 0;
-  if (!ok) {
-    engine_.Logger().Warning("consent: cannot write " + store_ + ": " + std::strerror(errno));
-    std::remove(temp.c_str());
-  }
-  return ok;
+  if (!written) engine_.Logger().Warning("consent: cannot write " + store_ + ": " + written.why);
+  return static_cast<bool>(written);
 }
 
 void SimConsent::Tick() {

@@ -48,6 +48,9 @@ class SimConsent : public ConsentSdk {
 
  private:
   void ReadStore();
+  // Something that is not a regular file is where the record goes: said in
+  // one line, and nothing is read or written there from now on.
+  void KeepInMemory(const std::string& why);
   void Answer(const std::string& choice);
   bool WriteStore(const std::string& choice);
 

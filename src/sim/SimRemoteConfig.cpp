@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -34,6 +35,40 @@ std::string SimRemoteConfig::ShownUrl(const std::string& url) {
       at != std::string::npos && (slash == std::string::npos || at < slash))
     rest.erase(0, at + 1);
   return url.substr(0, scheme + 3) + rest;
+}
+
+bool SimRemoteConfig::ParseHttpDate(std::string_view text, SystemTime& out) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (text.size() > 40) return false;
+  const std::string s(text);
+  char month[4] = {};
+  int day = 0, year = 0, h = 0, m = 0, sec = 0, end = -1;
+  const int length = static_cast<int>(s.size());
+  auto scan = [&](const char* format, auto... fields) {
+    end = -1;
+    return std::sscanf(s.c_str(), format, fields..., &end) == sizeof...(fields) && end == length;
+  };
+  // The preferred form, then the two obsolete ones a recipient still takes.
+  const bool fixdate =
+      scan("%*3[A-Za-z], %2d %3[A-Za-z] %4d %2d:%2d:%2d GMT%n", &day, month, &year, &h, &m, &sec);
+  const bool rfc850 = !fixdate && scan("%*[A-Za-z], %2d-%3[A-Za-z]-%2d %2d:%2d:%2d GMT%n", &day,
+                                       month, &year, &h, &m, &sec);
+  if (!fixdate && !rfc850 &&
+      !scan("%*3[A-Za-z] %3[A-Za-z] %2d %2d:%2d:%2d %4d%n", month, &day, &h, &m, &sec, &year))
+    return false;
+  if (rfc850) year += year < 70 ? 2000 : 1900;
+  int mon = 0;
+  while (mon < 12 && std::string_view(kMonths[mon]) != month) ++mon;
+  using namespace std::chrono;
+  if (mon == 12 || day < 1 || h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 60)
+    return false;
+  const year_month_day date{std::chrono::year{year},
+                            std::chrono::month{static_cast<unsigned>(mon + 1)},
+                            std::chrono::day{static_cast<unsigned>(day)}};
+  if (!date.ok()) return false;
+  out = sys_days{date} + hours{h} + minutes{m} + seconds{std::min(sec, 59)};
+  return true;
 }
 
 SystemTime SimRemoteConfig::Now() const {
@@ -69,7 +104,9 @@ Task<> SimRemoteConfig::FetchAsync(double cacheExpirationSeconds) {
         fetchedAny_ = true;
       } else if (o.status == LastFetchStatus::Failure) {
         info_.FailureReason = o.reason;
-        if (o.reason == FetchFailureReason::Throttled)
+        if (o.throttledUntil)  // a date already past ends the throttling now
+          info_.ThrottledEndTime = std::max(done, *o.throttledUntil);
+        else if (o.reason == FetchFailureReason::Throttled)
           info_.ThrottledEndTime = done + std::chrono::duration_cast<SystemTime::duration>(
                                               std::chrono::duration<double>(o.retryAfter));
       }
@@ -77,7 +114,11 @@ Task<> SimRemoteConfig::FetchAsync(double cacheExpirationSeconds) {
     // Logged from the main thread, ahead of the game's continuation, so the
     // lines keep their place in the log.
     if (!o.warning.empty()) main.Post([&log, w = std::move(o.warning)] { log.Warning(w); });
-    promise.Complete();
+    // As the real client's: only a fetch that brought a document completes.
+    if (o.status == LastFetchStatus::Success)
+      promise.Complete();
+    else
+      promise.Fault();
     main.Release();
   });
   return task;
@@ -86,10 +127,9 @@ Task<> SimRemoteConfig::FetchAsync(double cacheExpirationSeconds) {
 SimRemoteConfig::Outcome SimRemoteConfig::Fetch() const {
   const std::string& source = config_.remoteSource;
   if (source.empty()) return FromText(config_.bundledDocument, "the bundled configuration");
-  // Only a regular file: a FIFO would hold the fetch until its time-out.
-  constexpr size_t kMaxBytes = 4u << 20;
+  // Only a regular file: a FIFO would hold the fetch for ever.
   std::string text, why;
-  if (ReadRegularFile(source, kMaxBytes, text, why) != ReadResult::Read) {
+  if (ReadRegularFile(source, kMaxDocumentBytes, text, why) != ReadResult::Read) {
     Outcome o;
     o.warning = "remote config: the file '" + source + "' " + why;
     return o;
@@ -105,9 +145,12 @@ SimRemoteConfig::Outcome SimRemoteConfig::FromAnswer(int status, const std::stri
   if (status == 429) {
     o.reason = FetchFailureReason::Throttled;
     o.retryAfter = kDefaultRetryAfter;
+    SystemTime until;
     if (!retryAfter.empty() && retryAfter.size() < 10 &&
         retryAfter.find_first_not_of("0123456789") == std::string::npos)
       o.retryAfter = std::stod(retryAfter);
+    else if (ParseHttpDate(retryAfter, until))
+      o.throttledUntil = until;
     return o;
   }
   o.warning = "remote config: " + shown + ": HTTP status " + std::to_string(status);

@@ -1,6 +1,7 @@
 // The web build's transport: the bundled text as it is, any other source as a
 // URL (absolute, or relative to the page) through the browser's fetch, with
-// the same time-out. Everything runs on the page's one thread.
+// one time-out for the whole fetch and the same size limit (checked once the
+// browser has the body). Everything runs on the page's one thread.
 #include <emscripten/fetch.h>
 #include <strings.h>
 
@@ -50,11 +51,14 @@ void SimRemoteConfig::Transport::Finished(emscripten_fetch_t* fetch) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - p->started).count();
   Outcome o;
   if (fetch->status == 0) {
-    // Out of time counts as still under way, like the real client's pending.
-    if (took >= 0.9 * p->owner->config_.fetchTimeout)
-      o.status = LastFetchStatus::Pending;
+    const double limit = p->owner->config_.fetchTimeout;
+    if (took >= 0.9 * limit)
+      o.warning = "remote config: " + p->shown + ": the answer did not arrive within " +
+                  std::to_string(static_cast<int>(limit)) + " s";
     else
       o.warning = "remote config: " + p->shown + ": no answer (the browser could not fetch it)";
+  } else if (fetch->status == 200 && fetch->numBytes > kMaxDocumentBytes) {
+    o.warning = "remote config: " + p->shown + ": the body is larger than 1 MiB";
   } else {
     std::string raw(emscripten_fetch_get_response_headers_length(fetch) + 1, '\0');
     emscripten_fetch_get_response_headers(fetch, raw.data(), raw.size());
@@ -72,6 +76,8 @@ void SimRemoteConfig::Transport::Finished(emscripten_fetch_t* fetch) {
   delete p;
   done(std::move(o));
 }
+
+size_t SimRemoteConfig::FetchThreadsForTest() const { return 0; }  // the page has one thread
 
 void SimRemoteConfig::Start(std::function<void(Outcome)> done) {
   const std::string& source = config_.remoteSource;

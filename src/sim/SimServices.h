@@ -81,11 +81,12 @@ bool LoadSandbox(const std::string& path, Sandbox& out, std::string& error);
 // The {} initialisers keep designated initialisers that name only some
 // fields free of -Wmissing-field-initializers.
 struct SimConfig {
-  std::string remoteSource{};     // http:// URL or file; empty: `bundledDocument`
+  std::string remoteSource{};     // http(s):// URL or file; empty: `bundledDocument`
   std::string bundledDocument{};  // the configuration the game ships with (JSON text)
   std::string consentStore{};     // the consent SDK's own file; empty: kept in memory
   bool headless = false;          // viewer keys apply; the date-and-time starts at a fixed moment
-  double fetchTimeout = 5;        // seconds of real time before a fetch counts as pending
+  double fetchTimeout = 5;        // seconds of real time a fetch waits for each step
+  double fetchDeadline = 10;      // seconds of real time for the whole fetch
 };
 
 class SimServices {

@@ -65,7 +65,18 @@ struct Outcome {
   int code = -1;
   std::string out, err;
   bool timedOut = false;
+  long peakKiB = 0;  // the run's peak resident memory
 };
+
+// waitpid, with the child's resource use where the system keeps it.
+inline pid_t WaitFor(pid_t pid, int* status, int options, rusage* usage) {
+#ifdef __EMSCRIPTEN__
+  *usage = {};
+  return ::waitpid(pid, status, options);
+#else
+  return ::wait4(pid, status, options, usage);
+#endif
+}
 
 // A run of the executable in the background; its output is gathered as it comes.
 class Running {
@@ -121,15 +132,17 @@ class Running {
     if (pid_ <= 0 || reaped_) return outcome_;
     const Clock::time_point end = Clock::now() + limit;
     int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+    rusage usage{};
+    while (WaitFor(pid_, &status, WNOHANG, &usage) == 0) {
       if (Clock::now() >= end) {
         ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
+        WaitFor(pid_, &status, 0, &usage);
         outcome_.timedOut = true;
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    outcome_.peakKiB = usage.ru_maxrss;
     reaped_ = true;
     for (std::thread& t : readers_)
       if (t.joinable()) t.join();
@@ -214,9 +227,17 @@ struct Binary : ::testing::Test {
     fs::remove_all(dir, ec);
   }
 
+  std::vector<std::string> extraEnv;  // "NAME=value", after (and over) the usual ones
   std::vector<std::string> Env() const {
-    return {"XDG_DATA_HOME=" + dir.string(), "HOME=" + dir.string(), "PATH=/usr/bin:/bin",
-            "SDL_VIDEODRIVER=dummy-none"};
+    std::vector<std::string> env = {"XDG_DATA_HOME=" + dir.string(), "HOME=" + dir.string(),
+                                    "PATH=/usr/bin:/bin", "SDL_VIDEODRIVER=dummy-none"};
+    for (const std::string& v : extraEnv) {
+      std::erase_if(env, [&](const std::string& e) {
+        return e.substr(0, e.find('=')) == v.substr(0, v.find('='));
+      });
+      env.push_back(v);
+    }
+    return env;
   }
   std::unique_ptr<Running> Start(const std::vector<std::string>& args,
                                  rlim_t fileSizeLimit = RLIM_INFINITY) {

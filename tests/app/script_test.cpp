@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/Options.h"
 #include "platform/engine.h"
 
 namespace tw {
@@ -56,6 +58,39 @@ TEST(ScriptParse, EveryCommandIsRead) {
   EXPECT_DOUBLE_EQ(s.commands[6].seconds, 0.5);
   EXPECT_EQ(s.commands[11].arg, "shots/end.png");
   EXPECT_EQ(s.commands[12].line, 15);
+}
+
+// Each row of the command table is what the parser takes for a line of its
+// shape (a row hidden behind another of its name would fail here), and what
+// --help lists.
+TEST(ScriptParse, EveryRowOfTheCommandTableReadsALineOfItsShape) {
+  const std::map<std::string, std::string> lines = {
+      {"tap", "tap"},
+      {"tap X Y", "tap 10 20"},
+      {"press NAME", "press Canvas/Retry"},
+      {"key NAME", "key f11"},
+      {"text STRING", "text Ada"},
+      {"drag X1 Y1 X2 Y2 SECONDS", "drag 1 2 3 4 0.5"},
+      {"background", "background"},
+      {"foreground", "foreground"},
+      {"offline", "offline"},
+      {"online", "online"},
+      {"screenshot FILE", "screenshot a.png"},
+      {"dump FILE", "dump a.json"},
+      {"wait NAME [SECONDS]", "wait Retry 5"},
+      {"quit", "quit"},
+  };
+  const std::string help = HelpText();
+  for (const ScriptCommandInfo& row : ScriptCommandTable()) {
+    std::string shape(row.name);
+    if (!row.args.empty()) shape.append(" ").append(row.args);
+    SCOPED_TRACE(shape);
+    ASSERT_TRUE(lines.count(shape)) << "a row this test has no line for";
+    Script s = Parse("at 0 " + lines.at(shape) + "\n");
+    ASSERT_EQ(s.commands.size(), 1u);
+    EXPECT_EQ(s.commands[0].op, row.op);
+    EXPECT_NE(help.find("\n  " + shape + "  "), std::string::npos);
+  }
 }
 
 TEST(ScriptParse, WaitDumpAndAfterAreRead) {

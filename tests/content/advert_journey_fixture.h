@@ -44,10 +44,9 @@ struct AdvertJourney : Binary {
                                 "MusicPref": 1, "HapticPref": 1},
                                "string": {"CurrentSelectedBG": "1", "1IsUnlocked": "true"}})"
                            : prefs);
-    std::vector<std::string> args = {"--headless", "--prefs",   File("prefs.json"),
-                                     "--sandbox",  sandbox,     "--remote-config",
-                                     config,       "--script",  File("script.txt"),
-                                     "--seconds",  "300"};
+    std::vector<std::string> args = {
+        "--headless", "--prefs",  File("prefs.json"), "--sandbox", sandbox, "--remote-config",
+        config,       "--script", File("script.txt"), "--seconds", "300"};
     args.insert(args.end(), extra.begin(), extra.end());
     return Run(args);
   }

@@ -15,12 +15,12 @@ TEST_F(Waterfall, AnAdvertPassedOnPlaysOverAFrozenGameAndItsRewardRevives) {
   const std::string sandbox = Sandbox(R"({
     "networks": {"AdMob": {"latency": 0.1}, "Unity": {"latency": 0.1, "show_fails": true}},
     "viewer": {"close_after": 1, "rewarded": "watch"}})");
-  const Outcome o = Journey(config, sandbox,
-                            {"at 0 wait HomePopUp 60", "after 1 press StartGame",
-                             "after 0 wait SaveMePanel 120", "after 0.2 press WatchAdToRevive",
-                             "after 0 wait AdClose 10", "after 0.5 DUMP early",
-                             "after 4 DUMP late", "after 0 wait CountDownPanel 20",
-                             "after 0 DUMP revived", "after 0 quit"});
+  const Outcome o =
+      Journey(config, sandbox,
+              {"at 0 wait HomePopUp 60", "after 1 press StartGame", "after 0 wait SaveMePanel 120",
+               "after 0.2 press WatchAdToRevive", "after 0 wait AdClose 10", "after 0.5 DUMP early",
+               "after 4 DUMP late", "after 0 wait CountDownPanel 20", "after 0 DUMP revived",
+               "after 0 quit"});
   ASSERT_EQ(o.code, 0) << o.out << o.err;
   for (const char* name : {"early", "late"}) {
     SCOPED_TRACE(name);
@@ -48,16 +48,16 @@ TEST_F(Waterfall, AnInterstitialOnTheRewardedPlacementStillRestartsTheRun) {
   const std::string sandbox = Sandbox(R"({
     "networks": {"AdMob": {"latency": 0.1}, "Unity": {"latency": 0.1}},
     "viewer": {"close_after": 1, "rewarded": "watch"}})");
-  const Outcome o = Journey(config, sandbox,
-                            {"at 0 wait HomePopUp 60", "after 1 press StartGame",
-                             "after 0 wait SaveMePanel 120", "after 0.2 press ReviveNoThanks",
-                             "after 0 wait FailedPanel 10", "after 0.5 press Retry",
-                             "after 0 wait AdClose 10", "after 0 wait CountDownPanel 30",
-                             "after 0 quit"});
+  const Outcome o = Journey(
+      config, sandbox,
+      {"at 0 wait HomePopUp 60", "after 1 press StartGame", "after 0 wait SaveMePanel 120",
+       "after 0.2 press ReviveNoThanks", "after 0 wait FailedPanel 10", "after 0.5 press Retry",
+       "after 0 wait AdClose 10", "after 0 wait CountDownPanel 30", "after 0 quit"});
   ASSERT_EQ(o.code, 0) << o.out << o.err;
   const std::vector<std::string> lines = Lines(o.out);
-  EXPECT_EQ(CountPrefix(o.out, "[warning] Unity_Inter_ID and Unity_Reward_ID are the same "
-                               "placement \"Shared_Android\""),
+  EXPECT_EQ(CountPrefix(o.out,
+                        "[warning] Unity_Inter_ID and Unity_Reward_ID are the same "
+                        "placement \"Shared_Android\""),
             1)
       << o.out;
   const size_t done = LineAt(lines, "[warning] INTER AD COMPLETED!");

@@ -22,8 +22,16 @@ deb=$work/out/twinwalls_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || { ls "$work/out"; fail "no $(basename "$deb")"; }
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for p in fonts-dejavu-core libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libstdc++6 libc6; do
-  [[ ", $depends," == *", $p"[\ ,]* ]] || fail "Depends ($depends) lacks $p"
+has() { [[ ", $depends," == *", $1"[\ ,]* ]]; }
+has fonts-dejavu-core || fail "Depends ($depends) lacks fonts-dejavu-core, whose fonts the game reads"
+# Each library the program links comes from a package named in Depends.
+for lib in $(objdump -p "$build/twinwalls" | awk '/NEEDED/ {print $2}'); do
+  path=$(ldconfig -p | awk -v l="$lib" '$1 == l {print $NF; exit}')
+  [ -n "$path" ] || fail "no $lib on this system"
+  owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null) ||
+    fail "no package owns $path"
+  owner=${owner%%:*}
+  has "$owner" || fail "Depends ($depends) lacks $owner, which holds $lib"
 done
 [[ $depends != *-dev* ]] || fail "Depends ($depends) names a -dev package"
 [ "$(dpkg-deb --field "$deb" Section)" = games ] || fail "the package is not in the games section"

@@ -124,6 +124,7 @@ struct OnceCase {
   const char* name;
   double frameLength;
 };
+void PrintTo(const OnceCase& c, std::ostream* os) { *os << c.name; }  // the case, by name
 
 class ClipPlayedOnce : public ::testing::TestWithParam<OnceCase> {};
 
@@ -172,6 +173,7 @@ struct SpeedCase {
   const char* name;
   float speed, timeScale, stateTime;  // after one frame of 0.25 s real time
 };
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }  // the case, by name
 
 class PlaybackRates : public ::testing::TestWithParam<SpeedCase> {};
 

@@ -14,6 +14,7 @@ struct LinkCase {
   const char* url;
   bool web;
 };
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }  // the case, by name
 
 class Links : public ::testing::TestWithParam<LinkCase> {};
 

@@ -313,6 +313,7 @@ struct FlipCase {
   std::function<void(GameObject& parent, GameObject& child, Recorder& childBehaviour)> act;
   Journal expected;
 };
+void PrintTo(const FlipCase& c, std::ostream* os) { *os << c.name; }  // the case, by name
 
 class ActivationFlips : public ::testing::TestWithParam<FlipCase> {};
 

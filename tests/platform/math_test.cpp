@@ -20,6 +20,7 @@ struct RoundingCase {
   const char* formatted;  // the live score label, "0" format
   int rounded;            // stored whole numbers and the fail screen
 };
+void PrintTo(const RoundingCase& c, std::ostream* os) { *os << c.name; }  // the case, by name
 
 class Roundings : public ::testing::TestWithParam<RoundingCase> {};
 

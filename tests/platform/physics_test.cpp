@@ -78,6 +78,7 @@ struct LeftOutCase {
   const char* name;
   std::function<void(TwoVolumes&)> leaveOut, bringBack;
 };
+void PrintTo(const LeftOutCase& c, std::ostream* os) { *os << c.name; }  // the case, by name
 
 class VolumesLeftOut : public ::testing::TestWithParam<LeftOutCase> {};
 

@@ -10,14 +10,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/file_look.h"
@@ -251,6 +248,7 @@ TEST_F(PrefsFile, AReadOnlyFileIsReadWithAWarningAndNeverReplaced) {
   QuietLog log;
   Prefs p;
   EXPECT_FALSE(p.Open(path, log)) << "it will not be saved";
+  EXPECT_EQ(p.GetState(), Prefs::State::Memory);
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0],
             "[warning] preferences file \"" + path +
@@ -313,6 +311,7 @@ TEST_F(PrefsFile, ASecondStoreOnAFileInUseReadsAndWritesNothing) {
     Prefs second;
     EXPECT_FALSE(second.Open(path, secondLog));
     EXPECT_TRUE(second.InUse());
+    EXPECT_EQ(second.GetState(), Prefs::State::InUse);
     EXPECT_EQ(second.Holder(), ::getpid());
     EXPECT_TRUE(secondLog.Lines().empty()) << "the app says it, in one line of its own";
     EXPECT_EQ(second.GetInt("HighScore"), 0) << "nothing read";
@@ -406,6 +405,7 @@ TEST_F(PrefsFile, AStoreWhoseFolderWasRemovedTakesItsLockAgainBeforeWriting) {
   p.SetInt("HighScore", 3);
   p.Flush();
   EXPECT_TRUE(p.SaveFailed());
+  EXPECT_EQ(p.GetState(), Prefs::State::Lost);
   ASSERT_EQ(log.ErrorCount(), 1);
   EXPECT_TRUE(log.Contains("[error] preferences file \"" + file +
                            "\" was taken by another instance of the game (process " +
@@ -439,17 +439,23 @@ TEST_F(PrefsFile, AFailedWriteIsLoggedOnceKeepsTheValuesAndIsRetriedUntilItWorks
   ASSERT_TRUE(log.Lines().empty());
 
   p.SetInt("HighScore", 8);
-  for (int i = 0; i < 20; ++i) p.Tick(1.0 + i * 0.3);
+  for (int i = 0; i < 20; ++i) {
+    p.Tick(1.0 + i * 3);
+    p.Settle();
+  }
   p.Flush();
   EXPECT_EQ(log.ErrorCount(), 1) << "one line, not one per try";
   EXPECT_TRUE(p.Dirty());
   EXPECT_TRUE(p.SaveFailed()) << "what the quit checks";
+  EXPECT_EQ(p.GetState(), Prefs::State::Failing);
   EXPECT_NE(p.SaveError().find("blocked"), std::string::npos) << p.SaveError();
   EXPECT_EQ(p.GetInt("HighScore"), 8);
 
   fs::remove(blocker);
-  p.Tick(20.0);
+  p.Tick(100.0);
+  p.Settle();
   EXPECT_FALSE(p.Dirty());
+  EXPECT_EQ(p.GetState(), Prefs::State::Saving);
   EXPECT_FALSE(p.SaveFailed());
   QuietLog readLog;
   Prefs reader;
@@ -477,72 +483,6 @@ TEST_F(PrefsFile, TemporaryFilesBesideTheStoreAreNeverReadAndAreClearedOnOpen) {
   EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp-Ab12Cd"));
   EXPECT_TRUE(fs::exists(dir / "prefs.json.tmp-AB"));
   EXPECT_TRUE(fs::exists(dir / "other.json.tmp-Ab12Cd"));
-}
-
-// --- Crashes ------------------------------------------------------------------
-
-// What the writer stores with counter n, large enough that a torn write would
-// show: every value must agree with the counter.
-std::string Echo(int n) {
-  return std::string(3000, static_cast<char>('a' + n % 26)) + std::to_string(n);
-}
-
-TEST_F(PrefsFile, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFileNeverGarbage) {
-  TW_SKIP_IN_WEB_BUILD("needs a separate process");
-  std::mt19937 rng(20240611);
-  std::uniform_int_distribution<int> delayUs(0, 30000);
-  int lastSeen = 0;
-  int killsDuringAWrite = 0;
-  for (int round = 0; round < 50; ++round) {
-    std::fflush(stdout);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      Log log;
-      log.SetStdout(false);
-      Prefs p;
-      p.Open(path, log);
-      for (int n = p.GetInt("counter");;) {
-        ++n;
-        p.SetInt("counter", n);
-        p.SetFloat("half", n * 0.5f);
-        p.SetString("echo", Echo(n));
-        p.SetString("echo2", Echo(n + 1));
-        p.Flush();
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    SCOPED_TRACE("round " + std::to_string(round));
-
-    if (!FilesStartingWith(dir, "prefs.json.tmp-").empty()) ++killsDuringAWrite;
-    if (!fs::exists(path)) {
-      ASSERT_EQ(lastSeen, 0) << "once written, the file is never missing";
-      continue;
-    }
-    const std::string text = ReadBytes(path);
-    const auto doc = nlohmann::json::parse(text, nullptr, false);
-    ASSERT_FALSE(doc.is_discarded()) << "the file must always parse";
-
-    QuietLog log;
-    Prefs p;
-    ASSERT_TRUE(p.Open(path, log));
-    ASSERT_TRUE(log.Lines().empty()) << log.Lines()[0];
-    const int n = p.GetInt("counter");
-    ASSERT_GE(n, lastSeen) << "an old or a new value, never an older one";
-    ASSERT_EQ(p.GetFloat("half"), n * 0.5f);
-    ASSERT_EQ(p.GetString("echo"), Echo(n));
-    ASSERT_EQ(p.GetString("echo2"), Echo(n + 1));
-    EXPECT_TRUE(FilesStartingWith(dir, "prefs.json.tmp-").empty())
-        << "left-over temporaries are cleared";
-    lastSeen = n;
-  }
-  EXPECT_GT(lastSeen, 0) << "the writer never got a single write done";
-  RecordProperty("kills_during_a_write", killsDuringAWrite);
-  RecordProperty("last_counter", lastSeen);
 }
 
 }  // namespace

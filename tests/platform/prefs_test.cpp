@@ -232,11 +232,12 @@ TEST_F(PrefsFile, WritingTheValueAKeyAlreadyHoldsLeavesTheStoreClean) {
   }
 }
 
-TEST_F(PrefsFile, TickFlushesAChangeAtMostOnceAQuarterSecond) {
+TEST_F(PrefsFile, TickSavesAChangeAtMostOnceEveryFiveSeconds) {
   QuietLog log;
   Prefs p;
   ASSERT_TRUE(p.Open(path, log));
   auto stored = [&] {
+    p.Settle();  // what was handed to the writer is on disk
     QuietLog readLog;
     Prefs reader;
     reader.OpenReadOnly(path, readLog);
@@ -248,26 +249,31 @@ TEST_F(PrefsFile, TickFlushesAChangeAtMostOnceAQuarterSecond) {
   p.SetInt("HighScore", 1);
   p.Tick(10.0);
   EXPECT_EQ(stored(), 1) << "the first change is written at once";
-  p.SetInt("HighScore", 2);
-  p.Tick(10.1);
-  p.Tick(10.2);
-  EXPECT_EQ(stored(), 1) << "less than a quarter second after the last write";
-  p.Tick(10.3);
-  EXPECT_EQ(stored(), 2);
+  for (double t = 10.0; t < 15.0; t += 0.25) {
+    p.SetInt("HighScore", static_cast<int>(t * 4));
+    p.Tick(t);
+  }
+  EXPECT_EQ(stored(), 1) << "less than five seconds after the last write";
+  EXPECT_EQ(p.Writes(), 1u);
+  p.Tick(15.0);
+  EXPECT_EQ(stored(), 59) << "the latest value, in one write";
+  EXPECT_EQ(p.Writes(), 2u);
   EXPECT_FALSE(p.Dirty());
 }
 
-TEST_F(PrefsFile, AnExplicitFlushCountsAsTheLastWriteForTick) {
+TEST_F(PrefsFile, AnExplicitSaveCountsAsTheLastWriteForTick) {
   QuietLog log;
   Prefs p;
   ASSERT_TRUE(p.Open(path, log));
   p.Tick(5.0);
   p.SetInt("a", 1);
-  p.Flush();  // a scene load
+  p.Save();  // a moment that matters: the end of a run
   p.SetInt("a", 2);
-  p.Tick(5.1);
+  p.Tick(9.9);
+  p.Settle();
   EXPECT_TRUE(p.Dirty());
-  p.Tick(5.3);
+  p.Tick(10.0);
+  p.Settle();
   EXPECT_FALSE(p.Dirty());
 }
 

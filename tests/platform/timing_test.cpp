@@ -96,6 +96,7 @@ struct ScaleCase {
   float stepLength;
   long dueFrame;  // 0: never within the run
 };
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }  // the case, by name
 
 class TimedWaits : public ::testing::TestWithParam<ScaleCase> {};
 
@@ -325,6 +326,7 @@ struct RateCase {
   float timeScale, stepLength;
   int steps;  // in 61 frames at 60 per second
 };
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }  // the case, by name
 
 class StepRates : public ::testing::TestWithParam<RateCase> {};
 

@@ -81,6 +81,7 @@ struct ReparentCase {
   bool keepWorld;
   Vec3 worldAfter, localAfter;
 };
+void PrintTo(const ReparentCase& c, std::ostream* os) { *os << c.name; }  // the case, by name
 
 class Reparenting : public ::testing::TestWithParam<ReparentCase> {};
 

@@ -167,6 +167,7 @@ struct ClickCase {
   Vec3 releaseAt;
   int clicks;
 };
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }  // the case, by name
 
 class Clicks : public ::testing::TestWithParam<ClickCase> {};
 
@@ -333,6 +334,7 @@ struct ClampCase {
   const char* name;
   float set, read;
 };
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.name; }  // the case, by name
 
 class ClampedValues : public ::testing::TestWithParam<ClampCase> {};
 

@@ -1,10 +1,16 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "platform/file_look.h"
+#include "platform/prefs.h"
 #include "platform/sdk/consent.h"
 #include "sim_fixture.h"
+#include "web_support.h"
 
 namespace tw::test {
 namespace {
@@ -152,6 +158,103 @@ TEST_F(ConsentTest, DamagedStoreWarnsOnceAndIsReplacedOnlyByAnAnswer) {
   EXPECT_EQ(Card(OverlayCard::Kind::Consent), nullptr);
   EXPECT_NE(Read(store).find("\"consent\""), std::string::npos);
   EXPECT_EQ(Warnings(), 1);
+}
+
+TEST_F(ConsentTest, WhatIsNotARegularFileInTheRecordsPlaceIsRefusedAtOnceAndLeftAlone) {
+  TW_SKIP_IN_WEB_BUILD("makes a named pipe, which node's file system cannot");
+  namespace fs = std::filesystem;
+  ::alarm(20);  // a FIFO opened for reading would wait for a writer for ever
+  const fs::path victim = store + ".victim";
+  struct Case {
+    const char* what;
+    std::function<std::string()> make;  // returns the record's path
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"a named pipe",
+       [&] {
+         EXPECT_EQ(::mkfifo(store.c_str(), 0600), 0);
+         return store;
+       },
+       "is a named pipe (FIFO), not a regular file"},
+      {"a folder",
+       [&] {
+         fs::create_directory(store);
+         return store;
+       },
+       "is a folder, not a regular file"},
+      {"a link to another file",
+       [&] {
+         std::ofstream(victim) << "precious";
+         fs::create_symlink(victim, store);
+         return store;
+       },
+       "is a symbolic link, not a regular file"},
+      {"an endless device", [] { return std::string("/dev/zero"); },
+       "is a character device, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t seen = e.Logger().Lines().size();
+    const int warned = Warnings();
+    const std::string record = c.make();
+    const FileLook before(record), victimBefore(victim);
+    Sandbox sb;
+    sb.consent.answer = "consent";
+    sb.consent.answerAfter = 0.5;
+    {
+      SimServices sims(e, {.consentStore = record, .headless = true}, sb);
+      ASSERT_EQ(e.Logger().Lines().size(), seen + 1);
+      EXPECT_EQ(e.Logger().Lines()[seen], "[warning] consent: '" + record + "' " + c.kind +
+                                              "; the answer is kept in memory only and not saved");
+      Update();
+      LoadAndShow();
+      Step(1);
+      EXPECT_TRUE(dismissed);
+      EXPECT_EQ(e.Sdk().consent->Status(), ConsentStatus::Obtained) << "kept in memory";
+      EXPECT_EQ(Warnings(), warned + 1) << "said once";
+    }
+    EXPECT_TRUE(FileLook(record) == before);
+    EXPECT_TRUE(FileLook(victim) == victimBefore);
+    std::error_code ec;
+    fs::remove_all(store, ec);
+    fs::remove(victim, ec);
+    dismissed = false;
+  }
+  ::alarm(0);
+}
+
+TEST_F(ConsentTest, ALinkPlantedAtTheOldTemporaryNameIsLeftUntouched) {
+  namespace fs = std::filesystem;
+  const std::string victim = store + ".victim";
+  std::ofstream(victim) << "precious";
+  fs::create_symlink(victim, store + ".tmp");
+  Sandbox sb;
+  sb.consent.answer = "refuse";
+  sb.consent.answerAfter = 0.5;
+  SimServices sims(e, {.consentStore = store, .headless = true}, sb);
+  Update();
+  LoadAndShow();
+  Step(1);
+  ASSERT_TRUE(dismissed);
+  EXPECT_EQ(Read(victim), "precious");
+  EXPECT_TRUE(fs::is_symlink(store + ".tmp"));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(store)));
+  EXPECT_NE(Read(store).find("\"refuse\""), std::string::npos);
+  EXPECT_EQ(fs::status(store).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+      << "private, as the store is";
+  EXPECT_EQ(Warnings(), 0);
+  fs::remove(store + ".tmp");
+  fs::remove(victim);
+}
+
+TEST_F(ConsentTest, ARecordLargerThanTheStoresLimitIsNotReadAndIsAskedAfresh) {
+  std::ofstream(store) << "{";
+  std::filesystem::resize_file(store, Prefs::kMaxFileBytes + 1);  // sparse: costs no disk
+  SimServices sims(e, {.consentStore = store, .headless = true}, Sandbox{});
+  EXPECT_EQ(Warnings(), 1);
+  Update();
+  EXPECT_EQ(e.Sdk().consent->Status(), ConsentStatus::Required);
 }
 
 }  // namespace

@@ -29,6 +29,14 @@ class LoopbackServer {
       res.status = 429;
       res.set_header("Retry-After", "120");
     });
+    server_.Get("/429date", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 429;
+      res.set_header("Retry-After", "Thu, 01 Jan 2026 00:02:00 GMT");
+    });
+    server_.Get("/429past", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 429;
+      res.set_header("Retry-After", "Wed, 31 Dec 2025 23:00:00 GMT");
+    });
     server_.Get("/429bare",
                 [](const httplib::Request&, httplib::Response& res) { res.status = 429; });
     server_.Get("/text", [](const httplib::Request&, httplib::Response& res) {
@@ -87,11 +95,15 @@ class RemoteConfigTest : public SimTest {
                                           std::chrono::duration<double>(Now()));
     bool done = false;
     e.Sdk().remoteConfig->FetchAsync(0).ContinueWithOnMainThread(
-        e.MainThread(), [&done](const Task<>& t) { done = t.IsCompletedSuccessfully(); });
+        e.MainThread(), [this, &done](const Task<>& t) {
+          done = t.IsCompleted();
+          fetchCompleted_ = t.IsCompletedSuccessfully();
+        });
     EXPECT_TRUE(StepUntil([&] { return done; }));
     return e.Sdk().remoteConfig->Info();
   }
   SystemTime fetchStarted_;
+  bool fetchCompleted_ = false;  // the task ended completed, not faulted
   std::string LastWarning() {
     for (auto it = e.Logger().Lines().rbegin(); it != e.Logger().Lines().rend(); ++it)
       if (it->rfind("[warning] ", 0) == 0) return *it;
@@ -127,23 +139,29 @@ TEST_F(RemoteConfigTest, HttpOutcomes) {
     LastFetchStatus status;
     FetchFailureReason reason;
     const char* warning;  // part of the one warning line; "" for none
-    double throttledFor;
+    double throttledFor;  // seconds from the start; -1: until the server's date
   };
   const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/cfg";
   const Case cases[] = {
       {"500", server.Url("/500"), LastFetchStatus::Failure, FetchFailureReason::Error,
        "/500: HTTP status 500", 0},
       {"429", server.Url("/429"), LastFetchStatus::Failure, FetchFailureReason::Throttled, "", 120},
+      {"429 until a date", server.Url("/429date"), LastFetchStatus::Failure,
+       FetchFailureReason::Throttled, "", -1},
+      {"429 until a date gone by", server.Url("/429past"), LastFetchStatus::Failure,
+       FetchFailureReason::Throttled, "", 0},
       {"429 without Retry-After", server.Url("/429bare"), LastFetchStatus::Failure,
        FetchFailureReason::Throttled, "", 60},
       {"not JSON", server.Url("/text"), LastFetchStatus::Failure, FetchFailureReason::Error,
        "/text: not valid JSON (error at byte 1)", 0},
       {"JSON array", server.Url("/array"), LastFetchStatus::Failure, FetchFailureReason::Error,
        "/array: a JSON array where an object of keys was expected", 0},
-      {"refused", refused, LastFetchStatus::Failure, FetchFailureReason::Error, "/cfg: no answer",
-       0},
-      {"https", "https://config.example/doc?key=s3cr3t", LastFetchStatus::Failure,
-       FetchFailureReason::Error, "https://config.example/doc: https is not available", 0},
+      {"refused", refused, LastFetchStatus::Failure, FetchFailureReason::Error,
+       "/cfg: no answer (Connection refused)", 0},
+      {"a key in the query stays out of the log", server.Url("/500?key=s3cr3t"),
+       LastFetchStatus::Failure, FetchFailureReason::Error, "/500: HTTP status 500", 0},
+      {"a space in the URL", server.Url("/ok x"), LastFetchStatus::Failure,
+       FetchFailureReason::Error, "refusing the URL: the URL holds a space", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,7 +169,12 @@ TEST_F(RemoteConfigTest, HttpOutcomes) {
     ConfigInfo info = FetchFrom({.remoteSource = c.url});
     EXPECT_EQ(info.FetchStatus, c.status);
     EXPECT_EQ(info.FailureReason, c.reason);
-    if (c.throttledFor > 0) {
+    // Only a fetch that brought a document ends completed: the game's
+    // "Fetch completed successfully!" follows that alone.
+    EXPECT_FALSE(fetchCompleted_);
+    if (c.throttledFor < 0) {  // the date the server gave
+      EXPECT_EQ(FormatDateTime(info.ThrottledEndTime), "2026-01-01 00:02:00");
+    } else if (c.reason == FetchFailureReason::Throttled) {
       EXPECT_EQ(info.ThrottledEndTime - fetchStarted_,
                 std::chrono::seconds(static_cast<int>(c.throttledFor)));
     }
@@ -165,12 +188,47 @@ TEST_F(RemoteConfigTest, HttpOutcomes) {
   }
 }
 
-TEST_F(RemoteConfigTest, SlowServerLeavesTheFetchPending) {
+TEST_F(RemoteConfigTest, ASilentServerIsAFailureWithOneWarningNamingTheTimeOut) {
   TW_SKIP_IN_WEB_BUILD("needs a loopback server on a thread");
   LoopbackServer server;
   ConfigInfo info = FetchFrom({.remoteSource = server.Url("/slow"), .fetchTimeout = 0.3});
-  EXPECT_EQ(info.FetchStatus, LastFetchStatus::Pending);
-  EXPECT_EQ(Warnings(), 0);
+  EXPECT_EQ(info.FetchStatus, LastFetchStatus::Failure);
+  EXPECT_FALSE(fetchCompleted_);
+  EXPECT_EQ(Warnings(), 1);
+  EXPECT_NE(LastWarning().find("/slow: no answer within 0.3 s"), std::string::npos)
+      << LastWarning();
+}
+
+TEST(HttpDate, EachOfTheThreeFormsAndNothingElse) {
+  using namespace std::chrono;
+  const SystemTime nov6 = sys_days{1994y / 11 / 6} + 8h + 49min + 37s;
+  struct Case {
+    const char* text;
+    bool ok;
+    SystemTime when;
+  };
+  const Case cases[] = {
+      {"Sun, 06 Nov 1994 08:49:37 GMT", true, nov6},
+      {"Sunday, 06-Nov-94 08:49:37 GMT", true, nov6},
+      {"Sun Nov  6 08:49:37 1994", true, nov6},
+      {"Thu, 01 Jan 2026 00:02:00 GMT", true, sys_days{2026y / 1 / 1} + 2min},
+      {"Tuesday, 01-Jan-30 00:00:00 GMT", true, sys_days{2030y / 1 / 1}},
+      {"Sun, 06 Nov 1994 08:49:37 UTC", false, {}},    // only GMT is written
+      {"Sun, 06 Nov 1994 08:49:37 GMT x", false, {}},  // nothing may follow
+      {"Sun, 31 Feb 1994 08:49:37 GMT", false, {}},    // no such day
+      {"Sun, 06 Foo 1994 08:49:37 GMT", false, {}},
+      {"Sun, 06 Nov 1994 24:00:00 GMT", false, {}},
+      {"120", false, {}},
+      {"", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SystemTime when{};
+    EXPECT_EQ(SimRemoteConfig::ParseHttpDate(c.text, when), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(when, c.when);
+    }
+  }
 }
 
 TEST_F(RemoteConfigTest, FileAndBundledSources) {
@@ -194,6 +252,10 @@ TEST_F(RemoteConfigTest, FileAndBundledSources) {
        {.remoteSource = ::testing::TempDir() + "/rc_none.json"},
        LastFetchStatus::Failure,
        "rc_none.json' does not exist"},
+      {"a file over 1 MiB",
+       {.remoteSource = TempFile("rc_big.json", "{\"a\": \"" + std::string(1 << 20, 'x') + "\"}")},
+       LastFetchStatus::Failure,
+       "rc_big.json' is larger than 1 MiB"},
       {"bundled", {.bundledDocument = R"({"a": 1})"}, LastFetchStatus::Success, ""},
       // What a hostile or broken server might send must not bring the game down.
       {"a number too large for a double",

@@ -37,6 +37,7 @@
 #include "backend/sdl/Pads.h"
 #include "backend/sdl/Renderer.h"
 #include "backend/sdl/SdlRenderer.h"
+#include "backend/sdl/WindowPicture.h"
 #include "platform/engine.h"
 #include "platform/memory.h"
 #include "platform/mixer.h"
@@ -76,21 +77,6 @@ struct SystemLibraryStart {
 #endif
 };
 
-// A 64-bit digest of a 32-bit picture, four words a step so that it runs at
-// memory speed; enough to tell a changed frame from the one on screen.
-uint64_t PictureHash(const SDL_Surface* s) {
-  uint64_t lanes[4] = {1, 2, 3, 4};
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const uint64_t*>(static_cast<const uint8_t*>(s->pixels) +
-                                                        static_cast<size_t>(y) * s->pitch);
-    const int words = s->w / 2;
-    int i = 0;
-    for (; i + 4 <= words; i += 4)
-      for (int k = 0; k < 4; ++k) lanes[k] = (lanes[k] ^ row[i + k]) * 0x100000001B3ull;
-    for (; i < words; ++i) lanes[0] = (lanes[0] ^ row[i]) * 0x100000001B3ull;
-  }
-  return lanes[0] ^ (lanes[1] << 1) ^ (lanes[2] << 2) ^ (lanes[3] << 3);
-}
 
 class DesktopFrontEnd final : public FrontEnd {
  public:
@@ -146,6 +132,7 @@ class DesktopFrontEnd final : public FrontEnd {
                                  kCanvasW, kCanvasH);
       if (!frame_) return Fail(error);
       SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
+      SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);  // opaque: nothing to blend
       // A software texture's pixels stay where they are for its life; locking
       // only tells where.
       void* pixels = nullptr;
@@ -256,22 +243,26 @@ class DesktopFrontEnd final : public FrontEnd {
   }
 
   void Present(Engine& engine) override {
-    // No frame ran (in the background): show the last state; the software
-    // path still holds it in its picture.
-    if (!drawn_ && (!frame_ || !shownHash_)) view_->Draw(engine);
+    // No frame ran (in the background): the software path's picture still
+    // holds the last state; a GPU's target has to be drawn again.
+    if (!drawn_ && (!frame_ || !shown_)) {
+      view_->Draw(engine);
+      drawn_ = true;
+    }
+    const bool fresh = drawn_;
     drawn_ = false;
     if (frame_) {
-      // Scaling the canvas into the window is most of a software frame's
-      // cost: a picture like the one on screen is not shown again.
-      const SDL_Surface* picture = view_->Picture();
-      uint64_t hash = PictureHash(picture);
-      if (hash != shownHash_ || exposed_) {
-        shownHash_ = hash;
+      // Only what changed is scaled into the window and sent to it; a frame
+      // like the one on screen is neither drawn nor shown.
+      const std::vector<SDL_Rect>& changed = view_->Damage();
+      if ((fresh && !changed.empty()) || exposed_) {
+        if (!shownPicture_.Show(window_, renderer_, view_->Picture(), changed, exposed_)) {
+          SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+          SDL_RenderClear(renderer_);
+          SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+          SDL_RenderPresent(renderer_);
+        }
         exposed_ = false;
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
       }
     } else {
       SDL_RenderPresent(renderer_);
@@ -531,7 +522,7 @@ class DesktopFrontEnd final : public FrontEnd {
   bool watching_ = false;   // WatchVisibility is installed
   bool hidden_ = false;     // out of sight: in the background, its sound paused
   bool exposed_ = true;     // software path: the window must be shown the frame again
-  uint64_t shownHash_ = 0;  // software path: PictureHash of the frame on screen
+  sdl::WindowPicture shownPicture_;  // software path: the canvas scaled into the window
   Uint64 next_ = 0;         // performance counter at which the next frame's slot starts
 
   Source held_ = Source::None;

@@ -123,12 +123,14 @@ void PlayerController::FixedUpdate() {
 void PlayerController::FallDownPlayer() {
   IsLevelFailed = true;
   if (auto* gm = GameManager::Instance.Get()) gm->IsGameStarted = false;
+  PlayerPrefs().Save();  // the run's best is kept the moment it ends
 }
 
 void PlayerController::ReviveAgain() {
   if (auto* cf = FindObjectOfType<CameraFollower>())
     cf->LoopOnce = false;  // re-arms the revive offer
   IsLevelFailed = false;
+  PlayerPrefs().Save();
   GetTransform().SetPosition({0, LastYPos, 0});
   GameObject* obj = PlayerObj.Get();
   if (obj) {

@@ -160,6 +160,7 @@ void HomeController::PlayClip(const ClipRef& clip, float vol) {
 
 void HomeController::OnSoundTap() {
   PlayerPrefs().SetInt(keys::SoundPref, Flipped(PlayerPrefs().GetInt(keys::SoundPref)));
+  PlayerPrefs().Save();
   CheckSettings();
   OnButtonTap();  // after the write: switching sound off makes no click
 }
@@ -168,12 +169,14 @@ void HomeController::OnMusicTap() {
   int value = Flipped(PlayerPrefs().GetInt(keys::MusicPref, 1));
   PlayerPrefs().SetInt(keys::MusicPref, value);
   PlayerPrefs().SetInt(keys::Temp_Music, value);  // the player's own choice, restored after adverts
+  PlayerPrefs().Save();
   CheckSettings();
   OnButtonTap();
 }
 
 void HomeController::OnHapticTap() {
   PlayerPrefs().SetInt(keys::HapticPref, Flipped(PlayerPrefs().GetInt(keys::HapticPref)));
+  PlayerPrefs().Save();
   CheckSettings();
   OnButtonTap();
 }
@@ -223,6 +226,7 @@ void HomeController::OpenSetting() {
 void HomeController::CloseSetting() {
   if (PlayerName)
     PlayerPrefs().SetString(keys::PlayerNameText, CutUtf8(PlayerName->Value(), kMaxNameLength));
+  PlayerPrefs().Save();
   OnButtonTap();
   Show(SettingPopUp, false);
 }
@@ -248,6 +252,7 @@ void HomeController::OnProfileSelect() {
     if (button) ShowMarker(*button, false);
   ShowMarker(*pressed, true);
   PlayerPrefs().SetInt(keys::PlayerSpriteInt, index);
+  PlayerPrefs().Save();
   ShowStoredAvatar();
 }
 

@@ -23,6 +23,7 @@ void LangButton::OnLanguageSelect() {
   if (HomeController* home = HomeController::instance.Get())
     home->OnLanguageSelect(GetGameObject());
   PlayerPrefs().SetInt(keys::LanguageInt, GetTransform().SiblingIndex());
+  PlayerPrefs().Save();
 }
 
 void LangButton::SelectMe() { ShowPicture(SelectedBtn); }

@@ -58,6 +58,7 @@ void ShopItem::SelectHere() { Feedback(); }
 void ShopItem::UsHere() {
   Feedback();
   PlayerPrefs().SetString(keys::CurrentSelectedBG, GetGameObject().Name());
+  PlayerPrefs().Save();
   std::vector<ShopItem*> items;
   GetEngine().FindObjectsOfType(items);
   for (ShopItem* item : items) item->CheckMyStatus();
@@ -79,6 +80,7 @@ void ShopItem::AfterRewardAd() {
   Prefs& prefs = PlayerPrefs();
   prefs.SetInt(adsKey_, prefs.GetInt(adsKey_) + 1);
   if (prefs.GetInt(adsKey_) == AdsCounts) prefs.SetString(unlockedKey_, "true");
+  prefs.Save();  // paid for with adverts: never lost
   CheckMyStatus();
 }
 

@@ -112,6 +112,7 @@ void UIManager::DisplayScoreData() {
   const int best = PlayerPrefs().GetInt(keys::HighScore, 0);
   if (CurrentScore) CurrentScore->SetText(std::to_string(score));
   if (HighScore) HighScore->SetText(std::to_string(best));
+  PlayerPrefs().Save();  // the best the fail screen shows is the one on disk
   if (static_cast<float>(score) >= static_cast<float>(best)) {
     PlayButton();
     SetShown(NewHighScoreText, true);
@@ -124,6 +125,7 @@ bool UIManager::PauseBlocked() const { return RunState::Falling() || RunState::C
 
 void UIManager::OnPause() {
   if (PauseBlocked()) return;
+  PlayerPrefs().Save();
   PlayButton();
   if (auto* s = Sound()) s->StepStop();
   if (auto* gm = GameManager::Instance.Get()) SetShown(gm->Topper, false);

@@ -277,7 +277,7 @@ void AdmobManager::LoadAppOpenAd(bool isFirst) {
       id, ScreenOrientation::Portrait, AdRequest{},
       OnMain([isFirst](AdmobManager& m, std::shared_ptr<AppOpenAd> ad, MaybeAdError err) {
         if (!ad || err) {
-          m.Logger().Warning("app open ad failed to load\n" + Print(err));
+          m.Logger().Warning("app open ad failed to load: " + Print(err));
           // Cleared so that the next foreground (or ShowAppOpenAd) tries again;
           // left set, no app-open advert could load for the rest of the run.
           m.isLoading_Appopen = false;

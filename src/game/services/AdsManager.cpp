@@ -59,6 +59,9 @@ void AdsManager::SetInfos() {
     UpdateController::Instance->CheckForUpdate();
   else
     ContinueGame();
+  // Without a configuration adverts are off and no ad id came: the networks
+  // would only fail, one line a format, after the fetch has said why.
+  if (rc->HoldsOfflineDefaults()) return;
   if (ConsentOpen())
     networksWaiting_ = true;
   else

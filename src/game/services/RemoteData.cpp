@@ -146,6 +146,7 @@ void RemoteData::SetOfflineData() {
   AdStatus = false;
   TestMode = true;
   AlterAdsBool = false;
+  offline_ = true;
   HandOver(false);
 }
 

@@ -40,6 +40,9 @@ class RemoteData : public Behaviour {
   // The offline defaults, then the hand-over to SetInfos.
   void SetOfflineData();
 
+  // The record holds the offline defaults: no configuration came in this app start.
+  bool HoldsOfflineDefaults() const { return offline_; }
+
   DependencyStatus DependencyStatusForTest() const { return dependencyStatus; }
 
   void Awake() override;
@@ -52,6 +55,7 @@ class RemoteData : public Behaviour {
 
   DependencyStatus dependencyStatus = DependencyStatus::UnavailableOther;
   bool handedOver_ = false;
+  bool offline_ = false;
 };
 
 }  // namespace tw

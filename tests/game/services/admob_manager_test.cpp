@@ -245,7 +245,7 @@ TEST(AdmobManager, AFailedAppOpenLoadLetsTheNextForegroundTryAgain) {
   BootUnfilled(s);
   s.admob.appOpen.Fail(AdError{3, "No fill."});
   s.Frame();
-  EXPECT_TRUE(s.Logged("[warning] app open ad failed to load\ncode 3: No fill."));
+  EXPECT_TRUE(s.Logged("[warning] app open ad failed to load: code 3: No fill."));
   EXPECT_TRUE(s.journal.empty());  // no retry of its own
   s.admob.AppStateChanged.Raise(AppState::Foreground);
   s.Frame();

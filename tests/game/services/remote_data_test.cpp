@@ -240,9 +240,11 @@ TEST(RemoteData, UnityPlacementIdsThatCannotTellTheFormatsApartGetOneWarning) {
   const char* kEmpty =
       "[warning] Unity_Inter_ID or Unity_Reward_ID is empty: Unity adverts of that format cannot "
       "show";
-  for (Row r : {Row{"ui", "ur", nullptr}, Row{"same", "same", "[warning] Unity_Inter_ID and "
-                                                              "Unity_Reward_ID are the same "
-                                                              "placement \"same\""},
+  for (Row r : {Row{"ui", "ur", nullptr},
+                Row{"same", "same",
+                    "[warning] Unity_Inter_ID and "
+                    "Unity_Reward_ID are the same "
+                    "placement \"same\""},
                 Row{"", "", kEmpty}, Row{"ui", "", kEmpty}, Row{"", "ur", kEmpty}}) {
     SCOPED_TRACE(std::string(r.inter) + "|" + r.reward);
     Services s;

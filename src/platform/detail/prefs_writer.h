@@ -1,0 +1,132 @@
+// The preferences store's writer: it keeps its own copy of the whole file
+// (what the game set and what it does not understand) and writes it, so that
+// a save costs the game's frame no more than handing over the values that
+// changed. Where there are threads it runs on one of its own and always
+// writes the latest state it was handed, each write replacing the file
+// atomically; in the web build it works in slices, a few thousand entries a
+// frame, on the page's one thread.
+//
+// Before each write it checks that the file is still the one it read or last
+// wrote, that the store's lock is still there, and that the text fits the
+// size the store's reader accepts. What it has to say comes back as lines
+// for the store to log on the main thread.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/log.h"
+
+namespace tw::detail {
+
+// The store's sections, in the order of PrefsChange::Kind.
+inline constexpr const char* kSections[] = {"int", "float", "string"};
+
+// JSON has no NaN or infinity; those floats are kept as "nan", "inf", "-inf".
+nlohmann::json FloatToJson(float f);
+bool FloatFromJson(const nlohmann::json& v, float& out);
+bool IntFromJson(const nlohmann::json& v, int32_t& out);
+
+// The file's text for a store document: compact JSON and a newline, so that
+// what is written is never larger than what was read for the same values.
+std::string StoreText(const nlohmann::json& doc);
+
+// One value the game set, by section ("int", "float", "string").
+struct PrefsChange {
+  enum class Kind : uint8_t { Int, Float, String };
+  Kind kind = Kind::Int;
+  std::string key;
+  int32_t i = 0;
+  float f = 0;
+  std::string s;
+};
+
+// How the store takes its lock on "<file>.lock".
+enum class Lock {
+  Held,         // this process holds it
+  Unguarded,    // the filesystem keeps no locks: saving goes on, unguarded
+  InUse,        // another process holds it
+  Unavailable,  // it could not be made (no folder): try again before writing
+};
+struct LockFile {
+  int fd = -1;
+  int holder = 0;  // the holder's process id, when another process has it
+};
+// `target` is the store's file; `why` says what went wrong on Unavailable,
+// and `log` (when given) hears of a filesystem without locks.
+Lock TakeLock(const std::string& target, LockFile& lock, std::string& why);
+void ReleaseLock(LockFile& lock);
+// Makes the folder the file and its lock live in. False with `why` set.
+bool CreateFolderOf(const std::string& target, std::string& why);
+// Removes "<file>.tmp-XXXXXX" left by a crash; only the lock's holder may.
+void RemoveStaleTemporaries(const std::string& target);
+
+// What the writer tells the store.
+struct PrefsNews {
+  struct Line {
+    LogLevel level;
+    std::string text;
+  };
+  std::vector<Line> lines;  // to log, in order
+  uint64_t number = 0;      // counts every change of the news
+  uint64_t writes = 0;      // good writes so far
+  bool failing = false;     // the last write failed (why says why)
+  bool lost = false;        // another instance took the file: nothing more is written
+  std::string why;
+};
+
+class PrefsWriter {
+ public:
+  struct Setup {
+    std::string shownPath;  // as given to the store, for the lines
+    std::string target;     // the file written, links followed
+    std::string text;       // the file as read (a valid store), or "" for none
+    FileStamp stamp;        // the file read, or none
+    LockFile lock;          // taken by the store's Open, now the writer's
+    bool lockPending = false;
+  };
+  explicit PrefsWriter(Setup setup);
+  ~PrefsWriter();  // writes what was handed over, then stops
+  PrefsWriter(const PrefsWriter&) = delete;
+  PrefsWriter& operator=(const PrefsWriter&) = delete;
+
+  // Hands over changes (empty: write again, after a failure). Returns at once.
+  void Hand(std::vector<PrefsChange> changes);
+  // The web build's share of a frame; nothing where the writer has a thread.
+  void Step();
+  // Until everything handed over is written, or has failed.
+  void Settle();
+  // What happened since news numbered `seen`, and where things stand: false
+  // (and nothing copied) when nothing did.
+  bool TakeNews(uint64_t& seen, PrefsNews& out);
+  // Something handed over is not written yet, or the last write failed.
+  bool Unwritten() const;
+
+ private:
+  struct Mirror;
+  void Run();                // the thread
+  bool Work(size_t budget);  // one slice; true when nothing is left
+  void Write(const std::string& text);
+  void Say(LogLevel level, std::string text);
+  bool CheckLock(std::string& why);
+
+  Setup setup_;
+  std::unique_ptr<Mirror> mirror_;  // only the working side touches it
+
+  mutable std::mutex m_;
+  std::condition_variable wake_, done_;
+  std::deque<std::vector<PrefsChange>> queue_;  // under m_
+  bool working_ = false;                        // under m_: a job is being written
+  bool stop_ = false;                           // under m_
+  PrefsNews news_;                              // under m_
+  std::thread thread_;
+};
+
+}  // namespace tw::detail
