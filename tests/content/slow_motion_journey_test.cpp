@@ -83,5 +83,21 @@ TEST_F(SlowMotions, OnlyTheOffersOwnButtonStartsItsAdvert) {
   EXPECT_TRUE(Dump("pressed").Shows("advert", "rewarded"));
 }
 
+// Escape (Back) while the offer shows is not lost: the run pauses as soon as
+// play opens.
+TEST_F(SlowMotions, BackDuringTheOfferPausesOncePlayOpens) {
+  const Outcome o = Journey(Config({}), Sandbox(R"({"viewer": {"close_after": 1}})"),
+                            {"at 0 wait HomePopUp 60", "after 1 press StartGame",
+                             "after 0 wait ShowRewardAd 30", "after 0.5 key back",
+                             "after 0.2 DUMP offer", "after 0 wait PausePanel 10",
+                             "after 0.5 DUMP paused", "after 0 quit"});
+  ASSERT_EQ(o.code, 0) << o.out << o.err;
+  const DumpFile offer = Dump("offer"), paused = Dump("paused");
+  EXPECT_TRUE(offer.Active("Canvas/FirstRewardOptionObj/FirstRewardOption"));
+  EXPECT_FALSE(offer.Active("Canvas/PausePanel"));
+  EXPECT_EQ(paused.Object("Canvas/FirstRewardOptionObj"), nullptr) << "the offer ran its time";
+  EXPECT_TRUE(paused.Active("Canvas/PausePanel"));
+}
+
 }  // namespace
 }  // namespace tw
