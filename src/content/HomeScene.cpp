@@ -1,5 +1,6 @@
 #include "content/HomeScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/Builders.h"
@@ -16,6 +17,7 @@
 #include "game/screens/HomeController.h"
 #include "game/screens/HomePanels.h"
 #include "game/screens/LangButton.h"
+#include "game/screens/LanguageController.h"
 #include "game/screens/ScrollSnapRect.h"
 #include "game/screens/ShopItem.h"
 #include "game/screens/TypeWriter.h"
@@ -53,7 +55,10 @@ using txt::kTitle;
 constexpr Localised kPlay = {"PLAY", "JUGAR", "JOUER", "SPIELEN", "JOGAR", "ИГРАТЬ"};
 constexpr Localised kSettings = {"SETTINGS", "AJUSTES", "RÉGLAGES",
                                  "OPTIONEN", "AJUSTES", "НАСТРОЙКИ"};
-constexpr Localised kShop = {"SHOP", "TIENDA", "BOUTIQUE", "LADEN", "LOJA", "МАГАЗИН"};
+// "Laden" would read as "load" on a German button.
+constexpr Localised kShop = {"SHOP", "TIENDA", "BOUTIQUE", "SHOP", "LOJA", "МАГАЗИН"};
+constexpr Localised kYourName = {"Your name", "Tu nombre", "Ton nom",
+                                 "Dein Name", "Seu nome",  "Твоё имя"};
 constexpr Localised kHowToPlay = {"HOW TO PLAY", "CÓMO JUGAR", "COMMENT JOUER",
                                   "SO GEHT'S",   "COMO JOGAR", "КАК ИГРАТЬ"};
 constexpr Localised kBoostLevels = {"BOOST LEVELS", "NIVELES DE IMPULSO", "NIVEAUX DE BOOST",
@@ -298,7 +303,9 @@ void BuildSettings(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeCo
   GameObject& nameGo = Obj(e, "PlayerName", card, {90, 196});
   auto& name = nameGo.AddComponent<InputField>();
   name.size = {280, 72};
-  name.placeholder = "Ninja";
+  name.placeholder = text::kYourName[0];
+  auto& placeholder = nameGo.AddComponent<LanguageController>();
+  std::copy(text::kYourName.begin(), text::kYourName.end(), placeholder.MyStrings.begin());
   name.characterLimit = 4 * HomeController::kMaxNameLength;  // bytes; cut to characters on close
   home.PlayerName = &name;
 
