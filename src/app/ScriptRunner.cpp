@@ -242,8 +242,8 @@ bool ScriptRunner::Missed(double end) {
     if (!dump && c.op != ScriptCommand::Op::Screenshot) continue;
     missed = true;
     engine_.Logger().Error(Where(c, dump ? "dump" : "screenshot") +
-                           (dump ? " was not written" : " was not taken") +
-                           ": the run ended at " + FormatSeconds(end) + " s");
+                           (dump ? " was not written" : " was not taken") + ": the run ended at " +
+                           FormatSeconds(end) + " s");
   }
   if (missed) failed_ = true;
   return missed;

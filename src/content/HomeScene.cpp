@@ -161,7 +161,8 @@ void CloseButton(Engine& e, const char* op, GameObject& card, Vec3 pos, const ar
 // The picture of the background in use behind the menus; the shop changes it.
 void BuildBackdrop(Engine& e, GameObject& canvas, const art::ArtKit& art, Camera& camera,
                    HomePanels& panels) {
-  panels.Backdrop = &AddImage(Obj(e, "Backdrop", &canvas), art.backgrounds[0].backdrop, {720, 1280});
+  panels.Backdrop =
+      &AddImage(Obj(e, "Backdrop", &canvas), art.backgrounds[0].backdrop, {720, 1280});
   panels.BackdropCamera = &camera;
   for (const art::Background& b : art.backgrounds) {
     panels.Backdrops.push_back(b.backdrop);

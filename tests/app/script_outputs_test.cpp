@@ -7,9 +7,9 @@ namespace {
 
 struct Case {
   const char* name;
-  std::string script;            // "@" stands for the output file
+  std::string script;             // "@" stands for the output file
   std::vector<std::string> args;  // "@" likewise
-  const char* error;             // the start of the error line; none: the run succeeds
+  const char* error;              // the start of the error line; none: the run succeeds
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -23,8 +23,8 @@ std::string With(std::string text, const std::string& file) {
 TEST_P(Outputs, AnOutputNotWrittenFailsTheRun) {
   const Case& c = GetParam();
   const std::string out = File("out.x");
-  std::vector<std::string> args = {"--headless", "--offline", "--prefs", File("prefs.json"),
-                                   "--seconds",  "12"};
+  std::vector<std::string> args = {"--headless",       "--offline", "--prefs",
+                                   File("prefs.json"), "--seconds", "12"};
   if (!c.script.empty()) {
     WriteAll(dir / "s.txt", With(c.script, out));
     args.insert(args.end(), {"--script", File("s.txt")});
@@ -62,8 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Binary, TheErrorNamesTheScriptLineAndWhenTheRunEnded) {
-  WriteAll(dir / "s.txt", "at 0 wait HomePopUp 10\nafter 1 background\nafter 30 foreground\n"
-                          "after 0 dump " + File("d.json") + "\n");
+  WriteAll(dir / "s.txt",
+           "at 0 wait HomePopUp 10\nafter 1 background\nafter 30 foreground\n"
+           "after 0 dump " +
+               File("d.json") + "\n");
   const Outcome o = Run({"--headless", "--offline", "--prefs", File("prefs.json"), "--seconds",
                          "12", "--script", File("s.txt")});
   EXPECT_EQ(o.code, 1);

@@ -19,9 +19,9 @@ namespace {
 struct Words {
   const char *shop, *placeholder;
 };
-constexpr Words kWords[kLanguageCount] = {
-    {"SHOP", "Your name"}, {"TIENDA", "Tu nombre"}, {"BOUTIQUE", "Ton nom"},
-    {"SHOP", "Dein Name"}, {"LOJA", "Seu nome"},    {"МАГАЗИН", "Твоё имя"}};
+constexpr Words kWords[kLanguageCount] = {{"SHOP", "Your name"},   {"TIENDA", "Tu nombre"},
+                                          {"BOUTIQUE", "Ton nom"}, {"SHOP", "Dein Name"},
+                                          {"LOJA", "Seu nome"},    {"МАГАЗИН", "Твоё имя"}};
 
 TEST(HomeWords, TheShopButtonAndTheNamePlaceholderSpeakEachLanguage) {
   std::set<std::string> placeholders;

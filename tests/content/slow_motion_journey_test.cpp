@@ -25,11 +25,11 @@ TEST_F(SlowMotions, AnOfferWhoseAdvertDoesNotPayEndsAtNormalSpeed) {
     "viewer": {"close_after": 1}})");
   for (int seed = 1; seed <= 4; ++seed) {
     SCOPED_TRACE(seed);
-    const Outcome o = Journey(config, sandbox,
-                              {"at 0 wait HomePopUp 60", "after 1 press StartGame",
-                               "after 0 wait ShowRewardAd 30", "after 0.1 press ShowRewardAd",
-                               "after 1.2 DUMP shaft", "after 0 quit"},
-                              "", {"--seed", std::to_string(seed)});
+    const Outcome o = Journey(
+        config, sandbox,
+        {"at 0 wait HomePopUp 60", "after 1 press StartGame", "after 0 wait ShowRewardAd 30",
+         "after 0.1 press ShowRewardAd", "after 1.2 DUMP shaft", "after 0 quit"},
+        "", {"--seed", std::to_string(seed)});
     ASSERT_EQ(o.code, 0) << o.out << o.err;
     const DumpFile shaft = Dump("shaft");
     EXPECT_FALSE(shaft.Active("Canvas/FirstRewardOptionObj/FirstRewardOption"));
@@ -69,12 +69,12 @@ TEST_F(SlowMotions, TheCelebrationDuringTheOfferCutsNeitherShort) {
 // half), and on the offer's card beside its button, start no advert; the
 // button itself does.
 TEST_F(SlowMotions, OnlyTheOffersOwnButtonStartsItsAdvert) {
-  const Outcome o = Journey(
-      Config({}), Sandbox(R"({"viewer": {"close_after": 1}})"),
-      {"at 0 wait HomePopUp 60", "after 1 press StartGame", "after 0 wait ShowRewardAd 30",
-       "after 0.3 tap 360 640", "after 0.2 tap 200 900", "after 0.2 tap 360 300",
-       "after 0.2 tap 600 520", "after 0.3 DUMP tapped", "after 0 press ShowRewardAd",
-       "after 0 wait AdClose 10", "after 0 DUMP pressed", "after 0 quit"});
+  const Outcome o =
+      Journey(Config({}), Sandbox(R"({"viewer": {"close_after": 1}})"),
+              {"at 0 wait HomePopUp 60", "after 1 press StartGame", "after 0 wait ShowRewardAd 30",
+               "after 0.3 tap 360 640", "after 0.2 tap 200 900", "after 0.2 tap 360 300",
+               "after 0.2 tap 600 520", "after 0.3 DUMP tapped", "after 0 press ShowRewardAd",
+               "after 0 wait AdClose 10", "after 0 DUMP pressed", "after 0 quit"});
   ASSERT_EQ(o.code, 0) << o.out << o.err;
   const DumpFile tapped = Dump("tapped");
   EXPECT_TRUE(tapped.Active("Canvas/FirstRewardOptionObj/FirstRewardOption"));
@@ -86,11 +86,11 @@ TEST_F(SlowMotions, OnlyTheOffersOwnButtonStartsItsAdvert) {
 // Escape (Back) while the offer shows is not lost: the run pauses as soon as
 // play opens.
 TEST_F(SlowMotions, BackDuringTheOfferPausesOncePlayOpens) {
-  const Outcome o = Journey(Config({}), Sandbox(R"({"viewer": {"close_after": 1}})"),
-                            {"at 0 wait HomePopUp 60", "after 1 press StartGame",
-                             "after 0 wait ShowRewardAd 30", "after 0.5 key back",
-                             "after 0.2 DUMP offer", "after 0 wait PausePanel 10",
-                             "after 0.5 DUMP paused", "after 0 quit"});
+  const Outcome o =
+      Journey(Config({}), Sandbox(R"({"viewer": {"close_after": 1}})"),
+              {"at 0 wait HomePopUp 60", "after 1 press StartGame", "after 0 wait ShowRewardAd 30",
+               "after 0.5 key back", "after 0.2 DUMP offer", "after 0 wait PausePanel 10",
+               "after 0.5 DUMP paused", "after 0 quit"});
   ASSERT_EQ(o.code, 0) << o.out << o.err;
   const DumpFile offer = Dump("offer"), paused = Dump("paused");
   EXPECT_TRUE(offer.Active("Canvas/FirstRewardOptionObj/FirstRewardOption"));

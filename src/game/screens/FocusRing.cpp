@@ -32,8 +32,8 @@ void FocusRing::LateUpdate() {
   Ring->GetTransform().SetLocalPosition(centre);
   const float dx = w / 2 - kThickness / 2, dy = h / 2 - kThickness / 2;
   const Vec3 places[4] = {{0, dy, 0}, {0, -dy, 0}, {-dx, 0, 0}, {dx, 0, 0}};
-  const Vec3 sizes[4] = {{w, kThickness, 0}, {w, kThickness, 0}, {kThickness, h, 0},
-                         {kThickness, h, 0}};
+  const Vec3 sizes[4] = {
+      {w, kThickness, 0}, {w, kThickness, 0}, {kThickness, h, 0}, {kThickness, h, 0}};
   for (size_t i = 0; i < 4; ++i)
     if (UiImage* bar = Bars[i].Get()) {
       bar->GetTransform().SetLocalPosition(places[i]);

@@ -20,8 +20,7 @@ void PauseKey::Update() {
   if (Input().KeyDown(Key::Back) && !AdsManager::IsAdsRunning) {
     GameManager* gm = GameManager::Instance.Get();
     // The pause panel covers the overlay, so at most one of the two is showing.
-    if (Pressable(ContinueButton))
-      ContinueButton->Click();
+    if (Pressable(ContinueButton)) ContinueButton->Click();
     // The overlay stands (off screen) from the start; until play first opens,
     // through the first-reward offer, its button is out of the player's reach.
     else if (RunState::TapsOpen() && Pressable(PauseButton))
