@@ -16,7 +16,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 struct Outputs : Binary, ::testing::WithParamInterface<Case> {};
 
 std::string With(std::string text, const std::string& file) {
-  if (size_t at = text.find("@"); at != std::string::npos) text.replace(at, 1, file);
+  if (size_t at = text.find('@'); at != std::string::npos) text.replace(at, 1, file);
   return text;
 }
 
