@@ -544,6 +544,9 @@ async function firstRun(page) {
     report(name, false, 'the consent card stayed after ConsentYes');
     return false;
   }
+  // No advert comes before the consent answer; the first app-open advert
+  // follows it, over a game it holds still until it is closed.
+  await until(async () => (await page.dump()).overlays.some((o) => o.kind === 'advert'), 4000, 100);
   const adverts = await page.closeAdverts();
 
   const audioBefore = await audioState(page);
@@ -626,6 +629,7 @@ async function leap(page) {
   let countedDown = null;
   let offerSeen = false;
   const ready = await until(async () => {
+    await page.closeAdverts();  // an app-open advert holds the run still
     const d = await page.dump();
     const c = byPath(d, 'Canvas/CountDownPanel');
     if (!byPath(d, kPlayer) || (c && c.active)) return null;
@@ -703,7 +707,13 @@ async function reload(page, best, opts) {
   const from = page.log.length;
   page.stopped = null;
   await tab.reload({ waitUntil: 'load', timeout: kBootMs });
-  if (!await page.waitForLine(`[info] loaded scene "${kHomeScene}"`, kBootMs, from)) {
+  // The app-open advert of this start holds the loading screen until it is closed.
+  const home = await until(async () => {
+    if (page.log.slice(from).includes(`[info] loaded scene "${kHomeScene}"`)) return true;
+    await page.closeAdverts();
+    return false;
+  }, kBootMs, 250);
+  if (!home) {
     report(name, false, page.stopped ?? `no "${kHomeScene}" after the reload`);
     return;
   }
