@@ -83,6 +83,7 @@ class App {
   bool inBrowser_ = false;
   bool shownFirst_ = false;  // the window has shown a frame
   bool runOn_ = false;       // the page was last told a run is on
+  std::string storeNotice_;  // the web page's notice over the home screen, as shown
   std::string dumpText_;     // DumpScene's
 };
 

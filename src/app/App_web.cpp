@@ -15,7 +15,9 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/StoreNotice.h"
 #include "content/sound/SoundKit.h"
+#include "game/run/PrefKeys.h"
 #include "game/screens/UIManager.h"
 #include "platform/engine.h"
 
@@ -40,6 +42,8 @@ EM_JS(void, TellFrameTime, (double ms), {
 });
 EM_JS(void, TellRunning, (int on), { Module.twRunning && Module.twRunning(!!on); });
 EM_JS(void, KeepApp, (void* app), { Module.twApp = app; });
+// The page's notice over the home screen ("" takes it away).
+EM_JS(void, TellNotice, (const char* text), { Module.twNotice && Module.twNotice(UTF8ToString(text)); });
 EM_JS(void*, KeptApp, (), { return Module.twApp || 0; });
 // clang-format on
 // NOLINTEND
@@ -50,6 +54,17 @@ bool RunOn() {
   const UIManager* ui = UIManager::Instance.Get();
   if (!ui || UIManager::PausePanelShowing()) return false;
   return !(ui->FailedPanel && ui->FailedPanel->ActiveInHierarchy());
+}
+
+// On the home screen, the player hears of progress that is not being kept.
+void ShowStoreNotice(Engine& e, std::string& shown) {
+  const bool home = e.Scenes().ActiveName() == "2.Home";
+  Prefs& prefs = e.PlayerPrefs();
+  const StoreNotice notice = home ? StoreNoticeFor(prefs) : StoreNotice::None;
+  const std::string_view text = StoreNoticeText(notice, prefs.GetInt(keys::LanguageInt));
+  if (text == shown) return;
+  shown.assign(text);
+  TellNotice(shown.c_str());
 }
 
 }  // namespace
@@ -113,6 +128,7 @@ int App::RunWindow() {
           app.runOn_ = on;
           TellRunning(on);
         }
+        ShowStoreNotice(*app.engine_, app.storeNotice_);
         TellFrameTime(emscripten_get_now() - started);
         if (!more) {
           emscripten_cancel_main_loop();

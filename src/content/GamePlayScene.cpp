@@ -705,6 +705,7 @@ void BuildGamePlay(Engine& e, const Content& content, const GamePlayParts& parts
   BuildSaveMePanel(e, canvas, art, ui, clips);
   BuildFailedPanel(e, canvas, art, ui, clips);
   BuildFirstRewardOption(e, canvas, art, gm, clips);
+  if (content.keyboard) AddFocusRing(e, canvas, art.white, Color::Hex(0xFFD54A));
   BuildHighScoreMarker(e, art, clips);
   auto& key = ui.GetGameObject().AddComponent<PauseKey>();
   key.PauseButton = hud.pause;
