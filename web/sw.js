@@ -34,9 +34,13 @@ self.addEventListener("fetch", (event) => {
   const url = new URL(request.url);
   if (request.method !== "GET" || url.origin !== self.location.origin) return;
   const name = url.pathname.slice(new URL(self.registration.scope).pathname.length);
+  // Only the game's own files: anything else (a favicon the browser guesses
+  // at, another page of the site) goes to the network as if there were no worker.
+  const page = name === "" || name === "index.html";
+  if (!page && !FILES.includes(name)) return;
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    const key = request.mode === "navigate" ? "./" : request;
+    const key = page ? "./" : request;
     if (FRESH_FIRST.has(name)) {
       try {
         const answer = await fetch(request);
@@ -48,6 +52,6 @@ self.addEventListener("fetch", (event) => {
         throw e;
       }
     }
-    return (await cache.match(key, { ignoreSearch: request.mode === "navigate" })) ?? fetch(request);
+    return (await cache.match(key, { ignoreSearch: page })) ?? fetch(request);
   })());
 });
