@@ -710,7 +710,7 @@ async function reload(page, best, opts) {
   // The app-open advert of this start holds the loading screen until it is closed.
   const home = await until(async () => {
     if (page.log.slice(from).includes(`[info] loaded scene "${kHomeScene}"`)) return true;
-    await page.closeAdverts();
+    await page.closeAdverts().catch(() => 0);  // the page may not have started yet
     return false;
   }, kBootMs, 250);
   if (!home) {
