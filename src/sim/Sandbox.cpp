@@ -28,9 +28,11 @@ std::string Printable(const std::string& key) {
   return quoted.substr(1, quoted.size() - 2);
 }
 
-class Reader {
+}  // namespace
+
+class SandboxReader {
  public:
-  explicit Reader(std::string& error) : error_(error) {}
+  explicit SandboxReader(std::string& error) : error_(error) {}
 
   bool Fail(const std::string& path, const std::string& what) {
     if (ok_) error_ = path.empty() ? what : Printable(path) + ": " + what;
@@ -38,16 +40,6 @@ class Reader {
     return false;
   }
   bool Ok() const { return ok_; }
-
-  // An object with only the keys named.
-  bool Object(const json& j, const std::string& path, std::initializer_list<const char*> keys) {
-    if (!j.is_object())
-      return Fail(path, path.empty() ? "the sandbox must be a JSON object" : "must be an object");
-    for (auto it = j.begin(); it != j.end(); ++it)
-      if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }))
-        return Fail(Join(path, it.key()), "unknown key");
-    return true;
-  }
 
   void Number(const json& j, const std::string& path, double& out, bool fraction = false) {
     if (!ok_) return;
@@ -105,6 +97,8 @@ class Reader {
   bool ok_ = true;
 };
 
+namespace {
+
 // "available", "Available", "unavailable_disabled", "UnavailableDisabled", ...
 bool ReadDependencies(const json& j, DependencyStatus& out) {
   if (!j.is_string()) return false;
@@ -124,124 +118,187 @@ bool ReadDependencies(const json& j, DependencyStatus& out) {
   return false;
 }
 
-void ReadNetwork(Reader& r, const json& j, const std::string& path, Sandbox::Network& n) {
-  if (!r.Object(j, path, {"init", "latency", "fill", "show_fails", "length"})) return;
-  if (j.contains("init")) {
-    std::string init;
-    r.Choice(j["init"], path + ".init", init, {"ok", "fail"}, false);
-    n.initOk = init != "fail";
+// The network a "networks.NAME..." path is about.
+Sandbox::Network& NetworkOf(Sandbox& sb, const std::string& path) {
+  return path.starts_with("networks.Unity") ? sb.unity : sb.admob;
+}
+
+using R = SandboxReader;
+
+void ReadMessages(R& r, const json& list, const std::string& path, Sandbox& sb) {
+  if (!list.is_array()) {
+    r.Fail(path, "must be an array");
+    return;
   }
-  if (j.contains("latency")) r.Number(j["latency"], path + ".latency", n.latency);
-  if (j.contains("fill")) {
-    const json& f = j["fill"];
-    std::string fp = path + ".fill";
-    if (r.Object(f, fp, {"banner", "interstitial", "rewarded", "app_open"})) {
-      if (f.contains("banner")) r.Number(f["banner"], fp + ".banner", n.fillBanner, true);
-      if (f.contains("interstitial"))
-        r.Number(f["interstitial"], fp + ".interstitial", n.fillInterstitial, true);
-      if (f.contains("rewarded")) r.Number(f["rewarded"], fp + ".rewarded", n.fillRewarded, true);
-      if (f.contains("app_open")) r.Number(f["app_open"], fp + ".app_open", n.fillAppOpen, true);
+  sb.push.messages.clear();
+  for (size_t i = 0; i < list.size() && r.Ok(); ++i) {
+    const std::string mp = path + "." + std::to_string(i);
+    const json& m = list[i];
+    if (!m.is_object()) {
+      r.Fail(mp, "must be an object");
+      return;
+    }
+    for (auto it = m.begin(); it != m.end(); ++it)
+      if (it.key() != "at" && it.key() != "from") {
+        r.Fail(mp + "." + it.key(), "unknown key");
+        return;
+      }
+    Sandbox::PushMessageAt msg;
+    if (m.contains("at")) r.Number(m["at"], mp + ".at", msg.at);
+    if (m.contains("from")) r.String(m["from"], mp + ".from", msg.from);
+    sb.push.messages.push_back(std::move(msg));
+  }
+}
+
+// Every key of the file, in the order docs/sandbox.json gives them; "*" is
+// either network ("AdMob" or "Unity").
+constexpr SandboxKey kKeys[] = {
+    {"dependencies", "the remote services' check: \"available\" or an unavailable kind by name",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       if (!ReadDependencies(v, sb.dependencies))
+         r.Fail(path,
+                "must be \"available\" or an unavailable kind by name "
+                "(\"UnavailableDisabled\", ...)");
+     }},
+    {"networks.*.init", "\"ok\" or \"fail\": how the network's initialisation ends",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       std::string init;
+       r.Choice(v, path, init, {"ok", "fail"}, false);
+       NetworkOf(sb, path).initOk = init != "fail";
+     }},
+    {"networks.*.latency", "seconds before a load or an initialisation answers",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       r.Number(v, path, NetworkOf(sb, path).latency);
+     }},
+    {"networks.*.fill.banner", "the share of banner loads that fill, 0 to 1",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       r.Number(v, path, NetworkOf(sb, path).fillBanner, true);
+     }},
+    {"networks.*.fill.interstitial", "the share of interstitial loads that fill, 0 to 1",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       r.Number(v, path, NetworkOf(sb, path).fillInterstitial, true);
+     }},
+    {"networks.*.fill.rewarded", "the share of rewarded loads that fill, 0 to 1",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       r.Number(v, path, NetworkOf(sb, path).fillRewarded, true);
+     }},
+    {"networks.*.fill.app_open", "the share of app-open loads that fill, 0 to 1",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       r.Number(v, path, NetworkOf(sb, path).fillAppOpen, true);
+     }},
+    {"networks.*.show_fails", "true: every full-screen advert fails to show",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       r.Bool(v, path, NetworkOf(sb, path).showFails);
+     }},
+    {"networks.*.length", "seconds a full-screen advert runs",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       r.Number(v, path, NetworkOf(sb, path).length);
+     }},
+    {"viewer.close_after",
+     "headless: seconds before a card's close is pressed; null waits for press AdClose",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       if (v.is_null()) {
+         sb.viewer.closeAfter.reset();
+         return;
+       }
+       double s = 0;
+       r.Number(v, path, s);
+       sb.viewer.closeAfter = s;
+     }},
+    {"viewer.rewarded", "\"watch\" (to the end) or \"skip\": what the headless viewer does",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       std::string how;
+       r.Choice(v, path, how, {"watch", "skip"}, false);
+       sb.viewer.watchRewarded = how != "skip";
+     }},
+    {"consent.status", "a fresh store's status: \"required\", \"not_required\" or \"obtained\"",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       r.Choice(v, path, sb.consent.status, {"required", "not_required", "obtained"}, false);
+     }},
+    {"consent.form", "whether a consent form is available",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       r.Bool(v, path, sb.consent.form);
+     }},
+    {"consent.error", "a forced error at \"update\", \"load\" or \"show\"; null for none",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       r.Choice(v, path, sb.consent.error, {"update", "load", "show"}, true);
+     }},
+    {"consent.answer", "headless: \"consent\" or \"refuse\"; null waits for a press",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       r.Choice(v, path, sb.consent.answer, {"consent", "refuse"}, true);
+     }},
+    {"consent.answer_after", "headless: seconds before the answer is given",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       r.Number(v, path, sb.consent.answerAfter);
+     }},
+    {"consent.device",
+     "this device's hashed id: the debug geography of a request applies only when it lists it",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       r.String(v, path, sb.consent.device);
+     }},
+    {"push.token_after", "seconds from registering to the registration token",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       r.Number(v, path, sb.push.tokenAfter);
+     }},
+    {"push.messages", "the messages that arrive: each {\"at\": seconds, \"from\": sender}",
+     ReadMessages},
+    {"review.error", "a forced error at \"request\" or \"launch\"; null for none",
+     [](R& r, const json& v, const std::string& path, Sandbox& sb) {
+       r.Choice(v, path, sb.review.error, {"request", "launch"}, true);
+     }},
+};
+
+// `path` with a network's name as the table writes it ("networks.*...").
+std::string Pattern(const std::string& path) {
+  for (const char* net : {"networks.AdMob", "networks.Unity"})
+    if (path == net || path.starts_with(std::string(net) + "."))
+      return "networks.*" + path.substr(std::string_view(net).size());
+  return path;
+}
+
+// The object at `path` (the document itself when empty): every key must lead
+// to a row of the table, else it is the error; then each value is read.
+void ReadObject(R& r, const json& j, const std::string& path, Sandbox& sb) {
+  if (!j.is_object()) {
+    r.Fail(path, path.empty() ? "the sandbox must be a JSON object" : "must be an object");
+    return;
+  }
+  auto below = [](const std::string& pattern, std::string_view key) {
+    return key.starts_with(pattern) && key.size() > pattern.size() && key[pattern.size()] == '.';
+  };
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string pattern = Pattern(R::Join(path, it.key()));
+    // A key is one name: no '.' to reach into a table path, no '*' to stand for a network.
+    const bool oneName = it.key().find_first_of(".*") == std::string::npos;
+    if (!oneName || std::none_of(std::begin(kKeys), std::end(kKeys), [&](const SandboxKey& k) {
+          return k.path == pattern || below(pattern, k.path);
+        })) {
+      r.Fail(R::Join(path, it.key()), "unknown key");
+      return;
     }
   }
-  if (j.contains("show_fails")) r.Bool(j["show_fails"], path + ".show_fails", n.showFails);
-  if (j.contains("length")) r.Number(j["length"], path + ".length", n.length);
+  for (auto it = j.begin(); it != j.end() && r.Ok(); ++it) {
+    const std::string child = R::Join(path, it.key());
+    const std::string pattern = Pattern(child);
+    const auto row = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                  [&](const SandboxKey& k) { return k.path == pattern; });
+    if (row != std::end(kKeys))
+      row->read(r, *it, child, sb);
+    else
+      ReadObject(r, *it, child, sb);
+  }
 }
 
 }  // namespace
+
+std::span<const SandboxKey> SandboxKeys() { return kKeys; }
 
 bool ParseSandbox(std::string_view text, Sandbox& out, std::string& error) {
   json doc;
   if (!ParseJson(text, doc, error)) return false;
   Sandbox sb;
-  Reader r(error);
-  if (!r.Object(doc, "", {"dependencies", "networks", "viewer", "consent", "push", "review"}))
-    return false;
-
-  if (doc.contains("dependencies") && !ReadDependencies(doc["dependencies"], sb.dependencies))
-    r.Fail("dependencies",
-           "must be \"available\" or an unavailable kind by name (\"UnavailableDisabled\", ...)");
-
-  if (doc.contains("networks") && r.Ok()) {
-    const json& n = doc["networks"];
-    if (r.Object(n, "networks", {"AdMob", "Unity"})) {
-      if (n.contains("AdMob")) ReadNetwork(r, n["AdMob"], "networks.AdMob", sb.admob);
-      if (n.contains("Unity") && r.Ok()) ReadNetwork(r, n["Unity"], "networks.Unity", sb.unity);
-    }
-  }
-
-  if (doc.contains("viewer") && r.Ok()) {
-    const json& v = doc["viewer"];
-    if (r.Object(v, "viewer", {"close_after", "rewarded"})) {
-      if (v.contains("close_after")) {
-        if (v["close_after"].is_null()) {
-          sb.viewer.closeAfter.reset();
-        } else {
-          double s = 0;
-          r.Number(v["close_after"], "viewer.close_after", s);
-          sb.viewer.closeAfter = s;
-        }
-      }
-      if (v.contains("rewarded")) {
-        std::string how;
-        r.Choice(v["rewarded"], "viewer.rewarded", how, {"watch", "skip"}, false);
-        sb.viewer.watchRewarded = how != "skip";
-      }
-    }
-  }
-
-  if (doc.contains("consent") && r.Ok()) {
-    const json& c = doc["consent"];
-    if (r.Object(c, "consent", {"status", "form", "error", "answer", "answer_after", "device"})) {
-      if (c.contains("device")) r.String(c["device"], "consent.device", sb.consent.device);
-      if (c.contains("status"))
-        r.Choice(c["status"], "consent.status", sb.consent.status,
-                 {"required", "not_required", "obtained"}, false);
-      if (c.contains("form")) r.Bool(c["form"], "consent.form", sb.consent.form);
-      if (c.contains("error"))
-        r.Choice(c["error"], "consent.error", sb.consent.error, {"update", "load", "show"}, true);
-      if (c.contains("answer"))
-        r.Choice(c["answer"], "consent.answer", sb.consent.answer, {"consent", "refuse"}, true);
-      if (c.contains("answer_after"))
-        r.Number(c["answer_after"], "consent.answer_after", sb.consent.answerAfter);
-    }
-  }
-
-  if (doc.contains("push") && r.Ok()) {
-    const json& p = doc["push"];
-    if (r.Object(p, "push", {"token_after", "messages"})) {
-      if (p.contains("token_after"))
-        r.Number(p["token_after"], "push.token_after", sb.push.tokenAfter);
-      if (p.contains("messages") && r.Ok()) {
-        const json& list = p["messages"];
-        if (!list.is_array()) {
-          r.Fail("push.messages", "must be an array");
-        } else {
-          sb.push.messages.clear();
-          for (size_t i = 0; i < list.size() && r.Ok(); ++i) {
-            std::string mp = "push.messages." + std::to_string(i);
-            const json& m = list[i];
-            if (!r.Object(m, mp, {"at", "from"})) break;
-            Sandbox::PushMessageAt msg;
-            if (m.contains("at")) r.Number(m["at"], mp + ".at", msg.at);
-            if (m.contains("from")) {
-              if (m["from"].is_string())
-                msg.from = m["from"].get<std::string>();
-              else
-                r.Fail(mp + ".from", "must be a string");
-            }
-            sb.push.messages.push_back(std::move(msg));
-          }
-        }
-      }
-    }
-  }
-
-  if (doc.contains("review") && r.Ok()) {
-    const json& v = doc["review"];
-    if (r.Object(v, "review", {"error"}) && v.contains("error"))
-      r.Choice(v["error"], "review.error", sb.review.error, {"request", "launch"}, true);
-  }
-
+  SandboxReader r(error);
+  ReadObject(r, doc, "", sb);
   if (!r.Ok()) return false;
   out = std::move(sb);
   return true;

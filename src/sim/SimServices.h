@@ -15,7 +15,9 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +72,18 @@ struct Sandbox {
     std::string error;  // "" | "request" | "launch"
   } review;
 };
+
+class SandboxReader;
+
+// One key of the sandbox file: the parser reads the file through these rows
+// alone, and docs/sandbox.json spells out each with its default.
+struct SandboxKey {
+  std::string_view path;  // dotted from the top; "*" is either network: "networks.*.latency"
+  std::string_view help;  // what it sets
+  // Reads `value` (at `path`, the network named) into `sb`, or tells `r` what is wrong.
+  void (*read)(SandboxReader& r, const nlohmann::json& value, const std::string& path, Sandbox& sb);
+};
+std::span<const SandboxKey> SandboxKeys();
 
 // Parses a sandbox document; false with `error` set to one line naming the
 // key and what is wrong.

@@ -3,6 +3,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
 
 #include "sim/SimServices.h"
 #include "web_support.h"
@@ -46,6 +50,42 @@ TEST(SandboxTest, TheSampleFileSpellsOutTheDefaults) {
   EXPECT_EQ(sb.consent.status, "required");
 }
 
+// docs/sandbox.json spells out every key of the parser's table and nothing
+// else, and the README names each.
+TEST(SandboxTest, TheSampleFileAndTheReadmeHaveEveryKeyOfTheTable) {
+  std::ifstream in(std::string(TW_SOURCE_DIR) + "/docs/sandbox.json");
+  const nlohmann::json sample = nlohmann::json::parse(in);
+  std::set<std::string> leaves;
+  const std::function<void(const nlohmann::json&, const std::string&)> walk =
+      [&](const nlohmann::json& j, const std::string& path) {
+        if (!j.is_object()) {
+          leaves.insert(path);
+          return;
+        }
+        for (auto it = j.begin(); it != j.end(); ++it)
+          walk(*it, path.empty() ? it.key() : path + "." + it.key());
+      };
+  walk(sample, "");
+  std::set<std::string> table;
+  for (const SandboxKey& k : SandboxKeys()) {
+    std::string path(k.path);
+    if (size_t star = path.find('*'); star != std::string::npos) {
+      for (const char* net : {"AdMob", "Unity"})
+        table.insert(path.substr(0, star) + net + path.substr(star + 1));
+    } else {
+      table.insert(path);
+    }
+  }
+  EXPECT_EQ(leaves, table);
+
+  std::ifstream readme(std::string(TW_SOURCE_DIR) + "/README.md");
+  const std::string text((std::istreambuf_iterator<char>(readme)), {});
+  for (const SandboxKey& k : SandboxKeys()) {
+    const std::string last(k.path.substr(k.path.rfind('.') + 1));
+    EXPECT_NE(text.find("`" + last + "`"), std::string::npos) << k.path;
+  }
+}
+
 TEST(SandboxTest, BadDocumentsNameTheKey) {
   struct Case {
     const char* doc;
@@ -62,6 +102,9 @@ TEST(SandboxTest, BadDocumentsNameTheKey) {
       {R"({"networks": {"AdMob": {"length": "5"}}})",
        "networks.AdMob.length: must be a number of seconds, 0 or more"},
       {R"({"networks": {"Facebook": {}}})", "networks.Facebook: unknown key"},
+      {R"({"networks": {"*": {}}})", "networks.*: unknown key"},
+      {R"({"networks.AdMob": {"latency": 1}})", "networks.AdMob: unknown key"},
+      {R"({"consent": {"form": true, "device.x": "a"}})", "consent.device.x: unknown key"},
       {R"({"networks": {"AdMob": {"init": true}}})",
        R"(networks.AdMob.init: must be "ok" | "fail")"},
       {R"({"networks": {"AdMob": {"show_fails": 1}}})",

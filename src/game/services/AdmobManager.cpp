@@ -287,7 +287,10 @@ void AdmobManager::LoadAppOpenAd(bool isFirst) {
         m.appOpenAd = std::move(ad);
         m.isLoading_Appopen = false;
         m.Callbacks_Appopen(*m.appOpenAd);
-        if (isFirst) m.ShowAppOpenAd();
+        // The first card greets the app's start. Consent can hold the networks
+        // until the player is already in a run; a card then would cover the
+        // countdown, so it waits for the next return to the app instead.
+        if (isFirst && m.Scenes().ActiveName() != "3.GamePlay") m.ShowAppOpenAd();
       }));
 }
 

@@ -114,6 +114,7 @@ class PrefsWriter {
   void Run();                // the thread
   bool Work(size_t budget);  // one slice; true when nothing is left
   void Write(const std::string& text);
+  void Failed(const std::string& why);
   void Say(LogLevel level, std::string text);
   bool CheckLock(std::string& why);
 

@@ -189,6 +189,23 @@ TEST(AdmobManager, TheFirstAppOpenAdvertShowsOnceLoadedOnlyWhenAdMobIsItsProvide
   }
 }
 
+TEST(AdmobManager, AFirstAppOpenAdvertThatLoadsDuringARunWaitsForTheNextForeground) {
+  Services s;
+  s.AdvertsOn();
+  s.ads->SetInfos();
+  s.admob.initDone();
+  s.Frame();
+  s.e.Scenes().LoadScene("3.GamePlay");
+  s.Frame();
+  auto appOpen = s.admob.FillAppOpen();
+  s.Frame();
+  EXPECT_EQ(appOpen->shows, 0);
+  EXPECT_FALSE(s.Frozen());
+  s.admob.AppStateChanged.Raise(AppState::Foreground);
+  s.Frame();
+  EXPECT_EQ(appOpen->shows, 1);
+}
+
 TEST(AdmobManager, AnAppOpenAdvertWaitsForNoOtherAdvertAndUnfreezesOnlyWhatItFroze) {
   Services s;
   s.AdvertsOn();

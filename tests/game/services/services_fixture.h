@@ -84,6 +84,7 @@ struct Services {
     });
     e.Scenes().Add("1.Loading", [](Engine& en) { en.Create("LoadingScreen"); });
     e.Scenes().Add("2.Home", [](Engine& en) { en.Create("HomeScreen"); });
+    e.Scenes().Add("3.GamePlay", [](Engine& en) { en.Create("Run"); });
     e.Scenes().LoadScene(0);
     Frame();
   }
