@@ -70,7 +70,6 @@ class DamageTracker {
   // The next Diff reports the whole screen (what was drawn is not on it).
   void Forget() { havePrevious_ = false; }
 
-
  private:
   void DamageUnseen(const std::vector<PaintOp>& ops, const std::vector<uint8_t>& matched);
   void MatchMiddle(size_t from, size_t prevTo, size_t curTo);

@@ -368,7 +368,7 @@ struct Renderer::Impl {
   // need not be drawn.
   std::vector<std::pair<int, SDL_Rect>> occluders;
   std::vector<std::pair<int, int>> bands;  // HiddenBands' rows, from and to
-  uint64_t serials = 1;          // 1 is the particles' dot
+  uint64_t serials = 1;                    // 1 is the particles' dot
 
   // Camera mapping for the frame being drawn.
   float k = 1;  // target pixels per world unit
