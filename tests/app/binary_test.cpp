@@ -17,7 +17,7 @@ TEST_F(Binary, TheHelpMentionsEveryOption) {
   for (const char* option :
        {"--headless", "--fps", "--seconds", "--seed", "--prefs", "--offline", "--remote-config",
         "--sandbox", "--dump", "--scene", "--script", "--autoplay", "--screenshot", "--log",
-        "--record-audio", "--help", "--version"})
+        "--record-audio", "--screen", "--help", "--version"})
     EXPECT_NE(o.out.find(option), std::string::npos) << option;
   EXPECT_NE(o.out.find("at SECONDS command"), std::string::npos) << "and the script format";
   EXPECT_EQ(o.err, "");
@@ -460,6 +460,39 @@ TEST_F(Binary, AnOutputFileThatCannotBeWrittenNamesTheFileAndWhyAndFailsTheRun) 
     EXPECT_EQ(o.err, c.err);
     for (const auto& e : fs::directory_iterator(dir))
       if (e.path().filename().string().starts_with("prefs.json.damaged-")) fs::remove(e.path());
+  }
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// The width and height a PNG's header gives.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& file) {
+  const std::string png = ReadAll(file);
+  auto word = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4 && at + i < png.size(); ++i)
+      v = v << 8 | static_cast<unsigned char>(png[at + i]);
+    return v;
+  };
+  return {word(16), word(20)};
+}
+
+// A headless run laid out for a phone's shape saves the screen it would show.
+TEST_F(Binary, AHeadlessRunOnAPhonesShapeSavesItsTallerScreen) {
+  const struct {
+    const char* screen;
+    uint32_t height;
+  } cases[] = {{"412x915", 1599}, {"1080x2400", 1600}, {"720x1280", 1280}, {"1280x720", 1280}};
+  for (const auto& c : cases) {
+    const std::string shot = File(std::string("shot-") + c.screen + ".png");
+    Outcome o = Run({"--headless", "--screen", c.screen, "--scene", "2.Home", "--seconds", "0.2",
+                     "--prefs", File("prefs.json"), "--screenshot", "0.1:" + shot});
+    ASSERT_EQ(o.code, 0) << c.screen << ": " << o.out << o.err;
+    EXPECT_EQ(PngSize(shot), std::make_pair(720u, c.height)) << c.screen;
   }
 }
 
