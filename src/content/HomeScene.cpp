@@ -179,7 +179,8 @@ void BuildBackdrop(Engine& e, GameObject& canvas, const art::ArtKit& art, Camera
 }
 
 void BuildBoostLevels(Engine& e, GameObject& menu, const art::ArtKit& art) {
-  GameObject& card = Obj(e, "BoostLevels", &menu, {0, -420});
+  // Down by the banner on a taller screen, as the title goes up.
+  GameObject& card = Pin(Obj(e, "BoostLevels", &menu, {0, -420}), ScreenAnchor::Edge::Bottom);
   AddImage(Obj(e, "Plate", &card), art.white, {660, 210}, kPlate);
   LocalLabel(e, "Title", card, {0, 72}, text::kBoostLevels, 28, Color{1, 1, 1, 0.85f}, {600, 36});
   for (int k = 0; k < art::kBoostKinds; ++k) {
@@ -213,6 +214,10 @@ void BuildMenu(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeContro
   // The best score, where the player decides on one more run.
   GameObject& best = Obj(e, "BestScore", &menu, {0, 336});
   AddImage(Obj(e, "Plate", &best), art.buttonAlt, {330, 56}, kPlate);
+  // On a taller screen the title and the best keep to its top, the rest to its middle.
+  for (GameObject* top : {&menu.GetTransform().Find("Title")->GetGameObject(),
+                          &menu.GetTransform().Find("Tagline")->GetGameObject(), &best})
+    Pin(*top, ScreenAnchor::Edge::Top);
   LocalLabel(e, "BestText", best, {-84, 0}, txt::kBest, 26, Color{1, 1, 1, 0.85f}, {150, 36})
       .align = Text::Align::Right;
   Label(Obj(e, "BestValue", &best, {76, 0}),
