@@ -63,10 +63,11 @@ build: deps
 bench: build
 	@bench/run_bench.py $(BENCH_ARGS)
 
-# The same, after installing the peer engines (love, godot3-server).
+# The same, after installing the peer engines (love, godot3-server), strace (the
+# fsync count) and Xvfb (the window figures).
 .PHONY: bench-peers
 bench-peers: build
-	@scripts/install-deps love godot3-server
+	@scripts/install-deps love godot3-server strace xvfb
 	@bench/run_bench.py $(BENCH_ARGS)
 
 # Every fuzzer of tests/fuzz, FUZZ_SECONDS each, from its seed corpus in

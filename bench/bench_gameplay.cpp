@@ -5,10 +5,9 @@
 // hazards, nor a retry's new load of the scene).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
-
-#include <chrono>
 
 #include "alloc_counter.h"
 #include "backend/sdl/Renderer.h"
@@ -89,9 +88,10 @@ void BM_GameplayFrameLogicAndDrawing(benchmark::State& state) {
     return;
   }
   run.e.SetRenderer([&] { renderer->Draw(run.e); });
-  // Half a second of play first: pictures that hold their size get their
-  // pre-sized copies after a few frames, once, as in a real run.
-  for (int i = 0; i < 30; ++i) {
+  // Three seconds of play first: pictures that hold their size get their
+  // pre-sized copies after a few frames, and spinning ones their turned
+  // pictures at the angles they pass, once, as in a real run.
+  for (int i = 0; i < 180; ++i) {
     run.KeepBusy();
     run.e.Frame(kFrame);
   }

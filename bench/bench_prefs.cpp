@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -111,8 +112,8 @@ void BM_GetFloat(benchmark::State& state) {
 }
 BENCHMARK(BM_GetFloat);
 
-// One write of a player-sized store to disk, synced: what a Tick costs the
-// frame it flushes in (at most four times a second).
+// One write of a player-sized store to disk, synced, and waited for: the
+// writer's work for each save (the frame itself pays only the hand-over).
 void BM_FlushToDisk(benchmark::State& state) {
   std::string dir = (std::filesystem::temp_directory_path() / "tw-bench-prefs-XXXXXX").string();
   if (!::mkdtemp(dir.data())) {
@@ -135,6 +136,37 @@ void BM_FlushToDisk(benchmark::State& state) {
   std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_FlushToDisk)->Unit(benchmark::kMicrosecond);
+
+// What a save costs the frame: the changed values handed to the writer, for
+// a store of `range(0)` entries (the writer writes meanwhile, in the back).
+void BM_SaveHandOver(benchmark::State& state) {
+  std::string dir = (std::filesystem::temp_directory_path() / "tw-bench-prefs-XXXXXX").string();
+  if (!::mkdtemp(dir.data())) {
+    state.SkipWithError("cannot make a temporary folder");
+    return;
+  }
+  tw::Log log;
+  log.SetStdout(false);
+  {
+    tw::Prefs p;
+    p.Open(dir + "/prefs.json", log);
+    Fill(p);
+    char key[24];  // g++ 12 warns (wrongly) about "k" + std::to_string(i)
+    for (int64_t i = 0; i < state.range(0); ++i) {
+      std::snprintf(key, sizeof key, "k%lld", static_cast<long long>(i));
+      p.SetInt(key, 1);
+    }
+    p.Flush();
+    int score = 100;
+    for (auto _ : state) {
+      p.SetInt(tw::keys::HighScore, ++score);
+      p.Save();
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_SaveHandOver)->Arg(0)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Cost of a frame's picture on the software path (headless screenshots and a
-// window without a GPU) and of the sound device's work. Goals: one 720 x 1280
+// window without a GPU), drawn whole as if everything had moved, and of the
+// sound device's work. Goals: one 720 x 1280
 // frame of a full-screen background, about 60 sprites and 10 labels under
 // 4 ms; one second of sound with 16 voices playing under 2 ms of CPU.
 #include <benchmark/benchmark.h>
@@ -99,7 +100,10 @@ void BM_DrawFrameSoftware(benchmark::State& state) {
   auto r = OffscreenOrSkip(state);
   if (!r) return;
   r->Draw(scene->engine);  // uploads the textures and draws the labels once
-  for (auto _ : state) r->Draw(scene->engine);
+  for (auto _ : state) {
+    r->TrackDamage(true);  // the whole picture again, as if everything had moved
+    r->Draw(scene->engine);
+  }
   state.counters["quads"] = r->GetStats().quads;
   state.counters["labels"] = r->GetStats().labels;
 }
@@ -114,6 +118,7 @@ void BM_DrawFrameSoftwareScoreChanging(benchmark::State& state) {
   int score = 1234;
   for (auto _ : state) {
     scene->labels[0]->SetText(std::to_string(++score));
+    r->TrackDamage(true);
     r->Draw(scene->engine);
   }
 }
@@ -134,7 +139,10 @@ void BM_DrawGallerySoftware(benchmark::State& state) {
   if (!r) return;
   r->Draw(e);
   r->Draw(e);  // the second frame makes the pre-sized copies
-  for (auto _ : state) r->Draw(e);
+  for (auto _ : state) {
+    r->TrackDamage(true);
+    r->Draw(e);
+  }
   state.counters["quads"] = r->GetStats().quads;
   state.counters["labels"] = r->GetStats().labels;
 }

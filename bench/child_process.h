@@ -14,11 +14,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <ctime>
-#include <iterator>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -285,8 +285,7 @@ inline Run SpawnWatched(const std::vector<std::string>& args, const std::vector<
     const bool first = CpuSeconds(pid, &before);
     pause(span);
     const bool second = CpuSeconds(pid, &after);
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
     if (first && second && wall > 0) r.cpuPct = (after - before) / wall * 100;
     if (!toTheEnd) ::kill(pid, SIGTERM);
   } else {

@@ -289,6 +289,24 @@ def build_rows(r, peers_wanted):
     b = bench("BM_GameplayFrameLogicAndDrawing")
     v = real_ns(b) / 1e6 if b else None
     rows.append(Row("BM_GameplayFrameLogicAndDrawing", v, "ms", "≤ 2", check(v, 2)))
+    copy = bench("BM_ScreenCopy")
+    v = real_ns(b) / real_ns(copy) if b and copy and real_ns(copy) else None
+    rows.append(Row("BM_GameplayFrameLogicAndDrawing in screen copies (÷ BM_ScreenCopy, one "
+                    "720×1280×4 memcpy, same round)" + (f"; a copy {fmt(real_ns(copy) / 1e3)} µs"
+                                                        if copy else ""),
+                    v, "", "≤ 12", check(v, 12)))
+    for fig, label, limit in (
+            ("window_home", "window (no GPU, Xvfb), home screen: share of a core over 20 s "
+                            "after a 5 s settle", 5),
+            ("window_settings", "window, the settings panel open and still: share of a core", 1),
+            ("window_run", "window, an autoplayed run: share of a core", 15)):
+        v = startup_figure(su.get(fig), "cpu_pct")
+        rows.append(Row(label, v, "%", f"≤ {limit}", check(v, limit)))
+    v = startup_figure(su.get("window_run"), "peak_rss_mib")
+    rows.append(Row("peak RSS, window, 40 s of autoplay (VmHWM)", v, "MiB", "≤ 45", check(v, 45)))
+    v = startup_figure(su.get("fsync_10min"), "fsync_calls")
+    rows.append(Row("fsync + fdatasync calls, headless ten-minute autoplay (strace)", v, "",
+                    "≤ 300", check(v, 300)))
     b = bench("BM_DestroyObjects/30000")
     v = real_ns(b) / 1e6 if b else None
     rows.append(Row("BM_DestroyObjects/30000", v, "ms", "≤ 15", check(v, 15)))
@@ -347,6 +365,41 @@ def build_rows(r, peers_wanted):
                         None if v is None else v == 0, note=note))
     else:
         rows.append(Row("BM_AutoplayTenMinutes allocating frames", None, "", "= 0"))
+    if b:
+        v = b.get("sim_s_per_real_s")
+        rows.append(Row("BM_AutoplayTenMinutes, simulated seconds a real second", v, "", "≥ 500",
+                        check(-v, -500) if v is not None else None))
+    # Figures without a peer, each from its own benchmark of the same run.
+    for name, label, unit, scale, limit in (
+            ("BM_GameplayFrameLogic", "gameplay frame mid-run, logic only", "µs", 1e3, 100),
+            ("BM_HomeFrameLogicAndDrawing", "home screen frame at rest, logic and software "
+                                            "drawing", "ms", 1e6, None),
+            ("BM_SettingsOpenFrameLogicAndDrawing", "settings panel open and still, logic and "
+                                                    "the walk that finds nothing to redraw",
+             "µs", 1e3, None),
+            ("BM_DrawFrameSoftware", "drawing ~60 sprites and 10 labels over a full-screen "
+                                     "background, software path, whole", "ms", 1e6, 4),
+            ("BM_DrawGallerySoftware", "drawing the gallery at 720×1280, software path, whole",
+             "ms", 1e6, 4),
+            ("BM_FrameWithAnAdvertCard", "a frame with a full-screen advert card over the "
+                                         "loading screen", "ms", 1e6, None),
+            ("BM_MixOneSecondSixteenVoices", "mixing one second of sound, 16 voices", "ms", 1e6,
+             2),
+            ("BM_SetIntExistingKeyChangingValue", "preferences write in memory (SetInt)", "ns",
+             1, 100),
+            ("BM_GetInt", "preferences read (GetInt)", "ns", 1, None),
+            ("BM_FlushToDisk", "preferences flush to disk (temporary file, fsync, rename)", "ms",
+             1e6, None),
+            ("BM_HomeFrameLogic", "home screen frame at rest, logic only", "µs", 1e3, 50),
+            ("BM_PaintWholeKit", "painting every picture of the art kit, one thread", "ms", 1e6,
+             None),
+            ("BM_StartToFirstDrawnFrame", "process start to the first frame drawn into a PNG "
+                                          "(headless)", "ms", 1e6, None),
+            ("BM_ParseScript/1000", "reading a script of 1,000 lines", "ms", 1e6, None)):
+        bb = bench(name)
+        v = real_ns(bb) / scale if bb else None
+        rows.append(Row(f"{name}: {label}", v, unit, f"≤ {limit}" if limit else "—",
+                        check(v, limit) if limit else None))
     return rows
 
 
@@ -522,13 +575,16 @@ def median_of(values):
     return values[n // 2] if n % 2 else (values[n // 2 - 1] + values[n // 2]) / 2
 
 
+METRICS = ("start_ms", "peak_rss_mib", "first_frame_ms", "cpu_pct", "fsync_calls")
+
+
 def merge_startup(entries):
     """The start-up entries of several rounds: the lowest min, the median median."""
-    good = [e for e in entries if isinstance(e, dict) and "start_ms" in e]
+    good = [e for e in entries if isinstance(e, dict) and any(m in e for m in METRICS)]
     if not good:
         return next((e for e in entries if e is not None), None)
     out = {"runs": sum(e.get("runs", 0) for e in good)}
-    for metric in ("start_ms", "peak_rss_mib", "first_frame_ms"):
+    for metric in METRICS:
         if all(metric in e for e in good):
             out[metric] = {"min": min(e[metric]["min"] for e in good),
                            "median": median_of([e[metric]["median"] for e in good])}

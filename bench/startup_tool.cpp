@@ -82,9 +82,9 @@ struct Options {
   std::exit(2);
 }
 
-const std::vector<std::string> kFigures = {
-    "headless_boot", "headless_gameplay", "window",      "autoplay_10min", "autoplay_1h",
-    "window_home",   "window_settings",   "window_run", "fsync_10min"};
+const std::vector<std::string> kFigures = {"headless_boot",   "headless_gameplay", "window",
+                                           "autoplay_10min",  "autoplay_1h",       "window_home",
+                                           "window_settings", "window_run",        "fsync_10min"};
 // A watched window: this long to settle once its screen is up, then this long measured.
 constexpr double kSettleSeconds = 5, kSpanSeconds = 20;
 
@@ -188,8 +188,8 @@ Figure CountSyncs(const std::string& name, const std::vector<std::string>& args,
   fs::remove(dir / "prefs.json");
   fs::remove(dir / "prefs.json.lock");
   const fs::path counts = dir / (name + ".strace");
-  std::vector<std::string> traced = {strace, "-f", "-c", "-e", "trace=fsync,fdatasync", "-o",
-                                     counts.string(), "--"};
+  std::vector<std::string> traced = {
+      strace, "-f", "-c", "-e", "trace=fsync,fdatasync", "-o", counts.string(), "--"};
   traced.insert(traced.end(), args.begin(), args.end());
   Run r = Spawn(traced, env, dir / (name + ".log"));
   if (!r.ok) {
@@ -402,16 +402,16 @@ int main(int argc, char** argv) {
         {"window_settings", "at 0 wait OpenSetting 120\nafter 2 press OpenSetting\n"}};
     for (const auto& [name, script] : screens)
       if (wanted(name))
-        figures.push_back(display ? Watch(name, scripted(name, script), Environment(display), dir,
-                                          reached, false)
-                                  : Missing(name, displayError));
+        figures.push_back(
+            display ? Watch(name, scripted(name, script), Environment(display), dir, reached, false)
+                    : Missing(name, displayError));
     if (wanted("window_run"))
-      figures.push_back(display ? Watch("window_run",
-                                        with(window, {"--scene", "3.GamePlay", "--autoplay",
-                                                      "--seconds", "40", "--dump",
-                                                      "0:" + reached.string()}),
-                                        Environment(display), dir, reached, true)
-                                : Missing("window_run", displayError));
+      figures.push_back(
+          display ? Watch("window_run",
+                          with(window, {"--scene", "3.GamePlay", "--autoplay", "--seconds", "40",
+                                        "--dump", "0:" + reached.string()}),
+                          Environment(display), dir, reached, true)
+                  : Missing("window_run", displayError));
     if (wanted("fsync_10min"))
       figures.push_back(CountSyncs(
           "fsync_10min",

@@ -4,7 +4,7 @@
 #   share/applications/com.twinwalls.game.desktop
 #   share/metainfo/com.twinwalls.game.metainfo.xml
 #   share/icons/hicolor/NxN/apps/com.twinwalls.game.png   N = 48, 64, 128, 256, 512
-#   share/man/man6/twinwalls.6
+#   share/man/man6/twinwalls.6.gz
 # The game finds share/twinwalls/ from its own executable (src/platform/data_folder.h),
 # so the layout is fixed rather than taken from GNUInstallDirs; a build folder
 # gets the same share/twinwalls/ beside its executable, so tests and make play
@@ -35,16 +35,18 @@ configure_file(${tw_desktop}/${tw_app_id}.metainfo.xml
 # The man page comes from the tables --help is made from (src/app/ManPage.h).
 add_executable(tw_man_page scripts/man-page.cpp)
 target_link_libraries(tw_man_page PRIVATE tw_app)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/twinwalls.6
-                   COMMAND tw_man_page ${CMAKE_BINARY_DIR}/twinwalls.6 DEPENDS tw_man_page)
-add_custom_target(twinwalls-man-page ALL DEPENDS ${CMAKE_BINARY_DIR}/twinwalls.6)
+# Installed compressed, as Debian wants its man pages (-n: no name or time inside).
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/twinwalls.6 ${CMAKE_BINARY_DIR}/twinwalls.6.gz
+                   COMMAND tw_man_page ${CMAKE_BINARY_DIR}/twinwalls.6
+                   COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/twinwalls.6 DEPENDS tw_man_page)
+add_custom_target(twinwalls-man-page ALL DEPENDS ${CMAKE_BINARY_DIR}/twinwalls.6.gz)
 
 install(TARGETS twinwalls RUNTIME DESTINATION bin)
 install(DIRECTORY ${tw_data} DESTINATION share)
 install(FILES ${tw_desktop}/${tw_app_id}.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_BINARY_DIR}/desktop/${tw_app_id}.metainfo.xml DESTINATION share/metainfo)
 install(DIRECTORY ${tw_desktop}/icons/ DESTINATION share/icons)
-install(FILES ${CMAKE_BINARY_DIR}/twinwalls.6 DESTINATION share/man/man6)
+install(FILES ${CMAKE_BINARY_DIR}/twinwalls.6.gz DESTINATION share/man/man6)
 
 if(TW_BUILD_TESTS)
   add_test(NAME installed_tree COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/installed_tree_test.sh

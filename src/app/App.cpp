@@ -47,7 +47,7 @@ class SceneDumps {
   }
   // The run ended at `end`; returns the run's exit code given the loop's.
   int Finish(double end, int code) {
-    timed_.Missed(e_.Logger(), "the scene dump", "written", end);
+    if (timed_.Missed(e_.Logger(), "the scene dump", "written", end)) failed_ = true;
     return code == 0 && failed_ ? 1 : code;
   }
 
@@ -213,6 +213,8 @@ int App::RunHeadless(ScriptRunner* runner) {
   HeadlessLoop headless(e, std::move(config));
   loop = &headless;
   int code = headless.Run();
+  // The script's own dumps and screenshots that the run ended before.
+  if (runner && runner->Missed(headless.Now()) && code == 0) code = 1;
   code = dumps.Finish(headless.Now(), code);
   e.SetAudio(nullptr);
   e.SetHaptics(nullptr);
@@ -331,7 +333,8 @@ int App::EndWindow() {
   w.Shoot();
   w.dumps.Write();
   const double end = w.lastFrame < 0 ? 0 : w.lastFrame;
-  w.timed.Missed(e.Logger(), "the screenshot", "taken", end);
+  if (w.timed.Missed(e.Logger(), "the screenshot", "taken", end)) w.shotFailed = true;
+  if (runner_ && runner_->Missed(end) && w.code == 0) w.code = 1;
   int code = w.dumps.Finish(end, w.code);
   w.fe->Stop(e);
   return code == 0 && w.shotFailed ? 1 : code;

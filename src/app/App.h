@@ -82,6 +82,7 @@ class App {
   std::unique_ptr<Window> window_;
   bool inBrowser_ = false;
   bool shownFirst_ = false;  // the window has shown a frame
+  std::string storeNotice_;  // the web page's notice over the home screen, as shown
   std::string dumpText_;     // DumpScene's
 };
 

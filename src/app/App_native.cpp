@@ -4,6 +4,7 @@
 namespace tw {
 
 int App::RunWindow() {
+  content_.keyboard = true;  // the scenes are built as they load, after this
   DesktopOptions desktop;
   desktop.fps = options_.fps;
   desktop.renderer = options_.renderer;

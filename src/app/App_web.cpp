@@ -13,7 +13,9 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/StoreNotice.h"
 #include "content/sound/SoundKit.h"
+#include "game/run/PrefKeys.h"
 #include "platform/engine.h"
 
 namespace tw {
@@ -36,9 +38,22 @@ EM_JS(void, TellFrameTime, (double ms), {
   t.push(ms);
 });
 EM_JS(void, KeepApp, (void* app), { Module.twApp = app; });
+// The page's notice over the home screen ("" takes it away).
+EM_JS(void, TellNotice, (const char* text), { Module.twNotice && Module.twNotice(UTF8ToString(text)); });
 EM_JS(void*, KeptApp, (), { return Module.twApp || 0; });
 // clang-format on
 // NOLINTEND
+
+// On the home screen, the player hears of progress that is not being kept.
+void ShowStoreNotice(Engine& e, std::string& shown) {
+  const bool home = e.Scenes().ActiveName() == "2.Home";
+  Prefs& prefs = e.PlayerPrefs();
+  const StoreNotice notice = home ? StoreNoticeFor(prefs) : StoreNotice::None;
+  const std::string_view text = StoreNoticeText(notice, prefs.GetInt(keys::LanguageInt));
+  if (text == shown) return;
+  shown.assign(text);
+  TellNotice(shown.c_str());
+}
 
 }  // namespace
 
@@ -86,6 +101,7 @@ int App::RunWindow() {
           TellFirstFrame();
         }
         if (app.engine_->PlayerPrefs().Writes() != writes) PersistFiles();
+        ShowStoreNotice(*app.engine_, app.storeNotice_);
         TellFrameTime(emscripten_get_now() - started);
         if (!more) {
           emscripten_cancel_main_loop();

@@ -111,6 +111,10 @@ class ScriptRunner {
   // Finished, or every command has run and its gesture is over.
   bool Done() const { return Finished() || (next_ >= script_.commands.size() && !gesture_.active); }
   bool Failed() const { return failed_; }
+  // The run ended at `end`: one error for each dump or screenshot of the
+  // script that never ran (the run ended first, or the script quit before
+  // it), and the run fails. True when there was one. Once.
+  bool Missed(double end);
   int ExitCode() const { return failed_ ? 1 : 0; }
 
  private:

@@ -234,6 +234,21 @@ bool ScriptRunner::Waited(const ScriptCommand& c, double now) {
   return false;
 }
 
+bool ScriptRunner::Missed(double end) {
+  bool missed = false;
+  for (; next_ < script_.commands.size(); ++next_) {
+    const ScriptCommand& c = script_.commands[next_];
+    const bool dump = c.op == ScriptCommand::Op::Dump;
+    if (!dump && c.op != ScriptCommand::Op::Screenshot) continue;
+    missed = true;
+    engine_.Logger().Error(Where(c, dump ? "dump" : "screenshot") +
+                           (dump ? " was not written" : " was not taken") + ": the run ended at " +
+                           FormatSeconds(end) + " s");
+  }
+  if (missed) failed_ = true;
+  return missed;
+}
+
 void ScriptRunner::Dump(const ScriptCommand& c) {
   if (dump_) {
     dump_(c.arg);

@@ -1,8 +1,9 @@
 // Files a run is asked for at given times (--screenshot, --dump), for both
 // loops, headless and window: each falls due before the first frame starting
 // at or after its time, in time order, and requests for the same time keep the
-// command line's order. One never due is one warning at the end of the run:
-//   [warning] the screenshot a.png at 5 s was not taken: the run ended at 2 s
+// command line's order. One never due is one error at the end of the run,
+// which then fails (what was asked for was not made):
+//   [error] the screenshot a.png at 5 s was not taken: the run ended at 2 s
 //   TimedFiles<ScreenshotRequest> shots(options.screenshots);
 //   shots.Due(frameStart, pending);                        // before each frame
 //   shots.Missed(log, "the screenshot", "taken", endTime); // once, at the end
@@ -35,13 +36,17 @@ class TimedFiles {
     for (; next_ < timed_.size() && timed_[next_].at <= now + kTimeSlack; ++next_)
       out.push_back(timed_[next_].file);
   }
-  // The run ended at `end`: one warning for each request never due, as
-  // "<what> FILE at S s was not <done>: the run ended at E s".
-  void Missed(Log& log, const char* what, const char* done, double end) {
-    for (; next_ < timed_.size(); ++next_)
-      log.Warning(std::string(what) + " " + timed_[next_].file + " at " +
-                  Seconds(timed_[next_].at) + " s was not " + done + ": the run ended at " +
-                  Seconds(end) + " s");
+  // The run ended at `end`: one error for each request never due, as
+  // "<what> FILE at S s was not <done>: the run ended at E s"; true when
+  // there was one.
+  bool Missed(Log& log, const char* what, const char* done, double end) {
+    bool missed = false;
+    for (; next_ < timed_.size(); ++next_) {
+      missed = true;
+      log.Error(std::string(what) + " " + timed_[next_].file + " at " + Seconds(timed_[next_].at) +
+                " s was not " + done + ": the run ended at " + Seconds(end) + " s");
+    }
+    return missed;
   }
 
  private:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/Languages.h"
+#include "game/screens/FocusRing.h"
 #include "platform/engine.h"
 
 namespace tw::build {
@@ -125,6 +126,19 @@ inline Button& ActionButton(Engine& e, const char* op, GameObject& parent, Vec3 
   b.size = size;
   if (target.HasOperation(op)) b.Bind(target, op);
   return b;
+}
+
+// The ring around the button Enter presses, over everything else on the
+// canvas: call once the canvas has all its panels.
+inline FocusRing& AddFocusRing(Engine& e, GameObject& canvas, const SpriteRef& white, Color color) {
+  GameObject& holder = Obj(e, "FocusRing", &canvas);
+  auto& ring = holder.AddComponent<FocusRing>();
+  GameObject& bars = Obj(e, "Ring", &holder);
+  for (const char* name : {"Top", "Bottom", "Left", "Right"})
+    ring.Bars.push_back(&AddImage(Obj(e, name, &bars), white, {1, 1}, color));
+  ring.Ring = &bars;
+  bars.SetActive(false);
+  return ring;
 }
 
 }  // namespace tw::build

@@ -7,9 +7,9 @@
 #include "content/Builders.h"
 #include "content/GamePlayTemplates.h"
 #include "content/Kits.h"
-#include "content/SharedTexts.h"
 #include "content/Languages.h"
 #include "content/Particles.h"
+#include "content/SharedTexts.h"
 #include "game/audio/GamePlaySoundManager.h"
 #include "game/audio/VibrationController.h"
 #include "game/hazards/BoostController.h"
@@ -699,6 +699,7 @@ void BuildGamePlay(Engine& e, const Content& content, const GamePlayParts& parts
   BuildSaveMePanel(e, canvas, art, ui, clips);
   BuildFailedPanel(e, canvas, art, ui, clips);
   BuildFirstRewardOption(e, canvas, art, gm, clips);
+  if (content.keyboard) AddFocusRing(e, canvas, art.white, Color::Hex(0xFFD54A));
   BuildHighScoreMarker(e, art, clips);
   auto& key = ui.GetGameObject().AddComponent<PauseKey>();
   key.PauseButton = hud.pause;

@@ -1,5 +1,6 @@
 #include "content/HomeScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/Builders.h"
@@ -16,6 +17,7 @@
 #include "game/screens/HomeController.h"
 #include "game/screens/HomePanels.h"
 #include "game/screens/LangButton.h"
+#include "game/screens/LanguageController.h"
 #include "game/screens/ScrollSnapRect.h"
 #include "game/screens/ShopItem.h"
 #include "game/screens/TypeWriter.h"
@@ -53,7 +55,10 @@ using txt::kTitle;
 constexpr Localised kPlay = {"PLAY", "JUGAR", "JOUER", "SPIELEN", "JOGAR", "ИГРАТЬ"};
 constexpr Localised kSettings = {"SETTINGS", "AJUSTES", "RÉGLAGES",
                                  "OPTIONEN", "AJUSTES", "НАСТРОЙКИ"};
-constexpr Localised kShop = {"SHOP", "TIENDA", "BOUTIQUE", "LADEN", "LOJA", "МАГАЗИН"};
+// "Laden" would read as "load" on a German button.
+constexpr Localised kShop = {"SHOP", "TIENDA", "BOUTIQUE", "SHOP", "LOJA", "МАГАЗИН"};
+constexpr Localised kYourName = {"Your name", "Tu nombre", "Ton nom",
+                                 "Dein Name", "Seu nome",  "Твоё имя"};
 constexpr Localised kHowToPlay = {"HOW TO PLAY", "CÓMO JUGAR", "COMMENT JOUER",
                                   "SO GEHT'S",   "COMO JOGAR", "КАК ИГРАТЬ"};
 constexpr Localised kBoostLevels = {"BOOST LEVELS", "NIVELES DE IMPULSO", "NIVEAUX DE BOOST",
@@ -78,6 +83,20 @@ constexpr Localised kStory = {
     "Нажми, чтобы прыгнуть на другую стену.\n\nСбивай белок, птиц, шипы и бомбы в прыжке: "
     "коснёшься их на стене — забег окончен.\n\nТри одинаковых подряд дают ускорение. Уклоняйся "
     "от крыш и бегущего ниндзя."};
+// The desktop's keys, under the story of the how-to card.
+constexpr Localised kKeys = {
+    "Keys: Space or Up leaps · Esc goes back and pauses · Enter presses the ringed button · "
+    "F11 full screen · gamepad A leaps, B goes back",
+    "Teclas: Espacio o Arriba salta · Esc vuelve y pausa · Intro pulsa el botón marcado · "
+    "F11 pantalla completa · mando: A salta, B vuelve",
+    "Touches : Espace ou Haut saute · Échap revient et met en pause · Entrée presse le bouton "
+    "cerclé · F11 plein écran · manette : A saute, B revient",
+    "Tasten: Leertaste oder Pfeil hoch springt · Esc zurück und Pause · Enter drückt den "
+    "markierten Knopf · F11 Vollbild · Gamepad: A springt, B zurück",
+    "Teclas: Espaço ou Cima salta · Esc volta e pausa · Enter aperta o botão marcado · "
+    "F11 tela cheia · controle: A salta, B volta",
+    "Клавиши: пробел или вверх — прыжок · Esc — назад и пауза · Enter — выделенная кнопка · "
+    "F11 — весь экран · геймпад: A — прыжок, B — назад"};
 constexpr Localised kSound = {"SOUND", "SONIDO", "SON", "TON", "SOM", "ЗВУК"};
 constexpr Localised kMusic = {"MUSIC", "MÚSICA", "MUSIQUE", "MUSIK", "MÚSICA", "МУЗЫКА"};
 constexpr Localised kHaptics = {"HAPTICS",   "VIBRACIÓN", "VIBRATIONS",
@@ -142,7 +161,8 @@ void CloseButton(Engine& e, const char* op, GameObject& card, Vec3 pos, const ar
 // The picture of the background in use behind the menus; the shop changes it.
 void BuildBackdrop(Engine& e, GameObject& canvas, const art::ArtKit& art, Camera& camera,
                    HomePanels& panels) {
-  panels.Backdrop = &AddImage(Obj(e, "Backdrop", &canvas), art.backgrounds[0].backdrop, {720, 1280});
+  panels.Backdrop =
+      &AddImage(Obj(e, "Backdrop", &canvas), art.backgrounds[0].backdrop, {720, 1280});
   panels.BackdropCamera = &camera;
   for (const art::Background& b : art.backgrounds) {
     panels.Backdrops.push_back(b.backdrop);
@@ -246,7 +266,7 @@ void BuildFirstInfo(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeC
 
 // The menu's info panel types its story out the first time it opens.
 void BuildMenuInfo(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeController& home,
-                   HomePanels& panels) {
+                   HomePanels& panels, bool keyboard) {
   GameObject* card = nullptr;
   GameObject& panel = Panel(e, "InfoPanel1", canvas, art, {580, 860}, card);
   LocalLabel(e, "Title", *card, {0, 340}, text::kHowToPlay, 46, kInk, {460, 64});
@@ -257,6 +277,11 @@ void BuildMenuInfo(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeCo
   panels.Story = &story;
   panels.StoryLanguage = &language;
   CloseButton(e, "InfoCloseHere", *card, {240, 380}, art, home);
+  if (keyboard) {
+    Text& keys = LocalLabel(e, "Keys", *card, {0, -335}, text::kKeys, 22, kSoftInk, {480, 120});
+    keys.bold = false;
+    keys.align = Text::Align::Left;
+  }
   home.InfoPanel1 = &panel;
 }
 
@@ -279,7 +304,9 @@ void BuildSettings(Engine& e, GameObject& canvas, const art::ArtKit& art, HomeCo
   GameObject& nameGo = Obj(e, "PlayerName", card, {90, 196});
   auto& name = nameGo.AddComponent<InputField>();
   name.size = {280, 72};
-  name.placeholder = "Ninja";
+  name.placeholder = text::kYourName[0];
+  auto& placeholder = nameGo.AddComponent<LanguageController>();
+  std::copy(text::kYourName.begin(), text::kYourName.end(), placeholder.MyStrings.begin());
   name.characterLimit = 4 * HomeController::kMaxNameLength;  // bytes; cut to characters on close
   home.PlayerName = &name;
 
@@ -483,11 +510,12 @@ void BuildHome(Engine& e, const Content& content) {
   BuildBackdrop(e, canvas, art, camera, panels);
   BuildMenu(e, canvas, art, home, panels);
   BuildFirstInfo(e, canvas, art, home);
-  BuildMenuInfo(e, canvas, art, home, panels);
+  BuildMenuInfo(e, canvas, art, home, panels, content.keyboard);
   BuildSettings(e, canvas, art, home);
   BuildProfile(e, canvas, art, home);
   BuildLanguages(e, canvas, art, home);
   BuildShop(e, canvas, art, home, panels);
+  if (content.keyboard) AddFocusRing(e, canvas, art.white, Color::Hex(0xFFD54A));
 }
 
 }  // namespace tw

@@ -24,6 +24,9 @@ struct Content {
   // played or by the app's worker ahead of need. None: silent scenes.
   const sound::SoundKit* sound = nullptr;
   bool autoplay = false;  // a built-in player taps (--autoplay)
+  // The player has keys (the desktop's window): the how-to card lists them and
+  // a ring marks the button Enter presses.
+  bool keyboard = false;
 };
 
 // The boot scene, where every run starts unless told otherwise.

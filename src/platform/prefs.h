@@ -130,6 +130,9 @@ class Prefs {
   bool SaveFailed() const { return state_ == State::Failing || state_ == State::Lost; }
   const std::string& SaveError() const { return saveError_; }
   const std::string& Path() const { return path_; }  // as given to Open
+  // Where Open moved a damaged file ("" when it did not): the player starts
+  // afresh, and the page tells them so.
+  const std::string& SetAsideTo() const { return setAside_; }
   // The file the store is saved to, links followed; empty when the store
   // lives in memory (never opened, or its path was refused).
   const std::string& SavedTo() const { return target_; }
@@ -196,6 +199,7 @@ class Prefs {
   std::unique_ptr<detail::PrefsWriter> writer_;  // while the store is saved
   int holder_ = 0;                               // the other process's id, when it wrote one
   std::string saveError_;                        // why the last write failed, when it did
+  std::string setAside_;                         // the damaged file's new name
   double lastNow_ = 0;                           // latest clock seen by Tick
   std::optional<double> lastSave_;               // clock of the last save
   uint64_t writes_ = 0;

@@ -36,6 +36,7 @@ void Prefs::Reset(const std::string& path, Log& log) {
   state_ = State::Memory;
   holder_ = 0;
   saveError_.clear();
+  setAside_.clear();
   lastSave_.reset();
   writes_ = newsSeen_ = 0;
 }
@@ -138,6 +139,7 @@ bool Prefs::Open(const std::string& path, Log& log) {
     if (!aside.empty()) {
       log.Error(where + " " + whatIsWrong + "; moved it to " + Quoted(aside) +
                 " and starting with empty preferences");
+      setAside_ = aside;
       saved({}, {});
     } else {
       log.Error(where + " " + whatIsWrong + "; could not move it aside (" + std::strerror(errno) +

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <nlohmann/json.hpp>
 
 #include "platform/numbers.h"
@@ -317,15 +318,20 @@ PrefsWriter::PrefsWriter(Setup setup)
 }
 
 PrefsWriter::~PrefsWriter() {
-  if (thread_.joinable()) {
-    {
-      std::lock_guard lk(m_);
-      stop_ = true;
+  // Nothing here may throw; a last write the system cannot make (no memory
+  // for the text, a thread that cannot be joined) leaves the file as it was.
+  try {
+    if (thread_.joinable()) {
+      {
+        std::lock_guard lk(m_);
+        stop_ = true;
+      }
+      wake_.notify_all();
+      thread_.join();
+    } else {
+      Settle();
     }
-    wake_.notify_all();
-    thread_.join();
-  } else {
-    Settle();
+  } catch (const std::exception&) {
   }
   ReleaseLock(setup_.lock);
 }
@@ -405,9 +411,16 @@ bool PrefsWriter::Work(size_t budget) {
     m.text.Start(m.doc);
     m.writing = true;
   }
-  if (!m.text.Continue(budget)) return false;
-  m.writing = false;
-  Write(m.text.Text());
+  try {
+    if (!m.text.Continue(budget)) return false;
+    m.writing = false;
+    Write(m.text.Text());
+  } catch (const std::bad_alloc&) {
+    // A store too big for the memory left: the file stays as it was, and
+    // the next save tries again with whatever it holds then.
+    m.writing = false;
+    Failed("there is not enough memory to write it");
+  }
   std::string().swap(m.text.Text());
   bool left;
   {
@@ -517,14 +530,18 @@ void PrefsWriter::Write(const std::string& text) {
     }
   }
 
+  if (!ok) return Failed(why);
   std::lock_guard lk(m_);
   ++news_.number;
-  if (ok) {
-    ++news_.writes;
-    news_.failing = false;
-    news_.why.clear();
-    return;
-  }
+  ++news_.writes;
+  news_.failing = false;
+  news_.why.clear();
+}
+
+// Said once, until a write works again.
+void PrefsWriter::Failed(const std::string& why) {
+  std::lock_guard lk(m_);
+  ++news_.number;
   if (!news_.failing)
     news_.lines.push_back({LogLevel::Error, "cannot save preferences to " +
                                                 Quoted(setup_.shownPath) + ": " + why +

@@ -148,6 +148,14 @@ Answer ReadAnswer(Source& source, const Target& target, const Limits& limits) {
       early = true;
       return false;
     }
+    // What cpp-httplib inflates; anything else would end as a broken body.
+    if (res.has_header("Content-Encoding")) {
+      const std::string& coding = res.get_header_value("Content-Encoding");
+      if (coding != "gzip" && coding != "deflate" && coding != "br" && coding != "identity") {
+        refused = "the body is in an encoding the game cannot read";
+        return false;
+      }
+    }
     // A declared length over the limit is refused before any of it is read.
     if (!res.has_header("Content-Encoding") && res.has_header("Content-Length")) {
       const std::string& length = res.get_header_value("Content-Length");

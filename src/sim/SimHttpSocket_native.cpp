@@ -138,7 +138,7 @@ std::string Resolve(const Target& t, const Clockwork& clock, Addresses& out) {
   ev.sigev_notify_function = &Lookup::Done;
   gaicb* list[] = {&l->cb};
   if (::getaddrinfo_a(GAI_NOWAIT, list, 1, &ev) != 0) return "cannot look the name up";
-  if (std::string why = clock.Wait(l->fds[0], POLLIN, "no name lookup"); !why.empty()) {
+  if (std::string why = clock.Wait(l->fds[0], POLLIN, "no address for the host"); !why.empty()) {
     // A lookup that is not cancelled still writes to its record and its pipe,
     // which then stay.
     if (::gai_cancel(&l->cb) != EAI_CANCELED) l.release();  // NOLINT(bugprone-unused-return-value)

@@ -47,6 +47,8 @@ void ExpectEveryLineLevelled(const std::string& out) {
         << l;
 }
 
+// Whatever the server does wrong, the failed fetch is one warning and the
+// game's one line after it, and no "Fetch completed successfully!".
 TEST_F(Binary, AHostileConfigurationServerCostsOneWarningAndNothingElse) {
   // An ordinary boot first: the memory and the time to beat.
   auto start = Clock::now();
@@ -55,25 +57,39 @@ TEST_F(Binary, AHostileConfigurationServerCostsOneWarningAndNothingElse) {
   ASSERT_EQ(plain.code, 0) << plain.out << plain.err;
   ASSERT_TRUE(HasLine(plain.out, "[info] loaded scene \"2.Home\"")) << plain.out;
 
-  HostileServer server(test::HostileAnswers(/*dripSeconds=*/1));
+  auto answers = test::HostileAnswers(/*dripSeconds=*/1);
+  answers["/500"] = [](const HostileServer::Conn& c) {
+    c.Send("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n");
+  };
+  answers["/text"] = [](const HostileServer::Conn& c) {
+    c.Send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+  };
+  HostileServer server(answers);
+  const std::string refused = [] {
+    HostileServer gone({});
+    return gone.Url("/cfg");
+  }();
   struct Case {
-    const char* path;
-    const char* limit;  // what the warning names
-    double takes;       // the fetch's own seconds: its limit
+    const char* name;
+    std::string url;
+    const char* why;  // what the warning says after the URL
+    double takes;     // the fetch's own seconds: its limit
   };
   const Case cases[] = {
-      {"/endless", "the body is larger than 1 MiB", 0},
-      {"/bomb", "the body is larger than 1 MiB", 0},
-      {"/100mb", "the body is larger than 1 MiB", 0},
-      {"/drip", "the answer did not arrive within 10 s", 10},
-      {"/silent", "no answer within 5 s", 5},
+      {"endless", server.Url("/endless"), "the body is larger than 1 MiB", 0},
+      {"bomb", server.Url("/bomb"), "the body is larger than 1 MiB", 0},
+      {"100mb", server.Url("/100mb"), "the body is larger than 1 MiB", 0},
+      {"drip", server.Url("/drip"), "the answer did not arrive within 10 s", 10},
+      {"silent", server.Url("/silent"), "no answer within 5 s", 5},
+      {"500", server.Url("/500"), "HTTP status 500", 0},
+      {"text", server.Url("/text"), "not valid JSON", 0},
+      {"refused", refused, "no answer (Connection refused)", 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
+    SCOPED_TRACE(c.name);
     start = Clock::now();
     Outcome o = Run({"--headless", "--seconds", "12", "--prefs",
-                     File(std::string("p") + (c.path + 1) + ".json"), "--remote-config",
-                     server.Url(c.path)});
+                     File(std::string("p_") + c.name + ".json"), "--remote-config", c.url});
     const double seconds = Since(start);
     EXPECT_EQ(o.code, 0) << o.out << o.err;
     // The simulated clock stands still while the fetch holds it, so 12 s
@@ -81,9 +97,13 @@ TEST_F(Binary, AHostileConfigurationServerCostsOneWarningAndNothingElse) {
     EXPECT_TRUE(HasLine(o.out, "[info] loaded scene \"2.Home\"")) << o.out;
     const std::vector<std::string> w = Warnings(o.out);
     ASSERT_EQ(w.size(), 1u) << o.out;
-    EXPECT_EQ(w[0], "[warning] remote config: " + server.Url(c.path) + ": " + c.limit);
-    EXPECT_TRUE(HasLine(o.out, "[info] Fetch failed for unknown reason")) << o.out;
-    EXPECT_EQ(o.out.find("Fetch completed successfully!"), std::string::npos) << o.out;
+    EXPECT_EQ(w[0].rfind("[warning] remote config: " + c.url + ": " + c.why, 0), 0u) << w[0];
+    // Besides the scenes loading, the warning and the game's one line are all.
+    std::vector<std::string> said;
+    for (const std::string& l : Lines(o.out))
+      if (l.rfind("[info] loaded scene ", 0) != 0) said.push_back(l);
+    EXPECT_EQ(said, (std::vector<std::string>{w[0], "[info] Fetch failed for unknown reason"}))
+        << o.out;
     ExpectEveryLineLevelled(o.out);
     EXPECT_LE(o.peakKiB, plain.peakKiB + 40 * 1024) << "ordinary boot: " << plain.peakKiB;
     EXPECT_LE(seconds, c.takes + plainSeconds + 1) << "ordinary boot: " << plainSeconds << " s";

@@ -139,7 +139,7 @@ TEST(DamageTracker, ManyChangesComeOutAsFewDisjointRects) {
   t.Begin();
   const std::vector<SDL_Rect> all = t.Diff(kScreen);
   ASSERT_EQ(all.size(), 1u);
-  EXPECT_TRUE(SDL_RectEquals(&all[0], &kScreen));
+  EXPECT_TRUE(SDL_RectEquals(all.data(), &kScreen));
 }
 
 }  // namespace

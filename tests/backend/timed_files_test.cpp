@@ -9,7 +9,7 @@ namespace {
 // Both loops take their timed files through this: in time order, the command
 // line's order for one time, a frame time a rounding away from a request
 // counts as reached, and what never fell due is one warning each.
-TEST(TimedFiles, FallDueInTimeOrderAndWarnOnceForEachNeverReached) {
+TEST(TimedFiles, FallDueInTimeOrderAndAreAnErrorOnceForEachNeverReached) {
   TimedFiles<ScreenshotRequest> timed(
       {{2, "b.png"}, {0.1, "a.png"}, {2, "c.png"}, {9, "late.png"}, {3.5, "later.png"}});
   std::vector<std::string> due;
@@ -27,12 +27,12 @@ TEST(TimedFiles, FallDueInTimeOrderAndWarnOnceForEachNeverReached) {
   Log log;
   log.SetStdout(false);
   log.KeepLines(true);
-  timed.Missed(log, "the screenshot", "taken", 3);
+  EXPECT_TRUE(timed.Missed(log, "the screenshot", "taken", 3));
   EXPECT_EQ(log.Lines(),
             (std::vector<std::string>{
-                "[warning] the screenshot later.png at 3.5 s was not taken: the run ended at 3 s",
-                "[warning] the screenshot late.png at 9 s was not taken: the run ended at 3 s"}));
-  timed.Missed(log, "the screenshot", "taken", 3);
+                "[error] the screenshot later.png at 3.5 s was not taken: the run ended at 3 s",
+                "[error] the screenshot late.png at 9 s was not taken: the run ended at 3 s"}));
+  EXPECT_FALSE(timed.Missed(log, "the screenshot", "taken", 3));
   EXPECT_EQ(log.Lines().size(), 2u) << "each is missed once";
 }
 

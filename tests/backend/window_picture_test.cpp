@@ -1,11 +1,11 @@
 // The window's picture: the canvas scaled as SDL's linear stretch scales it,
 // to the unit, whether the window is drawn whole or a rect at a time.
-#include "backend/sdl/WindowPicture.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+
+#include "backend/sdl/WindowPicture.h"
 
 namespace tw::sdl {
 namespace {
@@ -36,9 +36,12 @@ uint32_t Pixel(const SDL_Surface* s, int x, int y) {
 TEST_P(WindowScale, MatchesSdlWholeAndInParts) {
   const ScaleCase& c = GetParam();
   SDL_Surface* canvas = Noise(c.srcW, c.srcH, 5);
-  SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, c.dstW, c.dstH, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, c.dstW, c.dstH, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Surface* parts = SDL_CreateRGBSurfaceWithFormat(0, c.dstW, c.dstH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* sdl =
+      SDL_CreateRGBSurfaceWithFormat(0, c.dstW, c.dstH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* whole =
+      SDL_CreateRGBSurfaceWithFormat(0, c.dstW, c.dstH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* parts =
+      SDL_CreateRGBSurfaceWithFormat(0, c.dstW, c.dstH, 32, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_TRUE(canvas && sdl && whole && parts);
   ASSERT_EQ(SDL_SoftStretchLinear(canvas, nullptr, sdl, nullptr), 0) << SDL_GetError();
   AxisSamples xs, ys;

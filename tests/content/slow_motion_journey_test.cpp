@@ -25,11 +25,11 @@ TEST_F(SlowMotions, AnOfferWhoseAdvertDoesNotPayEndsAtNormalSpeed) {
     "viewer": {"close_after": 1}})");
   for (int seed = 1; seed <= 4; ++seed) {
     SCOPED_TRACE(seed);
-    const Outcome o = Journey(config, sandbox,
-                              {"at 0 wait HomePopUp 60", "after 1 press StartGame",
-                               "after 0 wait ShowRewardAd 30", "after 0.1 press ShowRewardAd",
-                               "after 1.2 DUMP shaft", "after 0 quit"},
-                              "", {"--seed", std::to_string(seed)});
+    const Outcome o = Journey(
+        config, sandbox,
+        {"at 0 wait HomePopUp 60", "after 1 press StartGame", "after 0 wait ShowRewardAd 30",
+         "after 0.1 press ShowRewardAd", "after 1.2 DUMP shaft", "after 0 quit"},
+        "", {"--seed", std::to_string(seed)});
     ASSERT_EQ(o.code, 0) << o.out << o.err;
     const DumpFile shaft = Dump("shaft");
     EXPECT_FALSE(shaft.Active("Canvas/FirstRewardOptionObj/FirstRewardOption"));
@@ -69,18 +69,34 @@ TEST_F(SlowMotions, TheCelebrationDuringTheOfferCutsNeitherShort) {
 // half), and on the offer's card beside its button, start no advert; the
 // button itself does.
 TEST_F(SlowMotions, OnlyTheOffersOwnButtonStartsItsAdvert) {
-  const Outcome o = Journey(
-      Config({}), Sandbox(R"({"viewer": {"close_after": 1}})"),
-      {"at 0 wait HomePopUp 60", "after 1 press StartGame", "after 0 wait ShowRewardAd 30",
-       "after 0.3 tap 360 640", "after 0.2 tap 200 900", "after 0.2 tap 360 300",
-       "after 0.2 tap 600 520", "after 0.3 DUMP tapped", "after 0 press ShowRewardAd",
-       "after 0 wait AdClose 10", "after 0 DUMP pressed", "after 0 quit"});
+  const Outcome o =
+      Journey(Config({}), Sandbox(R"({"viewer": {"close_after": 1}})"),
+              {"at 0 wait HomePopUp 60", "after 1 press StartGame", "after 0 wait ShowRewardAd 30",
+               "after 0.3 tap 360 640", "after 0.2 tap 200 900", "after 0.2 tap 360 300",
+               "after 0.2 tap 600 520", "after 0.3 DUMP tapped", "after 0 press ShowRewardAd",
+               "after 0 wait AdClose 10", "after 0 DUMP pressed", "after 0 quit"});
   ASSERT_EQ(o.code, 0) << o.out << o.err;
   const DumpFile tapped = Dump("tapped");
   EXPECT_TRUE(tapped.Active("Canvas/FirstRewardOptionObj/FirstRewardOption"));
   EXPECT_FALSE(tapped.Shows("advert"));
   EXPECT_FLOAT_EQ(tapped.doc["time_scale"].get<float>(), 0.15f);
   EXPECT_TRUE(Dump("pressed").Shows("advert", "rewarded"));
+}
+
+// Escape (Back) while the offer shows is not lost: the run pauses as soon as
+// play opens.
+TEST_F(SlowMotions, BackDuringTheOfferPausesOncePlayOpens) {
+  const Outcome o =
+      Journey(Config({}), Sandbox(R"({"viewer": {"close_after": 1}})"),
+              {"at 0 wait HomePopUp 60", "after 1 press StartGame", "after 0 wait ShowRewardAd 30",
+               "after 0.5 key back", "after 0.2 DUMP offer", "after 0 wait PausePanel 10",
+               "after 0.5 DUMP paused", "after 0 quit"});
+  ASSERT_EQ(o.code, 0) << o.out << o.err;
+  const DumpFile offer = Dump("offer"), paused = Dump("paused");
+  EXPECT_TRUE(offer.Active("Canvas/FirstRewardOptionObj/FirstRewardOption"));
+  EXPECT_FALSE(offer.Active("Canvas/PausePanel"));
+  EXPECT_EQ(paused.Object("Canvas/FirstRewardOptionObj"), nullptr) << "the offer ran its time";
+  EXPECT_TRUE(paused.Active("Canvas/PausePanel"));
 }
 
 }  // namespace

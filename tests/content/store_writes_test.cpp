@@ -19,6 +19,13 @@ namespace {
 
 std::atomic<long> syncs{0};
 
+}  // namespace
+
+// The web build's C library is linked in whole and has no dlsym: there the
+// test skips and its own calls go straight to the library.
+#ifndef __EMSCRIPTEN__
+namespace {
+
 template <class F>
 F Real(const char* name) {
   return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
@@ -37,6 +44,7 @@ extern "C" int fdatasync(int fd) {
   ++syncs;
   return real(fd);
 }
+#endif
 
 namespace tw::test {
 namespace {

@@ -38,7 +38,7 @@ done
 
 dpkg-deb --contents "$deb" >"$work/contents.txt"
 for f in ./usr/bin/twinwalls ./usr/share/applications/com.twinwalls.game.desktop \
-  ./usr/share/metainfo/com.twinwalls.game.metainfo.xml ./usr/share/man/man6/twinwalls.6 \
+  ./usr/share/metainfo/com.twinwalls.game.metainfo.xml ./usr/share/man/man6/twinwalls.6.gz \
   "./usr/share/twinwalls/fonts/DejaVuSans.ttf -> /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" \
   ./usr/share/icons/hicolor/512x512/apps/com.twinwalls.game.png; do
   grep -qF " $f" "$work/contents.txt" || fail "the package does not hold $f"

@@ -30,7 +30,7 @@ root=$work/moved
 sed "s|^/usr/|$root/|" "$build/install_manifest.txt" | grep -F "$root/" >"$work/installed-files.txt"
 
 for f in bin/twinwalls share/twinwalls/fonts/DejaVuSans.ttf share/twinwalls/fonts/DejaVuSans-Bold.ttf \
-  share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man6/twinwalls.6; do
+  share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man6/twinwalls.6.gz; do
   [ -e "$root/$f" ] || fail "the installed tree has no $f (or it is a dangling link)"
 done
 for px in 48 64 128 256 512; do
@@ -49,7 +49,7 @@ grep -q "<release version=\"$("$root/bin/twinwalls" --version | awk '{print $NF}
   "$root/share/metainfo/$id.metainfo.xml" || fail "the AppStream file's release is not this version"
 
 # The man page formats without a complaint and names every option --help does.
-man="$root/share/man/man6/twinwalls.6"
+man="$root/share/man/man6/twinwalls.6.gz"
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man" >"$work/man.txt" 2>"$work/man.err" ||
   fail "man cannot format twinwalls.6"
 [ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "twinwalls.6 formats with warnings"; }

@@ -70,6 +70,9 @@ std::map<std::string, HostileServer::Answer> Answers() {
     c.Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"a\": 1");
   };
   a["/garbage"] = [](const Conn& c) { c.Send("HELLO THERE\r\n\r\n"); };
+  a["/zstd"] = [](const Conn& c) {
+    c.Send("HTTP/1.1 200 OK\r\nContent-Encoding: zstd\r\nContent-Length: 4\r\n\r\n(\xb5/\xfd");
+  };
   a["/until-closed"] = [](const Conn& c) {
     if (!c.Send("HTTP/1.0 200 OK\r\n\r\n{")) return;
     const std::string block(1 << 16, ' ');
@@ -107,6 +110,7 @@ TEST(HttpClient, EveryAnswerEndsWithinItsLimitsWithOneReason) {
       {"/silent", "no answer within 0.3 s", 0, ""},
       {"/short", "the answer ended before its body did", 0, ""},
       {"/garbage", "no HTTP answer", 0, ""},
+      {"/zstd", "the body is in an encoding the game cannot read", 0, ""},
       {"/gzip", "", 200, R"({"Show_Rating_After": "12"})"},
       {"/chunked", "", 200, R"({"a": 1})"},
       {"/404", "", 404, ""},

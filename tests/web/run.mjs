@@ -341,6 +341,7 @@ async function main() {
   opts.browser = browser;
   try {
     await runChecks(browser, url, opts, figures);
+    await checkStoreNotice(browser, url);
     withheld.add('twinwalls.wasm');
     await checkMissingWasm(browser, url);
   } finally {
@@ -420,6 +421,73 @@ async function checkMissingWasm(browser, url) {
     report(name, !!shown && lines === 1 && logged, shown
       ? `"${shown}"${logged ? '' : ', but no console error'}`
       : 'no message on the page within 15 s');
+  } finally {
+    await context.close();
+  }
+}
+
+// A store the game cannot keep, planted in the page's IndexedDB between two
+// visits (a folder where the file goes, then a damaged file): the home screen
+// tells the player so, in one short notice.
+async function checkStoreNotice(browser, url) {
+  const name = 'a store that cannot be kept is told on the home screen';
+  const cases = [
+    { what: 'a folder in its place', mode: 0o40755, contents: null,
+      text: 'Your progress cannot be saved in this browser.' },
+    { what: 'a damaged file', mode: 0o100644, contents: 'not json',
+      text: 'Your saved game could not be read, so it was set aside and you start afresh.' },
+  ];
+  const context = await browser.createBrowserContext();
+  const seen = [];
+  try {
+    const tab = await context.newPage();
+    await tab.setViewport({ width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    const page = new Page(tab, await tab.createCDPSession());
+    // The page away (a JSON file) has no icon of its own: the browser's guess
+    // at one is answered here, not by the server.
+    await tab.setRequestInterception(true);
+    tab.on('request', (r) => (r.url().endsWith('/favicon.ico') ? r.respond({ status: 204 }) : r.continue()));
+    const notice = () => page.peek(`(() => {
+      const n = document.getElementById('notice');
+      return n && !n.hidden ? n.textContent : '';
+    })()`);
+    await tab.goto(url, { waitUntil: 'load', timeout: kBootMs });
+    if (!await page.waitForLine(`[info] loaded scene "${kHomeScene}"`, kBootMs)) {
+      return report(name, false, 'the first visit never reached the home screen');
+    }
+    await sleep(1000);
+    if (await notice()) return report(name, false, `a notice with a store that works: "${await notice()}"`);
+    for (const c of cases) {
+      // Away to another page of the site, so that the game's last save is in
+      // before the planted entry replaces it.
+      await tab.goto(url + 'remote-config.json', { waitUntil: 'load', timeout: kBootMs });
+      await sleep(1500);
+      await tab.evaluate(async (mode, contents) => {
+        const folder = '/home/web_user/.local/share/twinwalls';
+        const db = await new Promise((ok, no) => {
+          const r = indexedDB.open(folder);
+          r.onsuccess = () => ok(r.result);
+          r.onerror = () => no(r.error);
+        });
+        const tx = db.transaction(['FILE_DATA'], 'readwrite');
+        const entry = { timestamp: new Date(), mode };
+        if (contents !== null) entry.contents = new TextEncoder().encode(contents);
+        tx.objectStore('FILE_DATA').put(entry, folder + '/prefs.json');
+        await new Promise((ok) => { tx.oncomplete = ok; });
+        db.close();
+      }, c.mode, c.contents);
+      const from = page.log.length;
+      await tab.goto(url, { waitUntil: 'load', timeout: kBootMs });
+      if (!await page.waitForLine(`[info] loaded scene "${kHomeScene}"`, kBootMs, from)) {
+        return report(name, false, `${c.what}: no home screen`);
+      }
+      const shown = await until(notice, 5000, 200);
+      if (shown !== c.text) return report(name, false, `${c.what}: "${shown ?? ''}", not "${c.text}"`);
+      seen.push(`${c.what}: "${shown}"`);
+    }
+    report(name, true, seen.join('; '));
+  } catch (e) {
+    report(name, false, e.message);
   } finally {
     await context.close();
   }
@@ -703,7 +771,16 @@ async function reload(page, best, opts) {
   const from = page.log.length;
   page.stopped = null;
   await tab.reload({ waitUntil: 'load', timeout: kBootMs });
-  if (!await page.waitForLine(`[info] loaded scene "${kHomeScene}"`, kBootMs, from)) {
+  // Consent was answered on the first start, so the app-open advert comes
+  // during the loading screen, which holds still under it: close it as a player would.
+  const homeLine = `[info] loaded scene "${kHomeScene}"`;
+  const home = await until(async () => {
+    if (page.log.slice(from).includes(homeLine)) return true;
+    // Until the new page's game is up there is nothing to ask.
+    if (page.log.length > from) await page.closeAdverts().catch(() => 0);
+    return false;
+  }, kBootMs, 250);
+  if (!home) {
     report(name, false, page.stopped ?? `no "${kHomeScene}" after the reload`);
     return;
   }

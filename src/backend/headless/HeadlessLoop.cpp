@@ -72,7 +72,7 @@ int HeadlessLoop::Run() {
   // The run ended at `now`: shots due by then show the last frame.
   TakeShots();
   if (config_.afterFrame) config_.afterFrame(*this);
-  timed_.Missed(engine_.Logger(), "the screenshot", "taken", Now());
+  if (timed_.Missed(engine_.Logger(), "the screenshot", "taken", Now())) outputFailed_ = true;
   // What was asked for did not happen: the run failed, though it went on.
   return exitCode_ != 0 ? exitCode_ : outputFailed_ ? 1 : 0;
 }

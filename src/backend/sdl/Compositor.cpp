@@ -149,6 +149,37 @@ void BlendRun(const uint32_t* __restrict src, uint32_t* __restrict dst, int n) {
   BlendScalar<kRgba>(src + done, dst + done, n - done);
 }
 
+// BlendRun of `n` pixels all of colour `s` (ARGB): its share worked out once.
+void BlendFlat(uint32_t s, uint32_t* __restrict dst, int n) {
+  const uint32_t a = s >> 24, inv = 255 - a;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i share =
+      _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(s)), zero),
+                                     _mm_set1_epi16(static_cast<short>(a))),
+                     8);
+  const __m128i rest = _mm_set1_epi16(static_cast<short>(inv));
+  for (; i + 4 <= n; i += 4) {
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i lo =
+        _mm_add_epi16(share, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), rest), 8));
+    __m128i hi =
+        _mm_add_epi16(share, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), rest), 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+  }
+#endif
+  const uint32_t srb = (((s & 0x00FF00FFu) * a) >> 8) & 0x00FF00FFu;
+  const uint32_t sg = (((s >> 8) & 0xFFu) * a) >> 8;
+  for (; i < n; ++i) {
+    const uint32_t d = dst[i];
+    const uint32_t rb = srb + ((((d & 0x00FF00FFu) * inv) >> 8) & 0x00FF00FFu);
+    const uint32_t g = sg + ((((d >> 8) & 0xFFu) * inv) >> 8);
+    dst[i] = 0xFF000000u | rb | (g << 8);
+  }
+}
+
 void BakedRun(const uint32_t* __restrict src, uint32_t* __restrict dst, int n) {
   int done = 0;
 #if defined(__SSE2__)
@@ -211,6 +242,28 @@ void ForVisibleSpans(const Layout& layout, const uint32_t* pixels, int w, int h,
   }
 }
 
+// Lays one row of pixels down by their alpha, as the runs of its layout would.
+template <bool kRgba>
+void ComposeRow(const uint32_t* src, uint32_t* dst, int n, const uint8_t mod[4], bool plain) {
+  for (int k = 0; k < n;) {
+    const uint32_t a = src[k] >> 24;  // the alpha byte, in either order
+    if (a == 0) {
+      ++k;
+      continue;
+    }
+    const bool opaque = a == 255;
+    int e = k + 1;
+    while (e < n && (src[e] >> 24) != 0 && ((src[e] >> 24) == 255) == opaque) ++e;
+    if (!plain)
+      ModulateRun<kRgba>(src + k, dst + k, e - k, mod);
+    else if (opaque)
+      CopyRun<kRgba>(src + k, dst + k, e - k);
+    else
+      BlendRun<kRgba>(src + k, dst + k, e - k);
+    k = e;
+  }
+}
+
 template <bool kRgba>
 void ComposeAs(const PictureView& p, SDL_Surface* target, int x, int y, const SDL_Rect& clip,
                const uint8_t mod[4]) {
@@ -265,6 +318,103 @@ void Compose(const PictureView& p, SDL_Surface* target, int x, int y, const SDL_
     ComposeAs<true>(p, target, x, y, clip, mod);
   else
     ComposeAs<false>(p, target, x, y, clip, mod);
+}
+
+void ComposeStretched(const PictureView& p, const AxisSamples& xs, const AxisSamples& ys,
+                      SDL_Surface* target, int x, int y, const SDL_Rect& clip, const uint8_t mod[4],
+                      std::vector<uint32_t>& row) {
+  SDL_Rect bounds{0, 0, target->w, target->h}, area{};
+  if (!SDL_IntersectRect(&bounds, &clip, &area)) return;
+  const int x0 = std::max(area.x, x), x1 = std::min(area.x + area.w, x + xs.dst);
+  const int y0 = std::max(area.y, y), y1 = std::min(area.y + area.h, y + ys.dst);
+  if (x0 >= x1 || y0 >= y1) return;
+  const bool plain = mod[0] == 255 && mod[1] == 255 && mod[2] == 255 && mod[3] == 255;
+  row.resize(static_cast<size_t>(x1 - x0));
+  auto line = [&p](int sy) { return p.pixels + static_cast<size_t>(sy) * p.Stride(); };
+  auto* base = static_cast<uint8_t*>(target->pixels);
+  for (int ty = y0; ty < y1; ++ty) {
+    const int j = ty - y;
+    // A row past the edge is the edge row twice over.
+    const bool pad = ys.pad[j];
+    const uint32_t* r0 = line(pad ? (ys.weight[j] ? p.h - 1 : 0) : ys.first[j]);
+    const uint32_t* r1 = pad ? r0 : line(ys.first[j] + 1);
+    const int fy = pad ? 0 : ys.weight[j];
+    for (int i = x0 - x, k = 0; i < x1 - x; ++i, ++k)
+      row[k] = StretchedPixel(r0, r1, xs.first[i], xs.weight[i], fy);
+    auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(ty) * target->pitch) + x0;
+    if (p.rgba)
+      ComposeRow<true>(row.data(), dst, x1 - x0, mod, plain);
+    else
+      ComposeRow<false>(row.data(), dst, x1 - x0, mod, plain);
+  }
+}
+
+void Pack(const PictureView& p, Packed& out) {
+  // Shorter runs of one colour are kept as they are: not worth a run of their own.
+  constexpr int kFlatRun = 16;
+  out.w = p.w;
+  out.h = p.h;
+  out.runs.clear();
+  out.pixels.clear();
+  out.rows.assign(static_cast<size_t>(p.h) + 1, 0);
+  for (int y = 0; y < p.h; ++y) {
+    out.rows[y] = static_cast<uint32_t>(out.runs.size());
+    const uint32_t* row = p.pixels + static_cast<size_t>(y) * p.Stride();
+    for (uint32_t i = p.layout->rows[y]; i < p.layout->rows[y + 1]; ++i) {
+      const Span& s = p.layout->spans[i];
+      int literal = s.x;  // the start of the pixels not yet in a run
+      auto flush = [&](int to) {
+        if (to <= literal) return;
+        out.runs.push_back({static_cast<uint16_t>(literal), static_cast<uint16_t>(to - literal),
+                            s.opaque, false, static_cast<uint32_t>(out.pixels.size())});
+        out.pixels.insert(out.pixels.end(), row + literal, row + to);
+      };
+      for (int x = s.x; x < s.x + s.n;) {
+        int e = x + 1;
+        while (e < s.x + s.n && row[e] == row[x]) ++e;
+        if (e - x >= kFlatRun) {
+          flush(x);
+          out.runs.push_back(
+              {static_cast<uint16_t>(x), static_cast<uint16_t>(e - x), s.opaque, true, row[x]});
+          literal = e;
+        }
+        x = e;
+      }
+      flush(s.x + s.n);
+    }
+  }
+  out.rows[p.h] = static_cast<uint32_t>(out.runs.size());
+  out.runs.shrink_to_fit();
+  out.pixels.shrink_to_fit();
+}
+
+void ComposePacked(const Packed& p, SDL_Surface* target, int x, int y, const SDL_Rect& clip) {
+  SDL_Rect bounds{0, 0, target->w, target->h}, area{};
+  if (!SDL_IntersectRect(&bounds, &clip, &area)) return;
+  const int x0 = std::max(area.x, x), x1 = std::min(area.x + area.w, x + p.w);
+  const int y0 = std::max(area.y, y), y1 = std::min(area.y + area.h, y + p.h);
+  if (x0 >= x1 || y0 >= y1) return;
+  auto* base = static_cast<uint8_t*>(target->pixels);
+  for (int ty = y0; ty < y1; ++ty) {
+    const int sy = ty - y;
+    auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(ty) * target->pitch) + x;
+    for (uint32_t i = p.rows[sy]; i < p.rows[sy + 1]; ++i) {
+      const Packed::Run& run = p.runs[i];
+      const int from = std::max<int>(run.x, x0 - x), to = std::min<int>(run.x + run.n, x1 - x);
+      if (from >= to) continue;
+      const int n = to - from;
+      if (run.flat && run.opaque) {
+        std::fill_n(dst + from, n, run.at);
+      } else if (run.flat) {
+        BlendFlat(run.at, dst + from, n);
+      } else if (run.opaque) {
+        std::memcpy(dst + from, p.pixels.data() + run.at + (from - run.x),
+                    static_cast<size_t>(n) * 4);
+      } else {
+        BlendRun<false>(p.pixels.data() + run.at + (from - run.x), dst + from, n);
+      }
+    }
+  }
 }
 
 void Bake(const PictureView& p, const uint8_t mod[4], Baked& out) {

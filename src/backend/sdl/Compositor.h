@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "backend/sdl/LinearScale.h"
+
 namespace tw::sdl {
 
 // One run of a row: `n` pixels from column `x`, all opaque or all translucent.
@@ -49,6 +51,24 @@ struct Baked {
   Layout layout;
 };
 
+// A picture (ARGB, straight alpha) kept as runs, a run of one colour held as
+// that colour alone: most of a painted backdrop is rows of flat colour.
+struct Packed {
+  struct Run {
+    uint16_t x, n;
+    bool opaque, flat;
+    uint32_t at;  // where its pixels start in `pixels`; for a flat run, its colour
+  };
+  int w = 0, h = 0;
+  std::vector<Run> runs;
+  std::vector<uint32_t> rows;  // row y's runs: runs[rows[y]] .. runs[rows[y + 1]]
+  std::vector<uint32_t> pixels;
+  long Bytes() const {
+    return static_cast<long>(runs.capacity() * sizeof(Run) +
+                             (rows.capacity() + pixels.capacity()) * 4);
+  }
+};
+
 // The runs of `pixels` by their alpha.
 void LayOut(const PictureView& p, Layout& out);
 
@@ -61,5 +81,19 @@ void Compose(const PictureView& p, SDL_Surface* target, int x, int y, const SDL_
 // premultiplied, with its runs.
 void Bake(const PictureView& p, const uint8_t mod[4], Baked& out);
 void ComposeBaked(const Baked& b, SDL_Surface* target, int x, int y, const SDL_Rect& clip);
+
+// `p` (ARGB, with its layout) as runs.
+void Pack(const PictureView& p, Packed& out);
+// Lays `p` down as Compose would lay the picture it was packed from, as it
+// is (no tint).
+void ComposePacked(const Packed& p, SDL_Surface* target, int x, int y, const SDL_Rect& clip);
+
+// `p` stretched to xs.dst x ys.dst as SDL's linear stretch does (xs and ys
+// made for p's size), laid with its top-left at (x, y): the pixels of
+// stretching it into a picture of its own and composing that, worked out
+// only where they show. `row` is scratch.
+void ComposeStretched(const PictureView& p, const AxisSamples& xs, const AxisSamples& ys,
+                      SDL_Surface* target, int x, int y, const SDL_Rect& clip, const uint8_t mod[4],
+                      std::vector<uint32_t>& row);
 
 }  // namespace tw::sdl

@@ -98,10 +98,9 @@ void DamageTracker::MatchMiddle(size_t from, size_t prevTo, size_t curTo) {
     table_.assign((a + 1) * cols, 0);
     for (size_t i = a; i-- > 0;)
       for (size_t j = b; j-- > 0;)
-        table_[i * cols + j] =
-            prev_[from + i] == cur_[from + j]
-                ? static_cast<uint16_t>(table_[(i + 1) * cols + j + 1] + 1)
-                : std::max(table_[(i + 1) * cols + j], table_[i * cols + j + 1]);
+        table_[i * cols + j] = prev_[from + i] == cur_[from + j]
+                                   ? static_cast<uint16_t>(table_[(i + 1) * cols + j + 1] + 1)
+                                   : std::max(table_[(i + 1) * cols + j], table_[i * cols + j + 1]);
     for (size_t i = 0, j = 0; i < a && j < b;) {
       if (prev_[from + i] == cur_[from + j]) {
         prevMatched_[from + i++] = curMatched_[from + j++] = 1;

@@ -36,8 +36,7 @@ class Digest {
   }
   Digest& Add(const SDL_FRect& r) { return Add(r.x).Add(r.y).Add(r.w).Add(r.h); }
   Digest& Add(const SDL_Rect& r) {
-    return Add(static_cast<uint64_t>(static_cast<uint32_t>(r.x)) << 32 |
-               static_cast<uint32_t>(r.y))
+    return Add(static_cast<uint64_t>(static_cast<uint32_t>(r.x)) << 32 | static_cast<uint32_t>(r.y))
         .Add(static_cast<uint64_t>(static_cast<uint32_t>(r.w)) << 32 | static_cast<uint32_t>(r.h));
   }
   uint64_t Value() const { return h_; }
@@ -70,8 +69,6 @@ class DamageTracker {
   const std::vector<SDL_Rect>& Diff(const SDL_Rect& screen);
   // The next Diff reports the whole screen (what was drawn is not on it).
   void Forget() { havePrevious_ = false; }
-
-  const std::vector<SDL_Rect>& Rects() const { return rects_; }
 
  private:
   void DamageUnseen(const std::vector<PaintOp>& ops, const std::vector<uint8_t>& matched);

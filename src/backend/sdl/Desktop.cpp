@@ -77,7 +77,6 @@ struct SystemLibraryStart {
 #endif
 };
 
-
 class DesktopFrontEnd final : public FrontEnd {
  public:
   explicit DesktopFrontEnd(DesktopOptions options) : options_(std::move(options)) {}
@@ -519,11 +518,11 @@ class DesktopFrontEnd final : public FrontEnd {
   bool shown_ = false;    // a frame has been presented
   bool settled_ = false;  // the sound device and the pads are open (after the first frame)
   bool vsync_ = false, drawn_ = false, quit_ = false;
-  bool watching_ = false;   // WatchVisibility is installed
-  bool hidden_ = false;     // out of sight: in the background, its sound paused
-  bool exposed_ = true;     // software path: the window must be shown the frame again
+  bool watching_ = false;            // WatchVisibility is installed
+  bool hidden_ = false;              // out of sight: in the background, its sound paused
+  bool exposed_ = true;              // software path: the window must be shown the frame again
   sdl::WindowPicture shownPicture_;  // software path: the canvas scaled into the window
-  Uint64 next_ = 0;         // performance counter at which the next frame's slot starts
+  Uint64 next_ = 0;                  // performance counter at which the next frame's slot starts
 
   Source held_ = Source::None;
   SDL_FingerID finger_ = 0;

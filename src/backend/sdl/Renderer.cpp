@@ -18,6 +18,7 @@ Renderer::Impl::Impl(SDL_Renderer* renderer, SDL_Surface* target) : r(renderer),
 Renderer::Impl::~Impl() {
   for (auto& [id, t] : sprites) t.Release();
   if (scratch) SDL_FreeSurface(scratch);
+  if (turnTarget) SDL_DestroyTexture(turnTarget);
   for (auto& [k, c] : copies)
     if (c.tex) SDL_DestroyTexture(c.tex);
   for (auto& [p, l] : texts)
@@ -52,6 +53,7 @@ void Renderer::Impl::Draw(Engine& e) {
   drawn.clear();
   if (tracking) {
     tracker.Begin();
+    occluders.clear();
     dry = true;
     Walk(e);
     dry = false;
@@ -61,7 +63,7 @@ void Renderer::Impl::Draw(Engine& e) {
       return;
     }
     damage.assign(rects.begin(), rects.end());
-    partial = !(damage.size() == 1 && SDL_RectEquals(&damage[0], &screen));
+    partial = !(damage.size() == 1 && SDL_RectEquals(damage.data(), &screen));
     drawn.assign(damage.begin(), damage.end());
   } else {
     drawn.push_back(screen);
@@ -71,7 +73,10 @@ void Renderer::Impl::Draw(Engine& e) {
   partial = false;
   SweepLabels();
   if (frame % kSpriteSweepFrames == 0) SweepSprites();
-  if (frame % kCopySweepFrames == 0) SweepCopies();
+  if (frame % kCopySweepFrames == 0) {
+    SweepCopies();
+    SweepTurned();
+  }
   if (sizedCopies) {
     FreeIdleStretches();
     DropSources();
@@ -86,6 +91,7 @@ void Renderer::Impl::Draw(Engine& e) {
 // One walk over what the frame shows, in drawing order.
 void Renderer::Impl::Walk(Engine& e) {
   stats.quads = stats.labels = 0;
+  opIndex = 0;
   clipOn = false;
   SDL_RenderSetClipRect(r, nullptr);
   Camera* camera = e.MainCamera();
@@ -95,12 +101,12 @@ void Renderer::Impl::Walk(Engine& e) {
     SDL_RenderClear(r);
     bg.a = 1;
     Fill({0, 0, static_cast<float>(kW), static_cast<float>(kH)}, bg);
-  } else if (bg.a = 1; !Op({0, 0, kW, kH}, Digest().Add(uint64_t{1}).Add(ColorKey(bg)).Value(),
-                           true)) {
+  } else if (bg.a = 1;
+             !Op({0, 0, kW, kH}, Digest().Add(uint64_t{1}).Add(ColorKey(bg)).Value(), true)) {
     SDL_SetRenderDrawColor(r, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    if (!partial) {
+    if (!tracking) {
       SDL_RenderClear(r);
-    } else {
+    } else {  // only where it shows, not under an opaque backdrop
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);  // as a clear: the colour replaces
       Paint([this](const SDL_Rect&) { SDL_RenderFillRect(r, nullptr); });
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
@@ -115,6 +121,8 @@ void Renderer::Impl::Walk(Engine& e) {
 bool Renderer::Impl::Op(const SDL_Rect& bounds, uint64_t digest, bool exact,
                         const SDL_FRect* opaque) {
   if (!tracking) return false;
+  opNow = opIndex++;
+  opExact = exact;
   const SDL_Rect screen{0, 0, kW, kH};
   SDL_Rect onScreen{}, seen{};
   if (SDL_IntersectRect(&bounds, &screen, &onScreen) &&
@@ -134,6 +142,24 @@ bool Renderer::Impl::Op(const SDL_Rect& bounds, uint64_t digest, bool exact,
     if (in.w <= 0 || in.h <= 0 || !SDL_IntersectRect(&in, &opBounds, &covered)) covered = {};
   }
   tracker.Add(opBounds, Digest().Add(digest).Add(clipOn ? clip : screen).Value(), exact, covered);
+  if (covered.w > 0) occluders.emplace_back(opNow, covered);
+  return true;
+}
+
+bool Renderer::Impl::HiddenBands() {
+  bands.clear();
+  for (const auto& [index, rect] : occluders)
+    if (index > opNow && rect.x <= opBounds.x && rect.x + rect.w >= opBounds.x + opBounds.w)
+      bands.emplace_back(rect.y, rect.y + rect.h);
+  if (bands.empty()) return false;
+  std::sort(bands.begin(), bands.end());
+  size_t kept = 0;
+  for (size_t i = 1; i < bands.size(); ++i)
+    if (bands[i].first <= bands[kept].second)
+      bands[kept].second = std::max(bands[kept].second, bands[i].second);
+    else
+      bands[++kept] = bands[i];
+  bands.resize(kept + 1);
   return true;
 }
 
@@ -184,6 +210,8 @@ std::unique_ptr<Renderer> MakeRendererOn(SDL_Renderer* target) {
 void Renderer::Draw(Engine& engine) { impl_->Draw(engine); }
 
 const std::vector<SDL_Rect>& Renderer::Damage() const { return impl_->drawn; }
+
+void Renderer::TurnWithSdl(bool on) { impl_->turnWithSdl = on; }
 
 void Renderer::TrackDamage(bool on) {
   impl_->tracking = on && impl_->surface;

@@ -69,6 +69,9 @@ class Renderer {
   // Off-screen renderers: with `on` false every Draw redraws the whole
   // picture (the default is on); either way the next Draw redraws it all.
   void TrackDamage(bool on);
+  // Off-screen renderers: turned pictures drawn by SDL each time (`on`)
+  // instead of from the pictures SDL turned once per angle, to compare.
+  void TurnWithSdl(bool on);
   // Off-screen renderers only: the last drawn picture, opaque RGBA.
   bool ReadPixels(Image& out, std::string* error) const;
   // Off-screen renderers only: the 720 x 1280 ARGB8888 surface drawn on, for

@@ -125,6 +125,8 @@ struct SpriteTexture {
   int stretchedW = 0, stretchedH = 0;
   Layout stretchedLayout;
   long stretchedUsed = 0;
+  int lastStretchW = 0, lastStretchH = 0;  // the size it was last asked to stretch to, and when
+  long lastStretch = -2;
   long sourceUsed = 0;           // frame the picture's own pixels were last read
   bool dropSource = false;       // the pixels can go once a frame drew without them
   long drawnIn = 0;              // the frame of `draws`
@@ -144,7 +146,7 @@ struct SpriteTexture {
 struct LabelTexture {
   SDL_Texture* tex = nullptr;
   uint64_t serial = 0;  // new with every texture made
-  int w = 0, h = 0;  // pixels, at the renderer's text scale
+  int w = 0, h = 0;     // pixels, at the renderer's text scale
   int fontPx = 0, wrapPx = 0, heightPx = 0;
   float fit = 1;  // drawn at this share of its size: the last bit of shrinking to fit its rect
   bool bold = true;
@@ -223,9 +225,41 @@ struct SizedCopy {
   SDL_Texture* tex = nullptr;
   std::vector<uint32_t> pixels;
   Layout layout;
+  Packed packed;  // drawn as it is: kept as runs, without `pixels`
   Tinted tinted;
   long used = 0;  // frame last drawn
 };
+
+// A pre-sized copy turned to one angle about one pivot; for a copy laid over
+// (not blended) also its tint.
+struct TurnedKey {
+  CopyKey copy;
+  int angle;  // hundredths of a degree, 0 to 35999
+  int px, py;
+  uint32_t tint;
+  bool operator==(const TurnedKey&) const = default;
+};
+struct TurnedKeyHash {
+  size_t operator()(const TurnedKey& k) const {
+    uint64_t h = CopyKeyHash{}(k.copy);
+    for (uint64_t v : {static_cast<uint64_t>(k.angle),
+                       static_cast<uint64_t>(k.px) << 32 | static_cast<uint32_t>(k.py),
+                       static_cast<uint64_t>(k.tint)})
+      h = (h ^ v) * 0x100000001B3ull;
+    return static_cast<size_t>(h);
+  }
+};
+// The turned pixels, where they go from the copy's corner, and their runs
+// (for a copy laid over, the runs of the pixels SDL writes, all copied).
+struct Turned {
+  Baked picture;
+  int dx = 0, dy = 0;
+  long used = 0;
+  long bytes = 0;
+};
+// The bytes of turned pictures held at most: a few dozen angles of a few
+// spinning pictures.
+constexpr long kTurnedBytes = 3 << 20;
 
 struct WorldItem {
   int order;
@@ -248,9 +282,12 @@ struct Renderer::Impl {
   using SizedCopy = sdl::SizedCopy;
   using WorldItem = sdl::WorldItem;
   using Baked = sdl::Baked;
+  using Packed = sdl::Packed;
   using Layout = sdl::Layout;
   using PictureView = sdl::PictureView;
   using Tinted = sdl::Tinted;
+  using TurnedKey = sdl::TurnedKey;
+  using Turned = sdl::Turned;
 
   SDL_Renderer* r = nullptr;
   SDL_Surface* surface = nullptr;  // the off-screen picture; null for a window
@@ -271,6 +308,9 @@ struct Renderer::Impl {
     long since = 0, last = -2;
   };
   bool sizedCopies = false;
+  // A picture stretched as it is laid down: where its pixels sample, a row.
+  sdl::AxisSamples stretchX, stretchY;
+  std::vector<uint32_t> stretchRow;
   // The shared stretch of large pictures: which sprite, at which size.
   SDL_Surface* scratch = nullptr;
   Layout scratchLayout;
@@ -281,6 +321,13 @@ struct Renderer::Impl {
   // system once the frame is drawn, or they would stay resident.
   bool trimDue = false;
   std::unordered_map<CopyKey, SizedCopy, CopyKeyHash> copies;
+  std::unordered_map<TurnedKey, Turned, sdl::TurnedKeyHash> turned;
+  SDL_Texture* turnTarget = nullptr;  // where SDL turns a picture once, for `turned`
+  int turnW = 0, turnH = 0;
+  long turnUsed = 0;
+  long turnedBytes = 0;
+  bool turnWithSdl = false;
+  std::vector<uint32_t> turnScratch;
   std::array<Asked, 512> asked{};
   std::unordered_map<const Text*, TextLabel> texts;
   std::unordered_map<const InputField*, FieldLabel> fields;
@@ -314,7 +361,14 @@ struct Renderer::Impl {
   std::vector<SDL_Rect> damage;  // what the drawing walk redraws
   std::vector<SDL_Rect> drawn;   // what the last Draw changed (the whole screen untracked)
   SDL_Rect opBounds{};           // the current draw's bounds, inside its clip
-  uint64_t serials = 1;          // 1 is the particles' dot
+  bool opExact = false;          // ... and whether a clip leaves its pixels as they are
+  int opIndex = 0, opNow = 0;    // draws started in this walk; the current one
+  // The draws that cover a rect with opaque pixels, by their place in the
+  // frame (from the walk that draws nothing): what lies under one of them
+  // need not be drawn.
+  std::vector<std::pair<int, SDL_Rect>> occluders;
+  std::vector<std::pair<int, int>> bands;  // HiddenBands' rows, from and to
+  uint64_t serials = 1;                    // 1 is the particles' dot
 
   // Camera mapping for the frame being drawn.
   float k = 1;  // target pixels per world unit
@@ -336,20 +390,43 @@ struct Renderer::Impl {
   void Paint(F&& draw) {
     const SDL_Rect all{0, 0, sdl::kW, sdl::kH};
     const SDL_Rect& area = clipOn ? clip : all;
-    if (!partial) {
+    const bool hide = tracking && opExact && HiddenBands();
+    if (!partial && !hide) {
       draw(area);
       return;
     }
     bool set = false;
-    for (const SDL_Rect& d : damage) {
-      SDL_Rect part;
-      if (!SDL_HasIntersection(&d, &opBounds) || !SDL_IntersectRect(&d, &area, &part)) continue;
-      SDL_RenderSetClipRect(r, &part);
+    auto part = [&](const SDL_Rect& a) {
+      SDL_RenderSetClipRect(r, &a);
       set = true;
-      draw(part);
+      draw(a);
+    };
+    // `a` less the rows a later opaque draw covers.
+    auto shown = [&](const SDL_Rect& a) {
+      int y = a.y;
+      if (hide)
+        for (const auto& [from, to] : bands) {
+          if (to <= y) continue;
+          if (from >= a.y + a.h) break;
+          if (from > y) part({a.x, y, a.w, from - y});
+          y = std::max(y, to);
+        }
+      if (y < a.y + a.h) part({a.x, y, a.w, a.y + a.h - y});
+    };
+    if (!partial) {
+      shown(area);
+    } else {
+      for (const SDL_Rect& d : damage) {
+        SDL_Rect piece;
+        if (SDL_HasIntersection(&d, &opBounds) && SDL_IntersectRect(&d, &area, &piece))
+          shown(piece);
+      }
     }
     if (set) SDL_RenderSetClipRect(r, clipOn ? &clip : nullptr);
   }
+  // The rows of the current draw's bounds that later opaque draws of the
+  // frame cover from side to side, into `bands`, merged; false when none.
+  bool HiddenBands();
   // A label's or particle's SDL copy to `dst`, as one draw.
   void CopyLabel(const LabelTexture& l, const SDL_FRect& dst, Color tint);
 
@@ -380,6 +457,13 @@ struct Renderer::Impl {
   void CountCopyBytes();
   void SweepSprites();
 
+  // RendererTurned.cpp
+  bool ComposeTurned(SizedCopy& copy, const CopyKey& key, const SDL_Rect& d, SDL_Point p,
+                     float degrees, Color tint, bool opaque);
+  bool Turn(SizedCopy& copy, const SDL_Rect& d, SDL_Point p, float degrees, Color tint, bool over,
+            Turned& out);
+  void SweepTurned();
+
   // RendererWorld.cpp
   void DrawWorld(Engine& e, const Camera& camera);
   bool Offscreen(float x, float y, float radius) const;
@@ -391,10 +475,11 @@ struct Renderer::Impl {
   bool ClipFor(const Widget& w, Widget::Rect& out) const;
   void SetClip(bool on, const Widget::Rect& rc);
   void Fill(const SDL_FRect& d, Color c);
-  void Geometry(SDL_Texture* tex, uint64_t serial, const SDL_FRect& d, Color c, const SDL_FPoint* pts, int count,
-                const int* indices, int indexCount);
+  void Geometry(SDL_Texture* tex, uint64_t serial, const SDL_FRect& d, Color c,
+                const SDL_FPoint* pts, int count, const int* indices, int indexCount);
   void DrawImage(const UiImage& im);
-  void DrawRadial(SDL_Texture* tex, uint64_t serial, const SDL_FRect& d, Color c, float f, int origin);
+  void DrawRadial(SDL_Texture* tex, uint64_t serial, const SDL_FRect& d, Color c, float f,
+                  int origin);
   void DrawField(const InputField& f, Engine& e);
   void DrawScrollbar(const Scrollbar& sb);
   void DrawUi(Engine& e);

@@ -22,16 +22,31 @@ bool AllOpaque(const Image& img) {
   return true;
 }
 
-// The largest rect, inset alike from every side, whose pixels are all
-// opaque (a card with round corners); empty when there is none.
+// The largest rect whose pixels are all opaque (the lower band of a glow
+// fading out at the top, a card's middle); empty when there is none. Row by
+// row, the runs of opaque pixels above each column are a histogram whose
+// largest rectangle a stack finds.
 SDL_Rect OpaqueCore(const Image& img) {
-  int inset = 0;
-  for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x)
-      if (img.At(x, y)[3] != 255)
-        inset = std::max(inset, std::min({x, y, img.width - 1 - x, img.height - 1 - y}) + 1);
-  const SDL_Rect core{inset, inset, img.width - 2 * inset, img.height - 2 * inset};
-  return core.w > 0 && core.h > 0 ? core : SDL_Rect{};
+  std::vector<int> height(static_cast<size_t>(img.width) + 1, 0), stack;
+  SDL_Rect best{};
+  long bestArea = 0;
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) height[x] = img.At(x, y)[3] == 255 ? height[x] + 1 : 0;
+    stack.clear();
+    for (int x = 0; x <= img.width; ++x) {
+      while (!stack.empty() && height[stack.back()] >= height[x]) {
+        const int h = height[stack.back()];
+        stack.pop_back();
+        const int left = stack.empty() ? 0 : stack.back() + 1;
+        if (static_cast<long>(h) * (x - left) > bestArea) {
+          bestArea = static_cast<long>(h) * (x - left);
+          best = {left, y - h + 1, x - left, h};
+        }
+      }
+      stack.push_back(x);
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -223,9 +238,9 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
       const float fy = dst.h / static_cast<float>(pic.Height());
       const int cx = mirror ? pic.Width() - st.core.x - st.core.w : st.core.x;
       const float ix = std::ceil(fx), iy = std::ceil(fy);
-      cover = {dst.x + static_cast<float>(cx) * fx + ix, dst.y + static_cast<float>(st.core.y) * fy + iy,
-               static_cast<float>(st.core.w) * fx - 2 * ix,
-               static_cast<float>(st.core.h) * fy - 2 * iy};
+      cover = {
+          dst.x + static_cast<float>(cx) * fx + ix, dst.y + static_cast<float>(st.core.y) * fy + iy,
+          static_cast<float>(st.core.w) * fx - 2 * ix, static_cast<float>(st.core.h) * fy - 2 * iy};
     }
     if (Op(turned ? TurnedOutward(dst, degrees, pivot) : Outward(dst), dg.Value(), exact,
            covers ? &cover : nullptr))
@@ -252,6 +267,15 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
   if (SizedCopy* copy = SizedCopyOf(st, pic, w, h, mirror)) {
     SDL_Rect d{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
     if (!turned) {
+      // A copy drawn as it is comes from its runs alone.
+      const bool plain = TintKey(tint) == 0xFFFFFFFFu;
+      auto packed = [&] {
+        SDL_RenderFlush(r);
+        Paint([&](const SDL_Rect& part) {
+          sdl::ComposePacked(copy->packed, surface, d.x, d.y, part);
+        });
+      };
+      if (plain && copy->packed.w != 0) return packed();
       // A copy whose tint holds is drawn from its baked form alone.
       const bool bakedOnly =
           copy->pixels.empty() && copy->tinted.baked.w != 0 && copy->tinted.tint == TintKey(tint);
@@ -282,6 +306,13 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
         sdl::LayOut({copy->pixels.data(), w, h, false, nullptr}, copy->layout);
         copy->layout.spans.shrink_to_fit();
       }
+      if (plain) {  // packed, and its pixels go (made again if a tint comes)
+        sdl::Pack({copy->pixels.data(), w, h, false, &copy->layout}, copy->packed);
+        trimDue = trimDue || copy->pixels.size() * 4 >= kTrimBytes;
+        copy->pixels = std::vector<uint32_t>();
+        copy->layout = {};
+        return packed();
+      }
       Compose({copy->pixels.data(), w, h, false, &copy->layout}, copy->tinted, d.x, d.y, tint);
       if (copy->tinted.baked.w != 0 && copy->tinted.tint == TintKey(tint)) {
         // Baked: the copy itself is made again if the tint moves on.
@@ -300,6 +331,9 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
       Tint(copy->tex, tint, st.opaque);
       SDL_Point p{static_cast<int>(std::lround(dst.x + pivot.x)) - d.x,
                   static_cast<int>(std::lround(dst.y + pivot.y)) - d.y};
+      if (ComposeTurned(*copy, CopyKey{st.key, w, h, mirror}, d, p, degrees, tint, st.opaque))
+        return;
+      Tint(copy->tex, tint, st.opaque);
       Paint([&](const SDL_Rect&) {
         SDL_RenderCopyEx(r, copy->tex, nullptr, &d, degrees, &p, SDL_FLIP_NONE);
       });
@@ -327,6 +361,30 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
   const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
   if (w <= 0 || h <= 0 || static_cast<long>(w) * h > kMaxCopyPixels) return false;
   const Image& img = Source(st, pic);
+  const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+  // A size it was not drawn at the frame before is stretched as it is laid
+  // down, only where it shows; one that holds gets a stretched picture of
+  // its own (a large one the shared scratch), kept while the size holds.
+  const bool shared = static_cast<long>(w) * h >= kSharedStretchPixels;
+  const bool held = shared ? scratchKey == st.key && scratchW == w && scratchH == h
+                           : st.stretched && st.stretchedW == w && st.stretchedH == h;
+  const bool repeated = st.lastStretchW == w && st.lastStretchH == h && st.lastStretch >= frame - 1;
+  st.lastStretchW = w;
+  st.lastStretchH = h;
+  st.lastStretch = frame;
+  if (!held && !repeated && img.width >= 2 && img.height >= 2) {
+    if (!shared) FreeStretched(st);
+    stretchX.Make(img.width, w);
+    stretchY.Make(img.height, h);
+    const PictureView view{reinterpret_cast<const uint32_t*>(img.rgba.data()), img.width,
+                           img.height, true, nullptr};
+    SDL_RenderFlush(r);
+    Paint([&](const SDL_Rect& part) {
+      sdl::ComposeStretched(view, stretchX, stretchY, surface, static_cast<int>(dst.x),
+                            static_cast<int>(dst.y), part, mod, stretchRow);
+    });
+    return true;
+  }
   if (st.wrap && st.wrap->pixels != img.rgba.data()) {  // the picture moved: wrap it afresh
     SDL_FreeSurface(st.wrap);
     st.wrap = nullptr;
@@ -339,12 +397,9 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
                                            img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!st.wrap) return false;
   // A large picture is stretched into the shared scratch, which holds one at a time.
-  const bool shared = static_cast<long>(w) * h >= kSharedStretchPixels;
   if (shared) FreeStretched(st);
   SDL_Surface*& into = shared ? scratch : st.stretched;
   Layout& laid = shared ? scratchLayout : st.stretchedLayout;
-  const bool held = shared ? scratchKey == st.key && scratchW == w && scratchH == h
-                           : st.stretched && st.stretchedW == w && st.stretchedH == h;
   if (!held) {
     if (!into || into->w < w || into->h < h) {
       int sw = std::max(w, into ? into->w : 0);
@@ -370,7 +425,6 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
   (shared ? scratchUsed : st.stretchedUsed) = frame;
   PictureView view{static_cast<const uint32_t*>(into->pixels), w, h, true, &laid, into->pitch / 4};
   SDL_RenderFlush(r);
-  const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
   Paint([&](const SDL_Rect& part) {
     sdl::Compose(view, surface, static_cast<int>(dst.x), static_cast<int>(dst.y), part, mod);
   });
@@ -429,7 +483,8 @@ void Renderer::Impl::CountCopyBytes() {
   auto laid = [&](const Layout& l) { return bytes(l.spans) + bytes(l.rows); };
   auto tinted = [&](const Tinted& t) { return bytes(t.baked.pixels) + laid(t.baked.layout); };
   long n = 0;
-  for (const auto& [key, c] : copies) n += bytes(c.pixels) + laid(c.layout) + tinted(c.tinted);
+  for (const auto& [key, c] : copies)
+    n += bytes(c.pixels) + laid(c.layout) + tinted(c.tinted) + c.packed.Bytes();
   for (const auto& [key, s] : sprites) {
     n += laid(s.layout) + tinted(s.tinted) + laid(s.stretchedLayout);
     if (s.stretched) n += static_cast<long>(s.stretched->pitch) * s.stretched->h;

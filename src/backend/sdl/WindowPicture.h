@@ -15,17 +15,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace tw::sdl {
+#include "backend/sdl/LinearScale.h"
 
-// Where each of `dst` pixels along one axis samples `src` pixels: the first
-// of the two it blends and the second's weight out of 128.
-struct AxisSamples {
-  int src = 0, dst = 0;
-  std::vector<int> first;
-  std::vector<uint8_t> weight;
-  std::vector<uint8_t> pad;  // past the source's edge: both samples are the edge pixel
-  void Make(int srcCount, int dstCount);
-};
+namespace tw::sdl {
 
 // Scales the part of `canvas` (ARGB8888) that the window pixels in `area`
 // (relative to `to`, the rect the whole canvas fills) sample, into `window`.

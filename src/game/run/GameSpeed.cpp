@@ -1,16 +1,36 @@
 #include "game/run/GameSpeed.h"
 
-#include <vector>
-
 namespace tw {
 
+SlowMotion::~SlowMotion() { Unlink(); }
+
+void SlowMotion::Link(const Behaviour& owner) {
+  owner_ = &owner;
+  if (linked_) return;
+  next_ = running_;
+  running_ = this;
+  linked_ = true;
+}
+
+void SlowMotion::Unlink() {
+  if (!linked_) return;
+  for (SlowMotion** at = &running_; *at; at = &(*at)->next_)
+    if (*at == this) {
+      *at = next_;
+      break;
+    }
+  next_ = nullptr;
+  linked_ = false;
+}
+
 const SlowMotion* GameSpeed::Slowest(const Behaviour& any, const SlowMotion* except) {
-  // Only at the moments the speed changes, never every frame.
-  std::vector<SlowMotion*> effects;
-  any.GetEngine().FindObjectsOfType(effects);
+  const Engine* engine = &any.GetEngine();
   const SlowMotion* slowest = nullptr;
-  for (const SlowMotion* e : effects)
-    if (e != except && e->slowScale > 0 && (!slowest || e->slowScale < slowest->slowScale))
+  // An effect whose object is going (or gone inactive) slows nothing any more.
+  for (const SlowMotion* e = SlowMotion::running_; e; e = e->next_)
+    if (e != except && &e->owner_->GetEngine() == engine &&
+        e->owner_->GetGameObject().ActiveInHierarchy() && e->slowScale > 0 &&
+        (!slowest || e->slowScale < slowest->slowScale))
       slowest = e;
   return slowest;
 }
@@ -25,9 +45,10 @@ void GameSpeed::StartSlow(Behaviour& self, SlowMotion& mine, float scale) {
     mine.normalStep = time.FixedDeltaTime();
   }
   mine.slowScale = scale > 0 ? scale : 1e-3f;
+  mine.Link(self);
   const SlowMotion* slowest = Slowest(self, &mine);
-  const float pace = slowest && slowest->slowScale < mine.slowScale ? slowest->slowScale
-                                                                    : mine.slowScale;
+  const float pace =
+      slowest && slowest->slowScale < mine.slowScale ? slowest->slowScale : mine.slowScale;
   time.SetFixedDeltaTime(mine.normalStep * pace);
   if (time.TimeScale() != 0) time.SetTimeScale(pace);  // an advert holds it at 0
 }
@@ -35,6 +56,7 @@ void GameSpeed::StartSlow(Behaviour& self, SlowMotion& mine, float scale) {
 void GameSpeed::StopSlow(Behaviour& self, SlowMotion& mine) {
   if (mine.slowScale <= 0) return;
   mine.slowScale = 0;
+  mine.Unlink();
   Clock& time = self.Time();
   const SlowMotion* other = Slowest(self, &mine);
   time.SetFixedDeltaTime(other ? mine.normalStep * other->slowScale : mine.normalStep);

@@ -6,9 +6,11 @@
 // rate whichever effect ends first, and an advert that ends (paid or not)
 // gives back the slow motion still running, not full speed on a short step.
 //
-// Each effect keeps its own state (a SlowMotion base beside its Behaviour);
-// the others running are found among the active objects, so nothing outlives
-// the scene that holds them.
+// Each effect keeps its own state (a SlowMotion base beside its Behaviour).
+// The running ones are linked in a list, like the singletons a static of the
+// game: an effect leaves it when it ends and, at the latest, when it is
+// destroyed; one whose object is inactive slows nothing, and each answers
+// only for its own engine. Nothing here touches the heap.
 #pragma once
 
 #include "platform/engine.h"
@@ -17,13 +19,25 @@ namespace tw {
 
 class SlowMotion {
  public:
-  virtual ~SlowMotion() = default;
+  SlowMotion() = default;
+  SlowMotion(const SlowMotion&) = delete;
+  SlowMotion& operator=(const SlowMotion&) = delete;
+  virtual ~SlowMotion();
 
   float slowScale = 0;  // the time scale this effect asks for; 0: not running
   // The speed and step when nothing slowed the game, found by the first of
   // the running effects to start; the last to end gives them back.
   float normalScale = 1;
   float normalStep = 0.02f;
+
+ private:
+  friend struct GameSpeed;
+  void Link(const Behaviour& owner);
+  void Unlink();
+  static inline SlowMotion* running_ = nullptr;
+  SlowMotion* next_ = nullptr;
+  const Behaviour* owner_ = nullptr;  // the effect's behaviour, while linked
+  bool linked_ = false;
 };
 
 struct GameSpeed {
@@ -34,7 +48,7 @@ struct GameSpeed {
   // Play at normal speed again (an advert has ended, play resumes): the
   // slow motions still running set the time scale, 1 when none.
   static void Resume(Behaviour& any);
-  // The slowest running effect other than `except`, or none.
+  // The slowest running effect of `any`'s engine other than `except`, or none.
   static const SlowMotion* Slowest(const Behaviour& any, const SlowMotion* except = nullptr);
 };
 

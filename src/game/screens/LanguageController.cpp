@@ -4,7 +4,10 @@
 
 namespace tw {
 
-void LanguageController::OnEnable() { MyText = GetGameObject().GetComponent<Text>(); }
+void LanguageController::OnEnable() {
+  MyText = GetGameObject().GetComponent<Text>();
+  MyField = MyText ? nullptr : GetGameObject().GetComponent<InputField>();
+}
 
 std::string_view LanguageController::For(int index) const {
   if (index < 0 || index >= kLanguageCount || MyStrings[static_cast<size_t>(index)].empty())
@@ -13,9 +16,13 @@ std::string_view LanguageController::For(int index) const {
 }
 
 void LanguageController::Update() {
-  if (!MyText) return;
+  if (!MyText && !MyField) return;
   std::string_view wanted = For(PlayerPrefs().GetInt(keys::LanguageInt));
-  if (!wanted.empty()) MyText->SetStaticText(wanted);
+  if (wanted.empty()) return;
+  if (MyText)
+    MyText->SetStaticText(wanted);
+  else if (MyField->placeholder != wanted)  // copied only when the language changes
+    MyField->placeholder = wanted;
 }
 
 }  // namespace tw

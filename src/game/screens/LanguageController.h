@@ -1,6 +1,7 @@
 // A localised label: shows the entry of its own list at the stored language
 // index ("LanguageInt"), re-read every frame, so a choice made anywhere shows
-// in the next frame. An index the list has no entry for shows entry 0.
+// in the next frame. An index the list has no entry for shows entry 0. On a
+// text input field instead of a label it localises the field's placeholder.
 #pragma once
 #include <array>
 #include <string_view>
@@ -19,7 +20,8 @@ class LanguageController : public Behaviour {
   std::array<std::string_view, kLanguageCount> MyStrings;
   // The entry for a language index, or entry 0 where it has none.
   std::string_view For(int index) const;
-  Ref<Text> MyText;  // the text on the same object, found on activation
+  Ref<Text> MyText;         // the text on the same object, found on activation
+  Ref<InputField> MyField;  // or the input field there, whose placeholder it sets
 
   void OnEnable() override;
   void Update() override;

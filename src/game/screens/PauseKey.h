@@ -1,8 +1,9 @@
 // Escape (or the device's back button) in a run: pauses, and pressed again
 // continues. The key presses the scene's own pause and continue buttons, so it
 // does exactly what they do and only when the player could press them: not
-// during the countdown, the first-reward offer, the revive offer or the fail
-// screen, and never under an advert.
+// during the countdown, the revive offer or the fail screen, and never under
+// an advert. Pressed while the first-reward offer shows, it pauses as soon as
+// play opens, instead of being lost.
 #pragma once
 #include "platform/engine.h"
 
@@ -14,6 +15,9 @@ class PauseKey : public Behaviour {
   Ref<Button> ContinueButton;  // bound to UIManager's Continue; on the pause panel
 
   void Update() override;
+
+ private:
+  bool pauseWanted_ = false;  // asked for during the first-reward offer
 };
 
 }  // namespace tw

@@ -90,12 +90,12 @@ TEST_F(HeadlessLoopTest, ScreenshotsComeAfterTheFirstFrameAtOrAfterTheirTimeAndA
     if (now > 0.69 && now < 0.71) l.RequestScreenshot("asked.png");
   };
   HeadlessLoop loop(e, c);
-  loop.Run();
+  EXPECT_EQ(loop.Run(), 1) << "a screenshot asked for and not taken fails the run";
   using Shot = std::pair<std::string, long>;
   EXPECT_EQ(taken, (std::vector<Shot>{
                        {"first.png", 1}, {"half.png", 6}, {"asked.png", 8}, {"end.png", 10}}));
   EXPECT_TRUE(e.Logger().Contains(
-      "[warning] the screenshot never.png at 2 s was not taken: the run ended at 1 s"));
+      "[error] the screenshot never.png at 2 s was not taken: the run ended at 1 s"));
 }
 
 TEST_F(HeadlessLoopTest, AFailedScreenshotIsAnErrorNamingTheFile) {
