@@ -10,6 +10,7 @@
 #include <string>
 
 #include "backend/renderer_fixture.h"
+#include "web_support.h"
 
 namespace tw::test {
 namespace {
@@ -42,6 +43,9 @@ SpriteRef Spinner(bool opaque) {
 class TurnedTest : public RendererTest, public ::testing::WithParamInterface<TurnCase> {};
 
 TEST_P(TurnedTest, TheTurnedPictureIsSdlsTurnWithinOneUnit) {
+  // The turned pictures are drawn by the desktop's software path, against its
+  // SDL's x86 blitter; the page draws through WebGL and its SDL rounds otherwise.
+  TW_SKIP_IN_WEB_BUILD("compares with the desktop SDL's x86 blitter");
   const TurnCase& c = GetParam();
   AddCamera(ToColor({30, 60, 90}));
   AddSprite(Halves(300, 300, kYellow, kBlue), {}, -1);  // something to blend over

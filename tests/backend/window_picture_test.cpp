@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backend/sdl/WindowPicture.h"
+#include "web_support.h"
 
 namespace tw::sdl {
 namespace {
@@ -34,6 +35,9 @@ uint32_t Pixel(const SDL_Surface* s, int x, int y) {
 }
 
 TEST_P(WindowScale, MatchesSdlWholeAndInParts) {
+  // Only the desktop window scales its canvas this way; the web build's SDL
+  // stretches with its C code, which rounds otherwise.
+  TW_SKIP_IN_WEB_BUILD("compares with the desktop SDL's x86 stretch");
   const ScaleCase& c = GetParam();
   SDL_Surface* canvas = Noise(c.srcW, c.srcH, 5);
   SDL_Surface* sdl =
