@@ -12,10 +12,11 @@ namespace {
 
 TEST_F(Binary, AFirstStartLoadsTheConfigurationAsksForConsentAndReachesHome) {
   // The player answers the consent form 8 seconds after it shows, on the home screen.
-  WriteAll(File("s.txt"), "at 0 wait ConsentYes 10\nafter 0 dump " + File("d.json") +
-                              "\nafter 8 dump " + File("waiting.json") +
-                              "\nafter 0.1 press ConsentYes\nafter 0 wait AdClose 10\nafter 0 dump " +
-                              File("app_open.json") + "\n");
+  WriteAll(File("s.txt"),
+           "at 0 wait ConsentYes 10\nafter 0 dump " + File("d.json") + "\nafter 8 dump " +
+               File("waiting.json") +
+               "\nafter 0.1 press ConsentYes\nafter 0 wait AdClose 10\nafter 0 dump " +
+               File("app_open.json") + "\n");
   Outcome o = Run({"--headless", "--seconds", "20", "--prefs", File("prefs.json"), "--log",
                    File("l.txt"), "--script", File("s.txt")});
   ASSERT_EQ(o.code, 0) << o.out << o.err;

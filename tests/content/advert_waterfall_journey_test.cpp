@@ -73,11 +73,12 @@ TEST_F(Waterfall, AnAppOpenAdvertAfterAReturnHoldsTheRunStill) {
   const std::string sandbox = Sandbox(R"({
     "networks": {"AdMob": {"latency": 0.1}, "Unity": {"latency": 0.1}},
     "viewer": {"close_after": 2}})");
-  const Outcome o = Journey(
-      config, sandbox,
-      {"at 0 wait HomePopUp 60", "after 3 press StartGame", "after 0 wait Canvas/Topper/Bar/OnPause 20",
-       "after 1 background", "after 1 foreground", "after 0 wait AdClose 10", "after 0.2 DUMP first",
-       "after 1 DUMP second", "after 2 DUMP after", "after 0 quit"});
+  const Outcome o =
+      Journey(config, sandbox,
+              {"at 0 wait HomePopUp 60", "after 3 press StartGame",
+               "after 0 wait Canvas/Topper/Bar/OnPause 20", "after 1 background",
+               "after 1 foreground", "after 0 wait AdClose 10", "after 0.2 DUMP first",
+               "after 1 DUMP second", "after 2 DUMP after", "after 0 quit"});
   ASSERT_EQ(o.code, 0) << o.out << o.err;
   const DumpFile first = Dump("first"), second = Dump("second"), after = Dump("after");
   ASSERT_TRUE(first.Shows("advert", "app_open"));

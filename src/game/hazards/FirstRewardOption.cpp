@@ -87,8 +87,6 @@ void FirstRewardOption::StartSlowMotion() {
   GameSpeed::StartSlow(*this, *this, SlowMotionTimeScale);
 }
 
-void FirstRewardOption::StopSlowMotion() {
-  GameSpeed::StopSlow(*this, *this);
-}
+void FirstRewardOption::StopSlowMotion() { GameSpeed::StopSlow(*this, *this); }
 
 }  // namespace tw

@@ -59,9 +59,7 @@ void HighScoreManage::OnDisable() { StopSlowMotion(); }
 
 // The celebration's slow motion is its own: the first-reward offer may start
 // or end meanwhile without cutting it short (GameSpeed).
-void HighScoreManage::StartSlowMotion() {
-  GameSpeed::StartSlow(*this, *this, SlowMotionTimeScale);
-}
+void HighScoreManage::StartSlowMotion() { GameSpeed::StartSlow(*this, *this, SlowMotionTimeScale); }
 
 void HighScoreManage::StopSlowMotion() { GameSpeed::StopSlow(*this, *this); }
 

@@ -321,9 +321,8 @@ void AdmobManager::Callbacks_Appopen(AppOpenAd& ad) {
     m.isLoading_Appopen = false;
     m.LoadAppOpenAd(false);
   }));
-  ad.OnAdFullScreenContentFailed.Add(OnMain([](AdmobManager& m, AdError) {
-    m.ReleaseAppOpenHold();
-  }));
+  ad.OnAdFullScreenContentFailed.Add(
+      OnMain([](AdmobManager& m, AdError) { m.ReleaseAppOpenHold(); }));
 }
 
 void AdmobManager::OnAppStateChanged(AppState state) {

@@ -68,7 +68,7 @@ class AdmobManager : public Behaviour {
   std::shared_ptr<RewardedInterstitialAd> rewardedInterstitialAd;
   bool CanGiveRV = false;
   bool isLoading_Appopen = false;
-  bool appOpenHolds_ = false;  // the app-open advert on screen froze the game
+  bool appOpenHolds_ = false;                 // the app-open advert on screen froze the game
   std::weak_ptr<InterstitialAd> interWired_;  // the interstitial whose handlers are attached
   bool warnedNoSdk_ = false;
 };

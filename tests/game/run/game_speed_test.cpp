@@ -1,11 +1,10 @@
-#include "game/run/GameSpeed.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "game/run/GameSpeed.h"
 #include "platform/engine_fixture.h"
 
 namespace tw {
@@ -44,12 +43,24 @@ TEST_P(Composition, EachEffectEndsOnlyItsOwnAndTheStepFollowsTheScale) {
   Clock& time = e.Time();
   for (const Step& s : GetParam().steps) {
     switch (s.what) {
-      case Step::Offer: GameSpeed::StartSlow(*e.offer, *e.offer, 0.15f); break;
-      case Step::OfferEnds: GameSpeed::StopSlow(*e.offer, *e.offer); break;
-      case Step::Celebration: GameSpeed::StartSlow(*e.celebration, *e.celebration, 0.5f); break;
-      case Step::CelebrationEnds: GameSpeed::StopSlow(*e.celebration, *e.celebration); break;
-      case Step::AdvertStarts: time.SetTimeScale(0); break;  // what the freeze does
-      case Step::AdvertEnds: GameSpeed::Resume(*e.offer); break;
+      case Step::Offer:
+        GameSpeed::StartSlow(*e.offer, *e.offer, 0.15f);
+        break;
+      case Step::OfferEnds:
+        GameSpeed::StopSlow(*e.offer, *e.offer);
+        break;
+      case Step::Celebration:
+        GameSpeed::StartSlow(*e.celebration, *e.celebration, 0.5f);
+        break;
+      case Step::CelebrationEnds:
+        GameSpeed::StopSlow(*e.celebration, *e.celebration);
+        break;
+      case Step::AdvertStarts:
+        time.SetTimeScale(0);
+        break;  // what the freeze does
+      case Step::AdvertEnds:
+        GameSpeed::Resume(*e.offer);
+        break;
     }
     SCOPED_TRACE(static_cast<int>(s.what));
     EXPECT_FLOAT_EQ(time.TimeScale(), s.scale);
@@ -59,39 +70,39 @@ TEST_P(Composition, EachEffectEndsOnlyItsOwnAndTheStepFollowsTheScale) {
 
 INSTANTIATE_TEST_SUITE_P(
     GameSpeed, Composition,
-    ::testing::Values(
-        Case{"OfferAlone", {{Step::Offer, 0.15f, 0.003f}, {Step::OfferEnds, 1, 0.02f}}},
-        Case{"CelebrationDuringTheOffer",
-             {{Step::Offer, 0.15f, 0.003f},
-              {Step::Celebration, 0.15f, 0.003f},
-              {Step::CelebrationEnds, 0.15f, 0.003f},
-              {Step::OfferEnds, 1, 0.02f}}},
-        Case{"OfferDuringTheCelebration",
-             {{Step::Celebration, 0.5f, 0.01f},
-              {Step::Offer, 0.15f, 0.003f},
-              {Step::CelebrationEnds, 0.15f, 0.003f},
-              {Step::OfferEnds, 1, 0.02f}}},
-        Case{"TheOfferEndsFirst",
-             {{Step::Celebration, 0.5f, 0.01f},
-              {Step::Offer, 0.15f, 0.003f},
-              {Step::OfferEnds, 0.5f, 0.01f},
-              {Step::CelebrationEnds, 1, 0.02f}}},
-        Case{"AnAdvertDuringTheCelebration",
-             {{Step::Celebration, 0.5f, 0.01f},
-              {Step::AdvertStarts, 0, 0.01f},
-              {Step::AdvertEnds, 0.5f, 0.01f},
-              {Step::CelebrationEnds, 1, 0.02f}}},
-        Case{"AnEffectEndingUnderAnAdvertLeavesTheFreeze",
-             {{Step::Offer, 0.15f, 0.003f},
-              {Step::AdvertStarts, 0, 0.003f},
-              {Step::OfferEnds, 0, 0.02f},
-              {Step::AdvertEnds, 1, 0.02f}}},
-        Case{"AnAdvertWithNoSlowMotion",
-             {{Step::AdvertStarts, 0, 0.02f}, {Step::AdvertEnds, 1, 0.02f}}},
-        Case{"EndingTwiceEndsOnce",
-             {{Step::Celebration, 0.5f, 0.01f},
-              {Step::CelebrationEnds, 1, 0.02f},
-              {Step::CelebrationEnds, 1, 0.02f}}}),
+    ::testing::Values(Case{"OfferAlone",
+                           {{Step::Offer, 0.15f, 0.003f}, {Step::OfferEnds, 1, 0.02f}}},
+                      Case{"CelebrationDuringTheOffer",
+                           {{Step::Offer, 0.15f, 0.003f},
+                            {Step::Celebration, 0.15f, 0.003f},
+                            {Step::CelebrationEnds, 0.15f, 0.003f},
+                            {Step::OfferEnds, 1, 0.02f}}},
+                      Case{"OfferDuringTheCelebration",
+                           {{Step::Celebration, 0.5f, 0.01f},
+                            {Step::Offer, 0.15f, 0.003f},
+                            {Step::CelebrationEnds, 0.15f, 0.003f},
+                            {Step::OfferEnds, 1, 0.02f}}},
+                      Case{"TheOfferEndsFirst",
+                           {{Step::Celebration, 0.5f, 0.01f},
+                            {Step::Offer, 0.15f, 0.003f},
+                            {Step::OfferEnds, 0.5f, 0.01f},
+                            {Step::CelebrationEnds, 1, 0.02f}}},
+                      Case{"AnAdvertDuringTheCelebration",
+                           {{Step::Celebration, 0.5f, 0.01f},
+                            {Step::AdvertStarts, 0, 0.01f},
+                            {Step::AdvertEnds, 0.5f, 0.01f},
+                            {Step::CelebrationEnds, 1, 0.02f}}},
+                      Case{"AnEffectEndingUnderAnAdvertLeavesTheFreeze",
+                           {{Step::Offer, 0.15f, 0.003f},
+                            {Step::AdvertStarts, 0, 0.003f},
+                            {Step::OfferEnds, 0, 0.02f},
+                            {Step::AdvertEnds, 1, 0.02f}}},
+                      Case{"AnAdvertWithNoSlowMotion",
+                           {{Step::AdvertStarts, 0, 0.02f}, {Step::AdvertEnds, 1, 0.02f}}},
+                      Case{"EndingTwiceEndsOnce",
+                           {{Step::Celebration, 0.5f, 0.01f},
+                            {Step::CelebrationEnds, 1, 0.02f},
+                            {Step::CelebrationEnds, 1, 0.02f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameSpeed, TheLastEffectToEndGivesBackTheSpeedAndStepFoundAtTheFirst) {

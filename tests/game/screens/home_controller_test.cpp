@@ -5,9 +5,9 @@
 #include "game/run/PrefKeys.h"
 #include "game/screens/AndroidReviewer.h"
 #include "game/screens/HomeController.h"
+#include "game/screens/home_fixture.h"
 #include "game/services/AdsManager.h"
 #include "game/services/RemoteData.h"
-#include "game/screens/home_fixture.h"
 
 namespace tw {
 namespace {
@@ -63,7 +63,8 @@ struct Services {
   int Banners() const { return ads ? ads->BannerRequestsForTest() : 0; }
   int Reviews(Engine& e) const {
     int n = 0;
-    for (const std::string& l : e.Logger().Lines()) n += l == "[info] Requesting GooglePlay Review..";
+    for (const std::string& l : e.Logger().Lines())
+      n += l == "[info] Requesting GooglePlay Review..";
     return n;
   }
 };

@@ -111,7 +111,8 @@ TEST(GoogleGDPR, TheAdNetworksStartOnlyOnceTheConsentFlowHasEnded) {
     Consent s;
     s.AdvertsOn();
     s.consent.formAvailable = end != End::NoForm;
-    s.consent.status = end == End::NotRequired ? ConsentStatus::NotRequired : ConsentStatus::Required;
+    s.consent.status =
+        end == End::NotRequired ? ConsentStatus::NotRequired : ConsentStatus::Required;
     s.gdpr->InitGDPR();
     s.ads->SetInfos();
     s.ads->ShowBannerAd();
