@@ -58,7 +58,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args);
 inline constexpr const char* kUsageHint = "run 'twinwalls --help' for usage";
 
 // What --help prints: every option and the script format, made from the two
-// tables below (the man page, scripts/man-page.cpp, is made from them too).
+// tables below and the script's command table (ScriptCommandTable); the man
+// page (ManPage.cpp) is made from them too.
 const char* HelpText();
 
 inline constexpr const char* kTagline = "leap between two walls up an endless shaft";

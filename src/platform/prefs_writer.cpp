@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -252,20 +253,25 @@ void ReleaseLock(LockFile& lock) {
 }
 
 // A crash between creating a temporary file and renaming it leaves the
-// temporary behind; only the store's own "<file>.tmp-XXXXXX" names are removed,
-// and only by the holder of the lock, whose writes are the only ones there are.
+// temporary behind. Only the temporaries of the store and of its side files
+// ("<file>.tmp-XXXXXX", "<file>.<side>.tmp-XXXXXX", as the consent record's)
+// are removed, and only by the holder of the lock, whose writes are the only
+// ones there are.
 void RemoveStaleTemporaries(const std::string& target) {
   const fs::path file(target);
-  const std::string prefix = file.filename().string() + std::string(kTempInfix);
+  const std::string own = file.filename().string();
   std::error_code ec;
   fs::directory_iterator dir(file.has_parent_path() ? file.parent_path() : fs::path("."), ec);
   if (ec) return;
   for (; dir != fs::directory_iterator(); dir.increment(ec)) {
     if (ec) return;
     const std::string name = dir->path().filename().string();
-    if (name.size() == prefix.size() + kTempSuffixLength && name.starts_with(prefix) &&
-        dir->is_regular_file(ec))
-      fs::remove(dir->path(), ec);
+    const size_t infix = name.size() - std::min(name.size(), kTempSuffixLength + kTempInfix.size());
+    const bool temporary = name.size() > own.size() + kTempInfix.size() + kTempSuffixLength - 1 &&
+                           name.starts_with(own) &&
+                           name.compare(infix, kTempInfix.size(), kTempInfix) == 0 &&
+                           (infix == own.size() || name[own.size()] == '.');
+    if (temporary && dir->is_regular_file(ec)) fs::remove(dir->path(), ec);
   }
 }
 

@@ -476,13 +476,17 @@ TEST_F(PrefsFile, TemporaryFilesBesideTheStoreAreNeverReadAndAreClearedOnOpen) {
   WriteBytes(dir / "prefs.json.tmp-Ab12Cd", R"({"int":{"HighScore":999}})");
   WriteBytes(dir / "prefs.json.tmp-AB", "not ours: wrong length");
   WriteBytes(dir / "other.json.tmp-Ab12Cd", "not ours: another file");
+  WriteBytes(dir / "prefs.json.consent.json.tmp-Zz9Yy8", "a side file's, left by a crash");
+  WriteBytes(dir / "prefs.jsonx.tmp-Ab12Cd", "not ours: a name that only starts the same");
   QuietLog log;
   Prefs p;
   ASSERT_TRUE(p.Open(path, log));
   EXPECT_EQ(p.GetInt("HighScore"), 5);
   EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp-Ab12Cd"));
+  EXPECT_FALSE(fs::exists(dir / "prefs.json.consent.json.tmp-Zz9Yy8"));
   EXPECT_TRUE(fs::exists(dir / "prefs.json.tmp-AB"));
   EXPECT_TRUE(fs::exists(dir / "other.json.tmp-Ab12Cd"));
+  EXPECT_TRUE(fs::exists(dir / "prefs.jsonx.tmp-Ab12Cd"));
 }
 
 }  // namespace

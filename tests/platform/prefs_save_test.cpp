@@ -54,11 +54,15 @@ std::string IndentedStore(size_t bytes, int entries, size_t& length) {
   return doc.dump(2) + "\n";
 }
 
+// Enough entries that the web build's writer makes the text over several
+// slices, picking up where it stopped.
+constexpr int kManyEntries = 20000;
+
 TEST_F(PrefsFile, AStoreNearTheLimitIsKeptOverARewriteAndReadsBack) {
   size_t length = 0;
-  const std::string old = IndentedStore(Prefs::kMaxFileBytes - 4096, 2000, length);
+  const std::string old = IndentedStore(Prefs::kMaxFileBytes - 4096, kManyEntries, length);
   ASSERT_LE(old.size(), Prefs::kMaxFileBytes);
-  ASSERT_GT(old.size(), Prefs::kMaxFileBytes - 64 * 1024);
+  ASSERT_GT(old.size(), Prefs::kMaxFileBytes - 256 * 1024);
   WriteBytes(path, old);
   {
     QuietLog log;
@@ -76,8 +80,11 @@ TEST_F(PrefsFile, AStoreNearTheLimitIsKeptOverARewriteAndReadsBack) {
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_EQ(again.GetInt("SoundPref", 7), 0);
   EXPECT_EQ(again.GetInt("HighScore"), 120);
-  EXPECT_EQ(again.GetString("k0"), Filler(0, length));
-  EXPECT_EQ(again.GetString("k1999"), Filler(1999, length));
+  char key[16];
+  for (int i = 0; i < kManyEntries; ++i) {
+    std::snprintf(key, sizeof key, "k%d", i);
+    ASSERT_EQ(again.GetString(key), Filler(i, length)) << key;
+  }
   EXPECT_TRUE(FilesStartingWith(dir, "prefs.json.damaged").empty());
 }
 

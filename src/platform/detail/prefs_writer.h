@@ -60,7 +60,7 @@ struct LockFile {
   int holder = 0;  // the holder's process id, when another process has it
 };
 // `target` is the store's file; `why` says what went wrong on Unavailable,
-// and `log` (when given) hears of a filesystem without locks.
+// and what the caller should warn of on Unguarded.
 Lock TakeLock(const std::string& target, LockFile& lock, std::string& why);
 void ReleaseLock(LockFile& lock);
 // Makes the folder the file and its lock live in. False with `why` set.
