@@ -7,6 +7,8 @@ import zlib from 'node:zlib';
 
 export const kHomeScene = '2.Home';
 export const kPlayScene = '3.GamePlay';
+// The longest a page may take to load and reach the home screen.
+export const kBootMs = 60_000;
 
 // ---------------------------------------------------------------- reporting
 
