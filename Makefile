@@ -118,7 +118,7 @@ fuzz-smoke:
 
 # clang-format (checking only) and clang-tidy on the files changed since this
 # branch left main, uncommitted ones included; ALL=1 checks every file. Then
-# the length of every C++ file (scripts/check-lengths).
+# the length of every source file and script (scripts/check-lengths).
 lint: deps
 	cmake --preset release >/dev/null
 	@JOBS=$(JOBS) scripts/lint $(if $(ALL),--all)
