@@ -25,8 +25,11 @@ depends=$(dpkg-deb --field "$deb" Depends)
 has() { [[ ", $depends," == *", $1"[\ ,]* ]]; }
 has fonts-dejavu-core || fail "Depends ($depends) lacks fonts-dejavu-core, whose fonts the game reads"
 # Each library the program links comes from a package named in Depends.
+# The cache is read once: an awk that stopped reading a pipe early would leave
+# ldconfig to die of SIGPIPE, which pipefail counts as a failure.
+cache=$(ldconfig -p)
 for lib in $(objdump -p "$build/twinwalls" | awk '/NEEDED/ {print $2}'); do
-  path=$(ldconfig -p | awk -v l="$lib" '$1 == l {print $NF; exit}')
+  path=$(awk -v l="$lib" '$1 == l {print $NF; exit}' <<<"$cache")
   [ -n "$path" ] || fail "no $lib on this system"
   owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null) ||
     fail "no package owns $path"
