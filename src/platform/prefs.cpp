@@ -25,6 +25,7 @@ using detail::FloatFromJson;
 using detail::FloatToJson;
 using detail::IntFromJson;
 using detail::kSections;
+using detail::Quoted;
 
 // What a value that does not fit its section (kSections[section]) holds.
 std::string Holds(const json& v, int section) {
@@ -47,17 +48,6 @@ std::string Holds(const json& v, int section) {
 }
 
 }  // namespace
-
-// Built piece by piece: g++ 12 warns (-Wrestrict, wrongly) about the
-// one-expression form "\"" + std::string(s) + "\"" once it is out of line.
-std::string Prefs::Quoted(std::string_view s) {
-  std::string q;
-  q.reserve(s.size() + 2);
-  q += '"';
-  q += s;
-  q += '"';
-  return q;
-}
 
 // What the file held that this game does not understand, written back as it
 // was read: whole sections by name, and per known section the entries whose

@@ -170,7 +170,6 @@ class Prefs {
   using Changed = std::vector<typename Map<T>::value_type*>;
   struct Kept;  // what the file held that this game does not understand
 
-  static std::string Quoted(std::string_view s);  // "s", for messages
   void Reset(const std::string& path, Log& log);
   void Clear();
   void Forget(std::string_view section, std::string_view key);

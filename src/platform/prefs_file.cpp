@@ -17,6 +17,8 @@
 namespace tw {
 namespace {
 
+using detail::Quoted;
+
 // A file nobody may write (even root respects a file without write bits here),
 // or one this process may not write.
 bool IsReadOnly(const struct stat& st, const std::string& path) {

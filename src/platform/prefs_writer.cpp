@@ -31,15 +31,6 @@ constexpr std::string_view kLockSuffix = ".lock";
 // Entries the web build's writer turns into text in one frame.
 constexpr size_t kEntriesPerStep = 4096;
 
-std::string Quoted(std::string_view s) {
-  std::string q;
-  q.reserve(s.size() + 2);
-  q += '"';
-  q += s;
-  q += '"';
-  return q;
-}
-
 // Bytes that are not UTF-8 cannot be stored in JSON; they become U+FFFD.
 void Append(std::string& out, const json& v) {
   out += v.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -91,6 +82,17 @@ std::string StepText(const WriteResult& r) {
 }
 
 }  // namespace
+
+// Built piece by piece: g++ 12 warns (-Wrestrict, wrongly) about the
+// one-expression form "\"" + std::string(s) + "\"" once it is out of line.
+std::string Quoted(std::string_view s) {
+  std::string q;
+  q.reserve(s.size() + 2);
+  q += '"';
+  q += s;
+  q += '"';
+  return q;
+}
 
 // --- Values as JSON -----------------------------------------------------------
 

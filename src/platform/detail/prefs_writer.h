@@ -18,6 +18,7 @@
 #include <mutex>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,9 @@ inline constexpr const char* kSections[] = {"int", "float", "string"};
 nlohmann::json FloatToJson(float f);
 bool FloatFromJson(const nlohmann::json& v, float& out);
 bool IntFromJson(const nlohmann::json& v, int32_t& out);
+
+// "s", for messages.
+std::string Quoted(std::string_view s);
 
 // The file's text for a store document: compact JSON and a newline, so that
 // what is written is never larger than what was read for the same values.
