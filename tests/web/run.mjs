@@ -34,7 +34,7 @@ const root = path.resolve(here, '..', '..');
 
 const kPrivacyLink = 'https://twinwalls.example/privacy';
 const kBudgets = {
-  downloadBytes: 2.5e6,  // everything the page fetches, each file gzipped at level 9
+  downloadBytes: 1.2e6,  // everything the page fetches, each file gzipped at level 9
   firstFrameMs: 1500,    // from the page's load event to the game's first frame
   // Headless Chromium's frame clock is coarse: a median well past 16.7 ms is a
   // real miss, a few slow frames are not.
