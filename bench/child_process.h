@@ -82,22 +82,24 @@ bool AwaitFile(int watch, int pidfd, const std::string& name) {
   }
 }
 
-// One run: spawn, wait, time and peak RSS. The child's output goes to `log`.
-// With `marker`, also the time until that file appears.
-Run Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-          const fs::path& log, const fs::path* marker = nullptr) {
-  Run r;
-  int watch = -1;
-  if (marker) {
-    fs::remove(*marker);
-    watch = inotify_init1(IN_CLOEXEC);
-    if (watch < 0 ||
-        inotify_add_watch(watch, marker->parent_path().c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
-      r.error = "cannot watch " + marker->parent_path().string() + ": " + std::strerror(errno);
-      if (watch >= 0) ::close(watch);
-      return r;
-    }
+// A watch on the folder `marker` will be written into, the file itself
+// removed first; -1 with `error` set when there can be none.
+inline int WatchFor(const fs::path& marker, std::string& error) {
+  fs::remove(marker);
+  int watch = inotify_init1(IN_CLOEXEC);
+  if (watch < 0 ||
+      inotify_add_watch(watch, marker.parent_path().c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+    error = "cannot watch " + marker.parent_path().string() + ": " + std::strerror(errno);
+    if (watch >= 0) ::close(watch);
+    return -1;
   }
+  return watch;
+}
+
+// Starts `args` with `env`, nothing on its input and both outputs in `log`;
+// 0 or posix_spawn's error.
+inline int StartChild(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                      const fs::path& log, pid_t& pid) {
   std::vector<char*> argv, envp;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -108,10 +110,21 @@ Run Spawn(const std::vector<std::string>& args, const std::vector<std::string>& 
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = 0;
   int err = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  return err;
+}
+
+// One run: spawn, wait, time and peak RSS. The child's output goes to `log`.
+// With `marker`, also the time until that file appears.
+Run Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const fs::path& log, const fs::path* marker = nullptr) {
+  Run r;
+  int watch = -1;
+  if (marker && (watch = WatchFor(*marker, r.error)) < 0) return r;
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  int err = StartChild(args, env, log, pid);
   if (err != 0) {
     r.error = "cannot start " + args[0] + ": " + std::strerror(err);
     if (watch >= 0) ::close(watch);
@@ -243,28 +256,11 @@ inline Run SpawnWatched(const std::vector<std::string>& args, const std::vector<
                         const fs::path& log, const fs::path& marker, double settle, double span,
                         bool toTheEnd) {
   Run r;
-  fs::remove(marker);
-  int watch = inotify_init1(IN_CLOEXEC);
-  if (watch < 0 ||
-      inotify_add_watch(watch, marker.parent_path().c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
-    r.error = "cannot watch " + marker.parent_path().string() + ": " + std::strerror(errno);
-    if (watch >= 0) ::close(watch);
-    return r;
-  }
-  std::vector<char*> argv, envp;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  int watch = WatchFor(marker, r.error);
+  if (watch < 0) return r;
   const auto t0 = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  int err = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  int err = StartChild(args, env, log, pid);
   if (err != 0) {
     ::close(watch);
     r.error = "cannot start " + args[0] + ": " + std::strerror(err);
