@@ -112,19 +112,32 @@ void BM_GetFloat(benchmark::State& state) {
 }
 BENCHMARK(BM_GetFloat);
 
+// A fresh folder under the system's temporary one, removed with all it holds;
+// `path` is empty when none could be made.
+struct TempFolder {
+  TempFolder() {
+    std::string p = (std::filesystem::temp_directory_path() / "tw-bench-prefs-XXXXXX").string();
+    if (::mkdtemp(p.data())) path = p;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string path;
+};
+
 // One write of a player-sized store to disk, synced, and waited for: the
 // writer's work for each save (the frame itself pays only the hand-over).
 void BM_FlushToDisk(benchmark::State& state) {
-  std::string dir = (std::filesystem::temp_directory_path() / "tw-bench-prefs-XXXXXX").string();
-  if (!::mkdtemp(dir.data())) {
-    state.SkipWithError("cannot make a temporary folder");
-    return;
-  }
+  const TempFolder dir;
+  if (dir.path.empty()) return state.SkipWithError("cannot make a temporary folder");
   tw::Log log;
   log.SetStdout(false);
   {
     tw::Prefs p;
-    p.Open(dir + "/prefs.json", log);
+    p.Open(dir.path + "/prefs.json", log);
     Fill(p);
     int score = 100;
     for (auto _ : state) {
@@ -132,24 +145,19 @@ void BM_FlushToDisk(benchmark::State& state) {
       p.Flush();
     }
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_FlushToDisk)->Unit(benchmark::kMicrosecond);
 
 // What a save costs the frame: the changed values handed to the writer, for
 // a store of `range(0)` entries (the writer writes meanwhile, in the back).
 void BM_SaveHandOver(benchmark::State& state) {
-  std::string dir = (std::filesystem::temp_directory_path() / "tw-bench-prefs-XXXXXX").string();
-  if (!::mkdtemp(dir.data())) {
-    state.SkipWithError("cannot make a temporary folder");
-    return;
-  }
+  const TempFolder dir;
+  if (dir.path.empty()) return state.SkipWithError("cannot make a temporary folder");
   tw::Log log;
   log.SetStdout(false);
   {
     tw::Prefs p;
-    p.Open(dir + "/prefs.json", log);
+    p.Open(dir.path + "/prefs.json", log);
     Fill(p);
     char key[24];  // g++ 12 warns (wrongly) about "k" + std::to_string(i)
     for (int64_t i = 0; i < state.range(0); ++i) {
@@ -163,8 +171,6 @@ void BM_SaveHandOver(benchmark::State& state) {
       p.Save();
     }
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_SaveHandOver)->Arg(0)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
