@@ -192,6 +192,8 @@ TEST(DamageTracking, AGameplayRunRedrawnInPartsIsTheRunRedrawnWhole) {
     run.Frame();
     ASSERT_TRUE(twins.Same(run.e));
   }
+  // The backdrop's layers, alike from frame to frame, came as one picture.
+  EXPECT_GT(twins.tracked->GetStats().stillFrames, 50);
 }
 
 TEST(DamageTracking, TheHomeScreenAndAStillPanelRedrawLittleOrNothing) {

@@ -87,6 +87,9 @@ void Pack(const PictureView& p, Packed& out);
 // Lays `p` down as Compose would lay the picture it was packed from, as it
 // is (no tint).
 void ComposePacked(const Packed& p, SDL_Surface* target, int x, int y, const SDL_Rect& clip);
+// The same modulated by `mod`, as Compose would lay that picture (ARGB).
+void ComposePacked(const Packed& p, SDL_Surface* target, int x, int y, const SDL_Rect& clip,
+                   const uint8_t mod[4]);
 
 // `p` stretched to xs.dst x ys.dst as SDL's linear stretch does (xs and ys
 // made for p's size), laid with its top-left at (x, y): the pixels of

@@ -51,17 +51,24 @@ void Renderer::Impl::Draw(Engine& e) {
   }
   const int height = std::clamp(static_cast<int>(std::lround(e.UI().Screen().height)), kH,
                                 surface ? surface->h : kMaxH);
-  if (height != rows) tracker.Forget();  // a new shape: nothing on the surface stands
+  if (height != rows) {  // a new shape: nothing on the surface stands
+    tracker.Forget();
+    DropStill();
+  }
   rows = height;
   const SDL_Rect screen{0, 0, kW, rows};
   drawn.clear();
+  stillAt = captureAt = -1;
   if (tracking) {
     tracker.Begin();
     occluders.clear();
+    std::swap(opsNow, opsLast);
+    opsNow.clear();
     dry = true;
     Walk(e);
     dry = false;
     const std::vector<SDL_Rect>& rects = tracker.Diff(screen);
+    PlanStill(rects.size() == 1 && SDL_RectEquals(rects.data(), &screen));
     if (rects.empty()) {  // the picture on the surface is this frame's already
       engine = nullptr;
       return;
@@ -100,6 +107,7 @@ void Renderer::Impl::Walk(Engine& e) {
   opIndex = 0;
   clipOn = false;
   SDL_RenderSetClipRect(r, nullptr);
+  if (!dry && stillAt > 0) LayStill();
   Camera* camera = e.MainCamera();
   Color bg = camera ? camera->clearColor : Color::Black();
   if (letterbox) {
@@ -122,6 +130,8 @@ void Renderer::Impl::Walk(Engine& e) {
   if (camera) DrawWorld(e, *camera);
   DrawUi(e);
   DrawOverlays(e);
+  if (!dry && captureAt == opIndex) TakeStill();
+  skipping = false;
 }
 
 bool Renderer::Impl::Op(const SDL_Rect& bounds, uint64_t digest, bool exact,
@@ -136,7 +146,11 @@ bool Renderer::Impl::Op(const SDL_Rect& bounds, uint64_t digest, bool exact,
     opBounds = clipOn ? seen : onScreen;
   else
     opBounds = {};
-  if (!dry) return false;
+  if (!dry) {
+    if (opNow == captureAt) TakeStill();
+    skipping = opNow < stillAt;
+    return false;
+  }
   SDL_Rect covered{};
   if (opaque) {
     // Whole pixels only, one in from each side.
@@ -147,15 +161,19 @@ bool Renderer::Impl::Op(const SDL_Rect& bounds, uint64_t digest, bool exact,
     const SDL_Rect in{x0, y0, x1 - x0, y1 - y0};
     if (in.w <= 0 || in.h <= 0 || !SDL_IntersectRect(&in, &opBounds, &covered)) covered = {};
   }
-  tracker.Add(opBounds, Digest().Add(digest).Add(clipOn ? clip : screen).Value(), exact, covered);
+  const uint64_t whole = Digest().Add(digest).Add(clipOn ? clip : screen).Value();
+  tracker.Add(opBounds, whole, exact, covered);
+  opsNow.push_back({opBounds, whole, exact, covered});
   if (covered.w > 0) occluders.emplace_back(opNow, covered);
   return true;
 }
 
 bool Renderer::Impl::HiddenBands() {
   bands.clear();
+  // While the still start is being taken, what it covers is drawn whole.
+  const int until = captureAt > opNow ? captureAt : INT32_MAX;
   for (const auto& [index, rect] : occluders)
-    if (index > opNow && rect.x <= opBounds.x && rect.x + rect.w >= opBounds.x + opBounds.w)
+    if (index > opNow && index < until && rect.x <= opBounds.x && rect.x + rect.w >= opBounds.x + opBounds.w)
       bands.emplace_back(rect.y, rect.y + rect.h);
   if (bands.empty()) return false;
   std::sort(bands.begin(), bands.end());
@@ -223,6 +241,7 @@ void Renderer::TurnWithSdl(bool on) { impl_->turnWithSdl = on; }
 void Renderer::TrackDamage(bool on) {
   impl_->tracking = on && impl_->surface;
   impl_->tracker.Forget();
+  impl_->DropStill();
 }
 
 bool Renderer::ReadPixels(Image& out, std::string* error) const {

@@ -48,6 +48,8 @@ class Renderer {
     int cachedLabels = 0;     // label textures held after the last Draw
     int quads = 0;            // sprites and particles drawn by the last Draw
     int labels = 0;           // texts drawn by the last Draw
+    long stillFrames = 0;     // software path: frames whose first draws were laid as one picture
+    int stillDraws = 0;       // ... how many draws the last of them stood for
     // The smallest text of the last Draw as drawn, once shrunk to fit its
     // rect, in canvas units (0: none), and its label.
     float smallestText = 0;

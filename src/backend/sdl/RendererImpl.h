@@ -247,10 +247,11 @@ struct TurnedKeyHash {
     return static_cast<size_t>(h);
   }
 };
-// The turned pixels, where they go from the copy's corner, and their runs
-// (for a copy laid over, the runs of the pixels SDL writes, all copied).
+// The turned pixels, where they go from the copy's corner, as runs (for a
+// copy laid over, the runs of the pixels SDL writes, all copied): the
+// corners a turn leaves clear take nothing.
 struct Turned {
-  Baked picture;
+  Packed picture;
   int dx = 0, dy = 0;
   long used = 0;
   long bytes = 0;
@@ -328,7 +329,8 @@ struct Renderer::Impl {
   long turnUsed = 0;
   long turnedBytes = 0;
   bool turnWithSdl = false;
-  std::vector<uint32_t> turnScratch;
+  std::vector<uint32_t> turnClear, turnScratch;
+  Layout turnLaid;
   std::array<Asked, 512> asked{};
   std::unordered_map<const Text*, TextLabel> texts;
   std::unordered_map<const InputField*, FieldLabel> fields;
@@ -369,6 +371,18 @@ struct Renderer::Impl {
   // need not be drawn.
   std::vector<std::pair<int, SDL_Rect>> occluders;
   std::vector<std::pair<int, int>> bands;  // HiddenBands' rows, from and to
+  // The still start of the frame (the backdrop under the play): the picture
+  // its first draws leave, taken once they have held for kSteadyFrames
+  // frames and laid down in their place while they stay as they were.
+  std::vector<sdl::PaintOp> opsNow, opsLast;  // every draw of this walk and the last frame's
+  std::vector<sdl::PaintOp> stillOps;         // the draws `still` is the picture of
+  Packed still;
+  // How many draws each of the last frames began with alike, the last frame's first.
+  std::array<uint32_t, kSteadyFrames> stillRuns{};
+  long stillFrames = 0;
+  int stillAt = -1;         // this frame: the draws before this one come from `still`
+  int captureAt = -1;       // this frame: `still` is taken before this draw
+  bool skipping = false;    // the draw in hand comes from `still` and paints nothing
   uint64_t serials = 1;                    // 1 is the particles' dot
 
   // Camera mapping for the frame being drawn.
@@ -394,6 +408,7 @@ struct Renderer::Impl {
   // with SDL's clip set to it: once with the clip itself when not partial.
   template <class F>
   void Paint(F&& draw) {
+    if (skipping) return;
     const SDL_Rect all{0, 0, sdl::kW, rows};
     const SDL_Rect& area = clipOn ? clip : all;
     const bool hide = tracking && opExact && HiddenBands();
@@ -433,6 +448,12 @@ struct Renderer::Impl {
   // The rows of the current draw's bounds that later opaque draws of the
   // frame cover from side to side, into `bands`, merged; false when none.
   bool HiddenBands();
+  // RendererStill.cpp: after the walk that draws nothing, whether this frame
+  // takes `still` or lays it down; taking it; laying it down.
+  void PlanStill(bool whole);
+  void TakeStill();
+  void LayStill();
+  void DropStill();
   // A label's or particle's SDL copy to `dst`, as one draw.
   void CopyLabel(const LabelTexture& l, const SDL_FRect& dst, Color tint);
 

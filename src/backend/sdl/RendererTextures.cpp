@@ -219,9 +219,32 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
                           Color tint, bool mirror, float degrees, SDL_FPoint pivot, bool world) {
   bool turned = std::fabs(degrees) >= 0.01f;
   int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
-  if (tracking) {
+  // Drawn at no alpha it leaves every pixel as it was (SDL's blend and the
+  // compositor's alike): it is no draw, though its copies are kept as drawn.
+  const bool unseen = surface && Byte(tint.a) == 0;
+  if (unseen && dry) return;
+  struct Unseen {
+    bool& skipping;
+    bool was;
+    ~Unseen() { skipping = was; }
+  } keep{skipping, skipping};
+  skipping = skipping || unseen;
+  if (tracking && !unseen) {
+    // Laid down 1:1 (its own size, or its pre-sized copy, not turned), a
+    // picture lands on whole pixels: where it lands decides its pixels, not
+    // the fraction of a pixel a slow backdrop drifts by.
+    SDL_FRect at = dst;
+    if (sizedCopies && !turned) {
+      const bool own = !mirror && w == pic.Width() && h == pic.Height();
+      if (own && static_cast<int>(dst.w) == w && static_cast<int>(dst.h) == h)
+        at = {static_cast<float>(static_cast<int>(dst.x)), static_cast<float>(static_cast<int>(dst.y)),
+              static_cast<float>(w), static_cast<float>(h)};
+      else if (!own && copies.count(CopyKey{st.key, w, h, mirror}))
+        at = {static_cast<float>(std::lround(dst.x)), static_cast<float>(std::lround(dst.y)),
+              static_cast<float>(w), static_cast<float>(h)};
+    }
     Digest dg;
-    dg.Add(st.serial).Add(dst).Add(ColorKey(tint)).Add(static_cast<uint64_t>(mirror));
+    dg.Add(st.serial).Add(at).Add(ColorKey(tint)).Add(static_cast<uint64_t>(mirror));
     if (turned) dg.Add(degrees).Add(pivot.x).Add(pivot.y);
     // A picture on its way to a copy or a baked tint is drawn another way
     // within frames: it counts as changed until it is there.
@@ -234,15 +257,15 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
     SDL_FRect cover{};
     const bool covers = !turned && Byte(tint.a) == 255 && st.core.w > 0;
     if (covers) {
-      const float fx = dst.w / static_cast<float>(pic.Width());
-      const float fy = dst.h / static_cast<float>(pic.Height());
+      const float fx = at.w / static_cast<float>(pic.Width());
+      const float fy = at.h / static_cast<float>(pic.Height());
       const int cx = mirror ? pic.Width() - st.core.x - st.core.w : st.core.x;
       const float ix = std::ceil(fx), iy = std::ceil(fy);
       cover = {
-          dst.x + static_cast<float>(cx) * fx + ix, dst.y + static_cast<float>(st.core.y) * fy + iy,
+          at.x + static_cast<float>(cx) * fx + ix, at.y + static_cast<float>(st.core.y) * fy + iy,
           static_cast<float>(st.core.w) * fx - 2 * ix, static_cast<float>(st.core.h) * fy - 2 * iy};
     }
-    if (Op(turned ? TurnedOutward(dst, degrees, pivot) : Outward(dst), dg.Value(), exact,
+    if (Op(turned ? TurnedOutward(dst, degrees, pivot) : Outward(at), dg.Value(), exact,
            covers ? &cover : nullptr))
       return;
   }
@@ -489,7 +512,7 @@ void Renderer::Impl::CountCopyBytes() {
     n += laid(s.layout) + tinted(s.tinted) + laid(s.stretchedLayout);
     if (s.stretched) n += static_cast<long>(s.stretched->pitch) * s.stretched->h;
   }
-  n += laid(scratchLayout);
+  n += laid(scratchLayout) + still.Bytes();
   if (scratch) n += static_cast<long>(scratch->pitch) * scratch->h;
   stats.copyBytes = n;
 }

@@ -33,9 +33,7 @@ bool Renderer::Impl::ComposeTurned(SizedCopy& copy, const CopyKey& key, const SD
   if (it == turned.end()) {
     Turned t;
     if (!Turn(copy, d, p, degrees, tint, over, t)) return false;
-    t.bytes = static_cast<long>(t.picture.pixels.capacity() * 4 +
-                                t.picture.layout.spans.capacity() * sizeof(Span) +
-                                t.picture.layout.rows.capacity() * 4);
+    t.bytes = t.picture.Bytes();
     // Held within a budget: the picture drawn longest ago makes room.
     while (!turned.empty() && turnedBytes + t.bytes > kTurnedBytes) {
       auto oldest = turned.begin();
@@ -52,12 +50,10 @@ bool Renderer::Impl::ComposeTurned(SizedCopy& copy, const CopyKey& key, const SD
   SDL_RenderFlush(r);
   const int x = d.x + t.dx, y = d.y + t.dy;
   if (over) {
-    Paint([&](const SDL_Rect& part) { sdl::ComposeBaked(t.picture, surface, x, y, part); });
+    Paint([&](const SDL_Rect& part) { sdl::ComposePacked(t.picture, surface, x, y, part); });
   } else {
     const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
-    const PictureView view{t.picture.pixels.data(), t.picture.w, t.picture.h, false,
-                           &t.picture.layout};
-    Paint([&](const SDL_Rect& part) { sdl::Compose(view, surface, x, y, part, mod); });
+    Paint([&](const SDL_Rect& part) { sdl::ComposePacked(t.picture, surface, x, y, part, mod); });
   }
   return true;
 }
@@ -90,7 +86,7 @@ bool Renderer::Impl::Turn(SizedCopy& copy, const SDL_Rect& d, SDL_Point p, float
   SDL_SetTextureColorMod(copy.tex, over ? Byte(tint.r) : 255, over ? Byte(tint.g) : 255,
                          over ? Byte(tint.b) : 255);
   SDL_SetTextureAlphaMod(copy.tex, 255);
-  std::vector<uint32_t>& clear = out.picture.pixels;
+  std::vector<uint32_t>& clear = turnClear;
   clear.resize(static_cast<size_t>(w) * h);
   bool ok = true;
   auto draw = [&](uint8_t ground, uint32_t* into) {
@@ -107,11 +103,9 @@ bool Renderer::Impl::Turn(SizedCopy& copy, const SDL_Rect& d, SDL_Point p, float
   SDL_SetRenderTarget(r, nullptr);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   if (!ok) return false;
-  out.picture.w = w;
-  out.picture.h = h;
   out.dx = reach.x - 1 - d.x;
   out.dy = reach.y - 1 - d.y;
-  Layout& laid = out.picture.layout;
+  Layout& laid = turnLaid;
   if (over) {
     // Written: every pixel the two grounds agree on, copied as it is.
     laid.spans.clear();
@@ -134,7 +128,7 @@ bool Renderer::Impl::Turn(SizedCopy& copy, const SDL_Rect& d, SDL_Point p, float
   } else {
     sdl::LayOut({clear.data(), w, h, false, nullptr}, laid);
   }
-  laid.spans.shrink_to_fit();
+  sdl::Pack({clear.data(), w, h, false, &laid}, out.picture);
   return true;
 }
 
@@ -150,6 +144,8 @@ void Renderer::Impl::SweepTurned() {
     turnTarget = nullptr;
     turnW = turnH = 0;
     turnScratch = std::vector<uint32_t>();
+    turnClear = std::vector<uint32_t>();
+    turnLaid = {};
   }
 }
 
