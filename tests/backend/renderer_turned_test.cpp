@@ -2,7 +2,8 @@
 // per angle: they must give SDL's own turn, drawn each time, within one unit
 // of every channel, at the angles the game's spinners pass (steps of 14.4
 // and 4 degrees, give or take the rounding of a turning transform), tinted
-// or not, opaque or with soft edges, at any fraction of a pixel.
+// or not, opaque or with soft edges, at any fraction of a pixel. Mirrored
+// pictures stretched as they are laid down must give SDL's mirrored stretch.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,6 +86,52 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"BombStepsTinted", 4, 90, 0, false, {1, 0.8f, 0.6f, 0.7f}},
                       TurnCase{"OpaqueLaidOver", 14.4f, 25, 0.002f, true, Color::White()},
                       TurnCase{"OpaqueTinted", 4, 90, 0, true, {0.5f, 1, 0.9f, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A mirrored picture whose size changes every frame is stretched as it is
+// laid down: SDL's own mirrored stretch, to the unit, whole or cut by the
+// screen's edge, tinted or not.
+struct MirrorCase {
+  const char* name;
+  Vec3 at;
+  Color tint;
+  bool flipX;  // mirrored by the renderer's flag, else by a negative scale
+};
+void PrintTo(const MirrorCase& c, std::ostream* os) { *os << c.name; }
+
+class MirroredTest : public RendererTest, public ::testing::WithParamInterface<MirrorCase> {};
+
+TEST_P(MirroredTest, AMirroredPictureThatBreathesIsSdlsMirroredStretch) {
+  TW_SKIP_IN_WEB_BUILD("compares with the desktop SDL's x86 blitter");
+  const MirrorCase& c = GetParam();
+  AddCamera(ToColor({30, 60, 90}));
+  AddSprite(Halves(300, 300, kYellow, kBlue), {}, -1);
+  SpriteRenderer& s = AddSprite(Spinner(false), c.at);
+  s.color = c.tint;
+  s.flipX = c.flipX;
+  std::string error;
+  auto sdl = Renderer::MakeOffscreen(&error);
+  ASSERT_TRUE(sdl) << error;
+  sdl->TurnWithSdl(true);
+  for (int f = 0; f < 30; ++f) {
+    const float grow = 1 + 0.037f * static_cast<float>(f);
+    s.GetTransform().SetLocalScale({(c.flipX ? 1 : -1) * grow * 1.3f, grow, 1});
+    r->Draw(e);
+    sdl->Draw(e);
+    Image ours, theirs;
+    ASSERT_TRUE(r->ReadPixels(ours, &error) && sdl->ReadPixels(theirs, &error)) << error;
+    for (size_t i = 0; i < ours.rgba.size(); ++i)
+      ASSERT_EQ(ours.rgba[i], theirs.rgba[i])
+          << "frame " << f << ", pixel (" << i / 4 % 720 << ", " << i / 4 / 720 << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, MirroredTest,
+    ::testing::Values(MirrorCase{"Flipped", {0.123f, -0.377f, 0}, Color::White(), true},
+                      MirrorCase{"ScaledBackTinted", {0.4f, 0.21f, 0}, {1, 0.8f, 0.6f, 0.7f}, false},
+                      MirrorCase{"OverTheLeftEdge", {-3.5f, 2.3f, 0}, Color::White(), true},
+                      MirrorCase{"OverTheRightEdgeFaded", {3.4f, -1.7f, 0}, {1, 1, 1, 0.4f}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

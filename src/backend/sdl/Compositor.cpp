@@ -322,7 +322,7 @@ void Compose(const PictureView& p, SDL_Surface* target, int x, int y, const SDL_
 
 void ComposeStretched(const PictureView& p, const AxisSamples& xs, const AxisSamples& ys,
                       SDL_Surface* target, int x, int y, const SDL_Rect& clip, const uint8_t mod[4],
-                      std::vector<uint32_t>& row) {
+                      std::vector<uint32_t>& row, bool mirror) {
   SDL_Rect bounds{0, 0, target->w, target->h}, area{};
   if (!SDL_IntersectRect(&bounds, &clip, &area)) return;
   const int x0 = std::max(area.x, x), x1 = std::min(area.x + area.w, x + xs.dst);
@@ -339,8 +339,13 @@ void ComposeStretched(const PictureView& p, const AxisSamples& xs, const AxisSam
     const uint32_t* r0 = line(pad ? (ys.weight[j] ? p.h - 1 : 0) : ys.first[j]);
     const uint32_t* r1 = pad ? r0 : line(ys.first[j] + 1);
     const int fy = pad ? 0 : ys.weight[j];
-    for (int i = x0 - x, k = 0; i < x1 - x; ++i, ++k)
-      row[k] = StretchedPixel(r0, r1, xs.first[i], xs.weight[i], fy);
+    if (mirror) {
+      for (int i = xs.dst - 1 - (x0 - x), k = 0; k < x1 - x0; --i, ++k)
+        row[k] = StretchedPixel(r0, r1, xs.first[i], xs.weight[i], fy);
+    } else {
+      for (int i = x0 - x, k = 0; i < x1 - x; ++i, ++k)
+        row[k] = StretchedPixel(r0, r1, xs.first[i], xs.weight[i], fy);
+    }
     auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(ty) * target->pitch) + x0;
     if (p.rgba)
       ComposeRow<true>(row.data(), dst, x1 - x0, mod, plain);

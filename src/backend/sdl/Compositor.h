@@ -94,9 +94,10 @@ void ComposePacked(const Packed& p, SDL_Surface* target, int x, int y, const SDL
 // `p` stretched to xs.dst x ys.dst as SDL's linear stretch does (xs and ys
 // made for p's size), laid with its top-left at (x, y): the pixels of
 // stretching it into a picture of its own and composing that, worked out
-// only where they show. `row` is scratch.
+// only where they show. `row` is scratch. `mirror`: the stretched picture
+// laid down mirrored left to right.
 void ComposeStretched(const PictureView& p, const AxisSamples& xs, const AxisSamples& ys,
                       SDL_Surface* target, int x, int y, const SDL_Rect& clip, const uint8_t mod[4],
-                      std::vector<uint32_t>& row);
+                      std::vector<uint32_t>& row, bool mirror = false);
 
 }  // namespace tw::sdl

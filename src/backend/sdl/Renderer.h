@@ -78,7 +78,8 @@ class Renderer {
   // picture (the default is on); either way the next Draw redraws it all.
   void TrackDamage(bool on);
   // Off-screen renderers: turned pictures drawn by SDL each time (`on`)
-  // instead of from the pictures SDL turned once per angle, to compare.
+  // instead of from the pictures SDL turned once per angle, and mirrored ones
+  // stretched as they are drawn by SDL instead of the compositor, to compare.
   void TurnWithSdl(bool on);
   // Off-screen renderers only: the last drawn picture, opaque RGBA.
   bool ReadPixels(Image& out, std::string* error) const;

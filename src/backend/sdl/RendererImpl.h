@@ -471,7 +471,7 @@ struct Renderer::Impl {
                          bool mirror);
   void Compose(const PictureView& view, Tinted& tinted, int x, int y, Color tint);
   bool ComposeStretched(SpriteTexture& st, const tw::Picture& pic, const SDL_FRect& dst,
-                        Color tint);
+                        Color tint, bool mirror);
   // `world`: a picture of the world, which holds its size, may give its
   // source back; an interface picture comes and goes at changing sizes.
   void Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_FRect& dst, Color tint,

@@ -363,7 +363,12 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
       return;
     }
   }
-  if (sizedCopies && !mirror && !turned && ComposeStretched(st, pic, dst, tint)) return;
+  // Mirrored, SDL stretches the whole picture, mirrors it exactly (a turn of
+  // no angle) and blits it as an unmirrored stretch: the compositor does the
+  // same for a blended draw. (A copy over, SDL_BLENDMODE_NONE, goes SDL's way.)
+  const bool flipOnly = mirror && degrees == 0 && !turnWithSdl && !(st.opaque && Byte(tint.a) == 255);
+  if (sizedCopies && !turned && (!mirror || flipOnly) && ComposeStretched(st, pic, dst, tint, mirror))
+    return;
   SDL_Texture* tex = TextureOf(st);
   if (!tex) return;
   Tint(tex, tint, st.opaque);
@@ -380,7 +385,7 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
 // picture per draw: the picture scaled linearly to the truncated size, then
 // laid down 1:1 at the truncated corner.
 bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
-                                      const SDL_FRect& dst, Color tint) {
+                                      const SDL_FRect& dst, Color tint, bool mirror) {
   const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
   if (w <= 0 || h <= 0 || static_cast<long>(w) * h > kMaxCopyPixels) return false;
   const Image& img = Source(st, pic);
@@ -388,6 +393,21 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
   // A size it was not drawn at the frame before is stretched as it is laid
   // down, only where it shows; one that holds gets a stretched picture of
   // its own (a large one the shared scratch), kept while the size holds.
+  // Mirrored it is always stretched as it is laid down (a size that holds
+  // soon has its mirrored copy).
+  if (mirror) {
+    if (img.width < 2 || img.height < 2) return false;
+    stretchX.Make(img.width, w);
+    stretchY.Make(img.height, h);
+    const PictureView view{reinterpret_cast<const uint32_t*>(img.rgba.data()), img.width,
+                           img.height, true, nullptr};
+    SDL_RenderFlush(r);
+    Paint([&](const SDL_Rect& part) {
+      sdl::ComposeStretched(view, stretchX, stretchY, surface, static_cast<int>(dst.x),
+                            static_cast<int>(dst.y), part, mod, stretchRow, true);
+    });
+    return true;
+  }
   const bool shared = static_cast<long>(w) * h >= kSharedStretchPixels;
   const bool held = shared ? scratchKey == st.key && scratchW == w && scratchH == h
                            : st.stretched && st.stretchedW == w && st.stretchedH == h;
