@@ -242,10 +242,48 @@ void ForVisibleSpans(const Layout& layout, const uint32_t* pixels, int w, int h,
   }
 }
 
+#if defined(__SSE2__)
+// A row laid as it is, four pixels at a time whatever their alpha: each
+// comes out as its run would lay it (clear: left; opaque: copied; else
+// blended), without looking for the runs.
+template <bool kRgba>
+int LayVector(const uint32_t* __restrict src, uint32_t* __restrict dst, int n) {
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i full = _mm_set1_epi32(255);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const __m128i a = _mm_srli_epi32(s, 24);
+    const __m128i lo = BlendHalf<kRgba, false>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = BlendHalf<kRgba, false>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    const __m128i blended = _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
+    if constexpr (kRgba) {  // R, G, B, A bytes to ARGB words
+      const __m128i rb = _mm_set1_epi32(0x00FF00FF);
+      const __m128i swapped = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(s, _mm_set1_epi32(0xFF)), 16),
+                                           _mm_and_si128(_mm_srli_epi32(s, 16), _mm_set1_epi32(0xFF)));
+      s = _mm_or_si128(_mm_andnot_si128(rb, s), swapped);
+    }
+    const __m128i isOpaque = _mm_cmpeq_epi32(a, full), isClear = _mm_cmpeq_epi32(a, zero);
+    __m128i out = _mm_or_si128(_mm_and_si128(isOpaque, s), _mm_andnot_si128(isOpaque, blended));
+    out = _mm_or_si128(_mm_and_si128(isClear, d), _mm_andnot_si128(isClear, out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+  }
+  return i;
+}
+#endif
+
 // Lays one row of pixels down by their alpha, as the runs of its layout would.
 template <bool kRgba>
 void ComposeRow(const uint32_t* src, uint32_t* dst, int n, const uint8_t mod[4], bool plain) {
-  for (int k = 0; k < n;) {
+  // Modulated, a clear pixel leaves its pixel as it was and an opaque one
+  // blends as any other: the row is one run.
+  if (!plain) return ModulateRun<kRgba>(src, dst, n, mod);
+  int k = 0;
+#if defined(__SSE2__)
+  k = LayVector<kRgba>(src, dst, n);
+#endif
+  for (; k < n;) {
     const uint32_t a = src[k] >> 24;  // the alpha byte, in either order
     if (a == 0) {
       ++k;
@@ -354,7 +392,7 @@ void ComposeStretched(const PictureView& p, const AxisSamples& xs, const AxisSam
   }
 }
 
-void Pack(const PictureView& p, Packed& out) {
+void Pack(const PictureView& p, Packed& out, bool fit) {
   // Shorter runs of one colour are kept as they are: not worth a run of their own.
   constexpr int kFlatRun = 16;
   out.w = p.w;
@@ -389,6 +427,7 @@ void Pack(const PictureView& p, Packed& out) {
     }
   }
   out.rows[p.h] = static_cast<uint32_t>(out.runs.size());
+  if (!fit) return;
   out.runs.shrink_to_fit();
   out.pixels.shrink_to_fit();
 }

@@ -82,8 +82,8 @@ void Compose(const PictureView& p, SDL_Surface* target, int x, int y, const SDL_
 void Bake(const PictureView& p, const uint8_t mod[4], Baked& out);
 void ComposeBaked(const Baked& b, SDL_Surface* target, int x, int y, const SDL_Rect& clip);
 
-// `p` (ARGB, with its layout) as runs.
-void Pack(const PictureView& p, Packed& out);
+// `p` (ARGB, with its layout) as runs; `fit`: holding no more room than they take.
+void Pack(const PictureView& p, Packed& out, bool fit = true);
 // Lays `p` down as Compose would lay the picture it was packed from, as it
 // is (no tint).
 void ComposePacked(const Packed& p, SDL_Surface* target, int x, int y, const SDL_Rect& clip);

@@ -87,6 +87,7 @@ void Renderer::Impl::Draw(Engine& e) {
   if (frame % kCopySweepFrames == 0) {
     SweepCopies();
     SweepTurned();
+    SweepStill();
   }
   if (sizedCopies) {
     FreeIdleStretches();

@@ -372,14 +372,14 @@ struct Renderer::Impl {
   std::vector<std::pair<int, SDL_Rect>> occluders;
   std::vector<std::pair<int, int>> bands;  // HiddenBands' rows, from and to
   // The still start of the frame (the backdrop under the play): the picture
-  // its first draws leave, taken once they have held for kSteadyFrames
-  // frames and laid down in their place while they stay as they were.
+  // its first draws leave, taken once they have held for a few frames and
+  // laid down in their place while they stay as they were.
   std::vector<sdl::PaintOp> opsNow, opsLast;  // every draw of this walk and the last frame's
   std::vector<sdl::PaintOp> stillOps;         // the draws `still` is the picture of
   Packed still;
-  // How many draws each of the last frames began with alike, the last frame's first.
-  std::array<uint32_t, kSteadyFrames> stillRuns{};
-  long stillFrames = 0;
+  // For each draw, the frames running it and every draw before it have been alike.
+  std::vector<uint32_t> stillAges;
+  long stillUsed = 0;  // the frame `still` was last laid down
   int stillAt = -1;         // this frame: the draws before this one come from `still`
   int captureAt = -1;       // this frame: `still` is taken before this draw
   bool skipping = false;    // the draw in hand comes from `still` and paints nothing
@@ -454,6 +454,7 @@ struct Renderer::Impl {
   void TakeStill();
   void LayStill();
   void DropStill();
+  void SweepStill();
   // A label's or particle's SDL copy to `dst`, as one draw.
   void CopyLabel(const LabelTexture& l, const SDL_FRect& dst, Color tint);
 
