@@ -209,8 +209,8 @@ TEST(ScriptParse, ABadLineIsReportedWithItsNumber) {
 TEST(ScriptParse, PositionsMayReachTheBottomOfATallerCanvas) {
   Script s;
   std::string error;
-  EXPECT_TRUE(ParseScript("at 0 tap 360 1599\nat 1 drag 10 1500 10 20 0.5\n", "play.txt", s, error,
-                          1599))
+  EXPECT_TRUE(
+      ParseScript("at 0 tap 360 1599\nat 1 drag 10 1500 10 20 0.5\n", "play.txt", s, error, 1599))
       << error;
   EXPECT_FALSE(ParseScript("at 0 tap 360 1600", "play.txt", s, error, 1599));
   EXPECT_EQ(error, "twinwalls: play.txt:1: position 360 1600 is off the 720 x 1599 canvas");
