@@ -259,6 +259,9 @@ struct Turned {
 // The bytes of turned pictures held at most: a few dozen angles of a few
 // spinning pictures.
 constexpr long kTurnedBytes = 3 << 20;
+// ... and for how long one not drawn is kept: a spinner comes back to an
+// angle at a given fraction of a pixel only every few seconds.
+constexpr long kTurnedKeepFrames = 20 * 60;
 
 struct WorldItem {
   int order;

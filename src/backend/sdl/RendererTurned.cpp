@@ -135,7 +135,7 @@ bool Renderer::Impl::Turn(SizedCopy& copy, const SDL_Rect& d, SDL_Point p, float
 void Renderer::Impl::SweepTurned() {
   std::erase_if(turned, [this](const auto& e) {
     const bool gone =
-        e.second.used < frame - kCopyKeepFrames || !sprites.count(e.first.copy.sprite);
+        e.second.used < frame - kTurnedKeepFrames || !sprites.count(e.first.copy.sprite);
     if (gone) turnedBytes -= e.second.bytes;
     return gone;
   });
