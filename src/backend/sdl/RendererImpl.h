@@ -121,6 +121,7 @@ struct SpriteTexture {
   SDL_Surface* stretched = nullptr;
   int stretchedW = 0, stretchedH = 0;
   Layout stretchedLayout;
+  Tinted stretchedTinted;  // `stretched` with the tint it is drawn in baked in, once it holds
   long stretchedUsed = 0;
   int lastStretchW = 0, lastStretchH = 0;  // the size it was last asked to stretch to, and when
   long lastStretch = -2;
@@ -319,6 +320,7 @@ struct Renderer::Impl {
   // The shared stretch of large pictures: which sprite, at which size.
   SDL_Surface* scratch = nullptr;
   Layout scratchLayout;
+  Tinted scratchTinted;
   uint64_t scratchKey = 0;
   int scratchW = 0, scratchH = 0;
   long scratchUsed = 0;

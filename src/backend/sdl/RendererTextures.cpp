@@ -318,6 +318,7 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
           SDL_FreeSurface(scratch);
           scratch = nullptr;
           scratchKey = 0;
+          scratchTinted = {};
           trimDue = true;
         }
         ResampleArgb(Source(st, pic), w, h, mirror, copy->pixels);
@@ -464,13 +465,13 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
     }
     sdl::LayOut({static_cast<const uint32_t*>(into->pixels), w, h, true, nullptr, into->pitch / 4},
                 laid);
+    (shared ? scratchTinted : st.stretchedTinted) = {};  // baked from what was there before
   }
   (shared ? scratchUsed : st.stretchedUsed) = frame;
   PictureView view{static_cast<const uint32_t*>(into->pixels), w, h, true, &laid, into->pitch / 4};
-  SDL_RenderFlush(r);
-  Paint([&](const SDL_Rect& part) {
-    sdl::Compose(view, surface, static_cast<int>(dst.x), static_cast<int>(dst.y), part, mod);
-  });
+  // A tint that holds is baked in, as for a copy (a glow that breathes no more).
+  Compose(view, shared ? scratchTinted : st.stretchedTinted, static_cast<int>(dst.x),
+          static_cast<int>(dst.y), tint);
   return true;
 }
 
@@ -481,6 +482,7 @@ void Renderer::Impl::FreeStretched(SpriteTexture& st) {
   st.stretched = nullptr;
   st.stretchedW = st.stretchedH = 0;
   st.stretchedLayout = {};
+  st.stretchedTinted = {};
 }
 
 // A stretched picture pays only while its sprite keeps being drawn stretched
@@ -494,6 +496,7 @@ void Renderer::Impl::FreeIdleStretches() {
     scratch = nullptr;
     scratchKey = 0;
     scratchLayout = {};
+    scratchTinted = {};
     trimDue = true;
   }
 }
@@ -529,10 +532,10 @@ void Renderer::Impl::CountCopyBytes() {
   for (const auto& [key, c] : copies)
     n += bytes(c.pixels) + laid(c.layout) + tinted(c.tinted) + c.packed.Bytes();
   for (const auto& [key, s] : sprites) {
-    n += laid(s.layout) + tinted(s.tinted) + laid(s.stretchedLayout);
+    n += laid(s.layout) + tinted(s.tinted) + laid(s.stretchedLayout) + tinted(s.stretchedTinted);
     if (s.stretched) n += static_cast<long>(s.stretched->pitch) * s.stretched->h;
   }
-  n += laid(scratchLayout) + still.Bytes();
+  n += laid(scratchLayout) + tinted(scratchTinted) + still.Bytes();
   if (scratch) n += static_cast<long>(scratch->pitch) * scratch->h;
   stats.copyBytes = n;
 }
