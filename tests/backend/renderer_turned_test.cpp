@@ -128,10 +128,11 @@ TEST_P(MirroredTest, AMirroredPictureThatBreathesIsSdlsMirroredStretch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, MirroredTest,
-    ::testing::Values(MirrorCase{"Flipped", {0.123f, -0.377f, 0}, Color::White(), true},
-                      MirrorCase{"ScaledBackTinted", {0.4f, 0.21f, 0}, {1, 0.8f, 0.6f, 0.7f}, false},
-                      MirrorCase{"OverTheLeftEdge", {-3.5f, 2.3f, 0}, Color::White(), true},
-                      MirrorCase{"OverTheRightEdgeFaded", {3.4f, -1.7f, 0}, {1, 1, 1, 0.4f}, false}),
+    ::testing::Values(
+        MirrorCase{"Flipped", {0.123f, -0.377f, 0}, Color::White(), true},
+        MirrorCase{"ScaledBackTinted", {0.4f, 0.21f, 0}, {1, 0.8f, 0.6f, 0.7f}, false},
+        MirrorCase{"OverTheLeftEdge", {-3.5f, 2.3f, 0}, Color::White(), true},
+        MirrorCase{"OverTheRightEdgeFaded", {3.4f, -1.7f, 0}, {1, 1, 1, 0.4f}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

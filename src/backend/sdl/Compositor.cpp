@@ -255,13 +255,16 @@ int LayVector(const uint32_t* __restrict src, uint32_t* __restrict dst, int n) {
     __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
     const __m128i a = _mm_srli_epi32(s, 24);
-    const __m128i lo = BlendHalf<kRgba, false>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-    const __m128i hi = BlendHalf<kRgba, false>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    const __m128i lo =
+        BlendHalf<kRgba, false>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi =
+        BlendHalf<kRgba, false>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
     const __m128i blended = _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
     if constexpr (kRgba) {  // R, G, B, A bytes to ARGB words
       const __m128i rb = _mm_set1_epi32(0x00FF00FF);
-      const __m128i swapped = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(s, _mm_set1_epi32(0xFF)), 16),
-                                           _mm_and_si128(_mm_srli_epi32(s, 16), _mm_set1_epi32(0xFF)));
+      const __m128i swapped =
+          _mm_or_si128(_mm_slli_epi32(_mm_and_si128(s, _mm_set1_epi32(0xFF)), 16),
+                       _mm_and_si128(_mm_srli_epi32(s, 16), _mm_set1_epi32(0xFF)));
       s = _mm_or_si128(_mm_andnot_si128(rb, s), swapped);
     }
     const __m128i isOpaque = _mm_cmpeq_epi32(a, full), isClear = _mm_cmpeq_epi32(a, zero);
@@ -456,7 +459,8 @@ void ComposePacked(const Packed& p, SDL_Surface* target, int x, int y, const SDL
         continue;
       }
       std::fill_n(flat, kChunk, run.at);
-      for (int k = from; k < to; k += kChunk) ModulateRun<false>(flat, dst + k, std::min(kChunk, to - k), mod);
+      for (int k = from; k < to; k += kChunk)
+        ModulateRun<false>(flat, dst + k, std::min(kChunk, to - k), mod);
     }
   }
 }

@@ -174,7 +174,8 @@ bool Renderer::Impl::HiddenBands() {
   // While the still start is being taken, what it covers is drawn whole.
   const int until = captureAt > opNow ? captureAt : INT32_MAX;
   for (const auto& [index, rect] : occluders)
-    if (index > opNow && index < until && rect.x <= opBounds.x && rect.x + rect.w >= opBounds.x + opBounds.w)
+    if (index > opNow && index < until && rect.x <= opBounds.x &&
+        rect.x + rect.w >= opBounds.x + opBounds.w)
       bands.emplace_back(rect.y, rect.y + rect.h);
   if (bands.empty()) return false;
   std::sort(bands.begin(), bands.end());

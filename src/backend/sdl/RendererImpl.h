@@ -384,11 +384,11 @@ struct Renderer::Impl {
   Packed still;
   // For each draw, the frames running it and every draw before it have been alike.
   std::vector<uint32_t> stillAges;
-  long stillUsed = 0;  // the frame `still` was last laid down
-  int stillAt = -1;         // this frame: the draws before this one come from `still`
-  int captureAt = -1;       // this frame: `still` is taken before this draw
-  bool skipping = false;    // the draw in hand comes from `still` and paints nothing
-  uint64_t serials = 1;                    // 1 is the particles' dot
+  long stillUsed = 0;     // the frame `still` was last laid down
+  int stillAt = -1;       // this frame: the draws before this one come from `still`
+  int captureAt = -1;     // this frame: `still` is taken before this draw
+  bool skipping = false;  // the draw in hand comes from `still` and paints nothing
+  uint64_t serials = 1;   // 1 is the particles' dot
 
   // Camera mapping for the frame being drawn.
   float k = 1;  // target pixels per world unit
@@ -476,8 +476,8 @@ struct Renderer::Impl {
   SizedCopy* SizedCopyOf(const SpriteTexture& st, const tw::Picture& pic, int w, int h,
                          bool mirror);
   void Compose(const PictureView& view, Tinted& tinted, int x, int y, Color tint);
-  bool ComposeStretched(SpriteTexture& st, const tw::Picture& pic, const SDL_FRect& dst,
-                        Color tint, bool mirror);
+  bool ComposeStretched(SpriteTexture& st, const tw::Picture& pic, const SDL_FRect& dst, Color tint,
+                        bool mirror);
   // `world`: a picture of the world, which holds its size, may give its
   // source back; an interface picture comes and goes at changing sizes.
   void Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_FRect& dst, Color tint,

@@ -27,9 +27,8 @@ void Renderer::Impl::PlanStill(bool whole) {
     ++common;
   stillAges.resize(opsNow.size());
   for (size_t i = 0; i < stillAges.size(); ++i) stillAges[i] = i < common ? stillAges[i] + 1 : 0;
-  const bool held =
-      !stillOps.empty() && still.h == rows && opsNow.size() >= stillOps.size() &&
-      std::equal(stillOps.begin(), stillOps.end(), opsNow.begin());
+  const bool held = !stillOps.empty() && still.h == rows && opsNow.size() >= stillOps.size() &&
+                    std::equal(stillOps.begin(), stillOps.end(), opsNow.begin());
   if (!held && !stillOps.empty()) DropStill();
   // The draws every one of the last kStillFrames frames began with.
   size_t steady = 0;
@@ -48,9 +47,9 @@ void Renderer::Impl::TakeStill() {
   for (int y = 0; y <= rows; ++y) all.rows[y] = static_cast<uint32_t>(y);
   all.spans.assign(static_cast<size_t>(rows), Span{0, static_cast<uint16_t>(kW), true});
   // Taken again every few frames in play: its room is kept from one to the next.
-  sdl::Pack({static_cast<const uint32_t*>(surface->pixels), kW, rows, false, &all,
-             surface->pitch / 4},
-            still, /*fit=*/false);
+  sdl::Pack(
+      {static_cast<const uint32_t*>(surface->pixels), kW, rows, false, &all, surface->pitch / 4},
+      still, /*fit=*/false);
   stillOps.assign(opsNow.begin(), opsNow.begin() + captureAt);
   captureAt = -1;
 }

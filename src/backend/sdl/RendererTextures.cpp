@@ -237,8 +237,9 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
     if (sizedCopies && !turned) {
       const bool own = !mirror && w == pic.Width() && h == pic.Height();
       if (own && static_cast<int>(dst.w) == w && static_cast<int>(dst.h) == h)
-        at = {static_cast<float>(static_cast<int>(dst.x)), static_cast<float>(static_cast<int>(dst.y)),
-              static_cast<float>(w), static_cast<float>(h)};
+        at = {static_cast<float>(static_cast<int>(dst.x)),
+              static_cast<float>(static_cast<int>(dst.y)), static_cast<float>(w),
+              static_cast<float>(h)};
       else if (!own && copies.count(CopyKey{st.key, w, h, mirror}))
         at = {static_cast<float>(std::lround(dst.x)), static_cast<float>(std::lround(dst.y)),
               static_cast<float>(w), static_cast<float>(h)};
@@ -367,8 +368,10 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
   // Mirrored, SDL stretches the whole picture, mirrors it exactly (a turn of
   // no angle) and blits it as an unmirrored stretch: the compositor does the
   // same for a blended draw. (A copy over, SDL_BLENDMODE_NONE, goes SDL's way.)
-  const bool flipOnly = mirror && degrees == 0 && !turnWithSdl && !(st.opaque && Byte(tint.a) == 255);
-  if (sizedCopies && !turned && (!mirror || flipOnly) && ComposeStretched(st, pic, dst, tint, mirror))
+  const bool flipOnly =
+      mirror && degrees == 0 && !turnWithSdl && !(st.opaque && Byte(tint.a) == 255);
+  if (sizedCopies && !turned && (!mirror || flipOnly) &&
+      ComposeStretched(st, pic, dst, tint, mirror))
     return;
   SDL_Texture* tex = TextureOf(st);
   if (!tex) return;
