@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/renderer_fixture.h"
 #include "backend/sdl/Renderer.h"
 #include "content/gameplay_fixture.h"
 #include "game/screens/HomeController.h"
@@ -194,6 +195,39 @@ TEST(DamageTracking, AGameplayRunRedrawnInPartsIsTheRunRedrawnWhole) {
   }
   // The backdrop's layers, alike from frame to frame, came as one picture.
   EXPECT_GT(twins.tracked->GetStats().stillFrames, 50);
+}
+
+// A backdrop that holds is laid as one picture, taken while an opaque band
+// drawn later covers part of it: the rows under the band must be in it when
+// the band has moved on. (A veil fading over everything makes every frame
+// one drawn whole, as in play.)
+TEST(DamageTracking, AStillBackdropIsLaidAsItWasDrawnWhereABandHidItWhenTaken) {
+  Engine e(1);
+  e.Logger().SetStdout(false);
+  SpriteRenderer *band = nullptr, *veil = nullptr;
+  e.Build([&] {
+    GameObject& cam = e.Create("Main Camera");
+    cam.AddComponent<Camera>().orthographicSize = 6.4f;
+    e.Create("sky").AddComponent<SpriteRenderer>(
+        test::Halves(720, 1280, test::kBlue, test::kYellow), -2);
+    Image haze(400, 600);
+    for (size_t i = 0; i < haze.rgba.size(); i += 4)
+      haze.rgba[i] = 200, haze.rgba[i + 1] = 90, haze.rgba[i + 2] = 40,
+      haze.rgba[i + 3] = static_cast<uint8_t>(i / 4 % 400 / 2);
+    e.Create("haze").AddComponent<SpriteRenderer>(MakeSprite("haze", std::move(haze), 100), -1);
+    band = &e.Create("band").AddComponent<SpriteRenderer>(test::Solid(720, 90, test::kGreen), 1);
+    veil = &e.Create("veil").AddComponent<SpriteRenderer>(test::Solid(720, 1280, test::kRed), 2);
+  });
+  Twins twins;
+  for (int i = 0; i < 60; ++i) {
+    // Never four frames in one place: the band stays out of the still picture.
+    band->GetTransform().SetPosition({0, 3 - 0.6f * static_cast<float>(i / 2 % 10), 0});
+    veil->color = {1, 1, 1, 0.05f + 0.002f * static_cast<float>(i)};
+    e.Frame(1.0 / 60);
+    ASSERT_TRUE(twins.Same(e)) << "at frame " << i;
+  }
+  EXPECT_GT(twins.tracked->GetStats().stillFrames, 30);
+  EXPECT_EQ(twins.tracked->GetStats().stillDraws, 3) << "the clear, the sky and the haze";
 }
 
 TEST(DamageTracking, TheHomeScreenAndAStillPanelRedrawLittleOrNothing) {
