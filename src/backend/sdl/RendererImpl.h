@@ -382,6 +382,7 @@ struct Renderer::Impl {
   std::vector<sdl::PaintOp> opsNow, opsLast;  // every draw of this walk and the last frame's
   std::vector<sdl::PaintOp> stillOps;         // the draws `still` is the picture of
   Packed still;
+  Layout stillAll;  // a run of every pixel of each row, to take it with
   // For each draw, the frames running it and every draw before it have been alike.
   std::vector<uint32_t> stillAges;
   long stillUsed = 0;     // the frame `still` was last laid down

@@ -42,10 +42,12 @@ void Renderer::Impl::PlanStill(bool whole) {
 
 void Renderer::Impl::TakeStill() {
   SDL_RenderFlush(r);
-  Layout all;  // every pixel of the picture, as it is
-  all.rows.resize(static_cast<size_t>(rows) + 1);
-  for (int y = 0; y <= rows; ++y) all.rows[y] = static_cast<uint32_t>(y);
-  all.spans.assign(static_cast<size_t>(rows), Span{0, static_cast<uint16_t>(kW), true});
+  Layout& all = stillAll;  // every pixel of the picture, as it is
+  if (all.rows.size() != static_cast<size_t>(rows) + 1) {
+    all.rows.resize(static_cast<size_t>(rows) + 1);
+    for (int y = 0; y <= rows; ++y) all.rows[y] = static_cast<uint32_t>(y);
+    all.spans.assign(static_cast<size_t>(rows), Span{0, static_cast<uint16_t>(kW), true});
+  }
   // Taken again every few frames in play: its room is kept from one to the next.
   sdl::Pack(
       {static_cast<const uint32_t*>(surface->pixels), kW, rows, false, &all, surface->pitch / 4},
@@ -77,7 +79,8 @@ void Renderer::Impl::SweepStill() {
   if (still.Bytes() == 0 || stillUsed >= frame - kCopyKeepFrames) return;
   trimDue = trimDue || still.Bytes() >= static_cast<long>(kTrimBytes);
   still = Packed{};
-  stillOps.clear();
+  stillAll = {};
+  stillOps = {};
 }
 
 }  // namespace tw
