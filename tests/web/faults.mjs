@@ -1,5 +1,10 @@
 // The page when something around it is wrong: a second tab on the same
-// store, a store the game cannot keep, a game that cannot be fetched.
+// store, a store the game cannot keep, a game that cannot be fetched, a
+// remote configuration too large or too slow.
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
 import { Page, kBootMs, kHomeScene, report, sleep, until } from './support.mjs';
 
 // One tab at a time on the store: a second one says why and does not start,
@@ -119,5 +124,104 @@ export async function checkStoreNotice(browser, url) {
     report(name, false, e.message);
   } finally {
     await context.close();
+  }
+}
+
+// ------------------------------------------------- the remote configuration
+
+const kMiB = 1 << 20;
+
+// Sends `total` bytes, a chunk each few milliseconds: slow enough for the
+// page to take each as it comes, so that nothing piles up in the sockets'
+// buffers and the bytes sent when the connection closes are about those the
+// page had read. Notes that count in `seen`.
+function sendFor(res, total, chunk, seen) {
+  let sent = 0;
+  let closed = false;
+  res.on('close', () => {
+    closed = true;
+    seen.push(sent);
+  });
+  (function pump() {
+    if (closed) return;
+    if (sent >= total) return void res.end();
+    const n = Math.min(chunk.length, total - sent);
+    sent += n;
+    const next = () => setTimeout(pump, 5);
+    if (res.write(n === chunk.length ? chunk : chunk.subarray(0, n))) next();
+    else res.once('drain', next);
+  })();
+}
+
+// The server's side of each case: what it sends for remote-config.json, and
+// `seen`, the bytes it had sent of each answer when its connection closed.
+function configAnswers(dir) {
+  const chunk = Buffer.alloc(32 * 1024, 'x');
+  const stream = (total, headers) => (seen) => (req, res) => {
+    res.writeHead(200, { 'Content-Type': 'application/json', 'Cache-Control': 'no-cache', ...headers });
+    sendFor(res, total, chunk, seen);
+  };
+  const gzip = (body) => () => (req, res) => {
+    res.writeHead(200, { 'Content-Type': 'application/json', 'Content-Encoding': 'gzip',
+      'Content-Length': body.length, 'Cache-Control': 'no-cache' });
+    res.end(body);
+  };
+  const config = fs.readFileSync(path.join(dir, 'remote-config.json'));
+  return [
+    { what: 'an endless body', warning: 'the body is larger than 1 MiB', stopsEarly: true,
+      answer: stream(Infinity, {}) },
+    { what: 'a 100 MB body', warning: 'the body is larger than 1 MiB', stopsEarly: true,
+      answer: stream(100e6, { 'Content-Length': 100e6 }) },
+    // 100 KB on the wire: only the inflated bytes pass the limit.
+    { what: 'a gzipped body that inflates to 100 MB', warning: 'the body is larger than 1 MiB',
+      answer: gzip(zlib.gzipSync(Buffer.alloc(100e6, ' '), { level: 9 })) },
+    { what: 'a server that never answers', warning: 'the answer did not arrive within 10 s',
+      answer: () => () => {} },
+    { what: 'an ordinary configuration, gzipped', warning: null, answer: gzip(zlib.gzipSync(config)) },
+  ];
+}
+
+// A server that sends too much, too slowly or not at all: the page reaches
+// the home screen with the game's own settings and one warning naming the
+// limit, and the connection is closed once the body passes 1 MiB. A fresh
+// visit each, so that no copy of an earlier answer stands in.
+export async function checkConfigLimits(browser, url, dir, answers) {
+  const name = 'a remote configuration past its limits is given up';
+  const shown = [];
+  try {
+    for (const c of configAnswers(dir)) {
+      const seen = [];
+      answers.set('remote-config.json', c.answer(seen));
+      const context = await browser.createBrowserContext();
+      try {
+        const tab = await context.newPage();
+        const page = new Page(tab, await tab.createCDPSession());
+        await tab.goto(url, { waitUntil: 'load', timeout: kBootMs });
+        const home = await page.waitForHome(kBootMs, 0);
+        // The fetch's end may come after the home screen: at most its 10 s.
+        const ended = await page.waitForLine(c.warning ? '[info] Fetch failed for unknown reason'
+          : '[info] Fetch completed successfully!', 15_000);
+        const applied = c.warning || await until(() =>
+          page.log.some((l) => l.startsWith('[info] Remote data loaded and ready')), 5000);
+        const warnings = page.log.filter((l) => l.startsWith('[warning] remote config:'));
+        const wanted = c.warning ? [`[warning] remote config: remote-config.json: ${c.warning}`] : [];
+        const most = seen.length ? Math.max(...seen) : 0;
+        const fail = !home ? 'no home screen'
+          : !ended ? 'the fetch never ended'
+            : !applied ? 'the configuration was fetched but never applied'
+              : JSON.stringify(warnings) !== JSON.stringify(wanted) ? `warnings ${JSON.stringify(warnings)}`
+                : c.stopsEarly && !(seen.length && most < 2 * kMiB) ? `${(most / kMiB).toFixed(1)} MiB sent`
+                  : null;
+        if (fail) return report(name, false, `${c.what}: ${fail}`);
+        shown.push(c.stopsEarly ? `${c.what}: closed after ${(most / kMiB).toFixed(1)} MiB` : c.what);
+      } finally {
+        await context.close();
+      }
+    }
+    report(name, true, shown.join('; '));
+  } catch (e) {
+    report(name, false, e.message);
+  } finally {
+    answers.delete('remote-config.json');
   }
 }
