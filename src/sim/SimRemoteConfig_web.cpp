@@ -131,7 +131,8 @@ void SimRemoteConfig::Start(std::function<void(Outcome)> done) {
                             static_cast<int>(kMaxDocumentBytes));
   // Erased, with this, before the client goes: the page calls back only
   // for fetches still in the table.
-  transport_->pending[id].done = [this, done = std::move(done), shown = ShownUrl(source)](Answer a) {
+  transport_->pending[id].done = [this, done = std::move(done),
+                                  shown = ShownUrl(source)](Answer a) {
     Outcome o;
     switch (a.end) {
       case End::Answered:
@@ -166,8 +167,8 @@ EMSCRIPTEN_KEEPALIVE char* tw_remote_config_room(tw::WebFetches* fetches, int id
   return it->second.received.data();
 }
 
-EMSCRIPTEN_KEEPALIVE void tw_remote_config_end(tw::WebFetches* fetches, int id, int end,
-                                               int status, int bodySize, int retrySize) {
+EMSCRIPTEN_KEEPALIVE void tw_remote_config_end(tw::WebFetches* fetches, int id, int end, int status,
+                                               int bodySize, int retrySize) {
   auto it = fetches->pending.find(id);
   if (it == fetches->pending.end()) return;
   tw::WebFetches::Pending p = std::move(it->second);

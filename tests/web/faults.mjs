@@ -167,17 +167,24 @@ function configAnswers(dir) {
     res.end(body);
   };
   const config = fs.readFileSync(path.join(dir, 'remote-config.json'));
+  const failed = '[info] Fetch failed for unknown reason';
+  const tooLarge = 'the body is larger than 1 MiB';
   return [
-    { what: 'an endless body', warning: 'the body is larger than 1 MiB', stopsEarly: true,
+    { what: 'an endless body', warning: tooLarge, ends: failed, stopsEarly: true,
       answer: stream(Infinity, {}) },
-    { what: 'a 100 MB body', warning: 'the body is larger than 1 MiB', stopsEarly: true,
+    { what: 'a 100 MB body', warning: tooLarge, ends: failed, stopsEarly: true,
       answer: stream(100e6, { 'Content-Length': 100e6 }) },
     // 100 KB on the wire: only the inflated bytes pass the limit.
-    { what: 'a gzipped body that inflates to 100 MB', warning: 'the body is larger than 1 MiB',
+    { what: 'a gzipped body that inflates to 100 MB', warning: tooLarge, ends: failed,
       answer: gzip(zlib.gzipSync(Buffer.alloc(100e6, ' '), { level: 9 })) },
     { what: 'a server that never answers', warning: 'the answer did not arrive within 10 s',
-      answer: () => () => {} },
-    { what: 'an ordinary configuration, gzipped', warning: null, answer: gzip(zlib.gzipSync(config)) },
+      ends: failed, answer: () => () => {} },
+    { what: 'an ordinary configuration, gzipped', warning: null,
+      ends: '[info] Remote data loaded and ready', answer: gzip(zlib.gzipSync(config)) },
+    // The header reaches the game with the status: an hour, not the 60 s
+    // of a 429 that names no time.
+    { what: 'a 429 with Retry-After', warning: null, ends: '[info] Fetch throttled until ',
+      until: 3600, answer: () => (req, res) => res.writeHead(429, { 'Retry-After': '3600' }).end() },
   ];
 }
 
@@ -199,18 +206,16 @@ export async function checkConfigLimits(browser, url, dir, answers) {
         await tab.goto(url, { waitUntil: 'load', timeout: kBootMs });
         const home = await page.waitForHome(kBootMs, 0);
         // The fetch's end may come after the home screen: at most its 10 s.
-        const ended = await page.waitForLine(c.warning ? '[info] Fetch failed for unknown reason'
-          : '[info] Fetch completed successfully!', 15_000);
-        const applied = c.warning || await until(() =>
-          page.log.some((l) => l.startsWith('[info] Remote data loaded and ready')), 5000);
+        const ended = await until(() => page.log.find((l) => l.startsWith(c.ends)), 15_000);
         const warnings = page.log.filter((l) => l.startsWith('[warning] remote config:'));
         const wanted = c.warning ? [`[warning] remote config: remote-config.json: ${c.warning}`] : [];
         const most = seen.length ? Math.max(...seen) : 0;
+        const throttled = ended && c.until ? Date.parse(`${ended.slice(c.ends.length).replace(' ', 'T')}Z`) : 0;
         const fail = !home ? 'no home screen'
-          : !ended ? 'the fetch never ended'
-            : !applied ? 'the configuration was fetched but never applied'
-              : JSON.stringify(warnings) !== JSON.stringify(wanted) ? `warnings ${JSON.stringify(warnings)}`
-                : c.stopsEarly && !(seen.length && most < 2 * kMiB) ? `${(most / kMiB).toFixed(1)} MiB sent`
+          : !ended ? `no "${c.ends}" line`
+            : JSON.stringify(warnings) !== JSON.stringify(wanted) ? `warnings ${JSON.stringify(warnings)}`
+              : c.stopsEarly && !(seen.length && most < 2 * kMiB) ? `${(most / kMiB).toFixed(1)} MiB sent`
+                : c.until && !(Math.abs(throttled - Date.now() - c.until * 1000) < 60_000) ? `"${ended}"`
                   : null;
         if (fail) return report(name, false, `${c.what}: ${fail}`);
         shown.push(c.stopsEarly ? `${c.what}: closed after ${(most / kMiB).toFixed(1)} MiB` : c.what);
