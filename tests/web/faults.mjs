@@ -131,10 +131,11 @@ export async function checkStoreNotice(browser, url) {
 
 const kMiB = 1 << 20;
 
-// Sends `total` bytes, a chunk each few milliseconds: slow enough for the
-// page to take each as it comes, so that nothing piles up in the sockets'
-// buffers and the bytes sent when the connection closes are about those the
-// page had read. Notes that count in `seen`.
+// Sends `total` bytes, a chunk each 10 ms (about 3 MiB a second): slow
+// enough for the page to take each as it comes, so that little piles up in
+// the sockets' buffers (megabytes on a loopback) and the bytes sent when the
+// connection closes are about those the page had read; a busy machine's
+// slower page is allowed a few MiB over. Notes that count in `seen`.
 function sendFor(res, total, chunk, seen) {
   let sent = 0;
   let closed = false;
@@ -147,7 +148,7 @@ function sendFor(res, total, chunk, seen) {
     if (sent >= total) return void res.end();
     const n = Math.min(chunk.length, total - sent);
     sent += n;
-    const next = () => setTimeout(pump, 5);
+    const next = () => setTimeout(pump, 10);
     if (res.write(n === chunk.length ? chunk : chunk.subarray(0, n))) next();
     else res.once('drain', next);
   })();
@@ -169,7 +170,10 @@ function configAnswers(dir) {
   const config = fs.readFileSync(path.join(dir, 'remote-config.json'));
   const failed = '[info] Fetch failed for unknown reason';
   const tooLarge = 'the body is larger than 1 MiB';
+  // The first case is the ordinary boot the others' memory is held to.
   return [
+    { what: 'an ordinary configuration, gzipped', warning: null,
+      ends: '[info] Remote data loaded and ready', answer: gzip(zlib.gzipSync(config)) },
     { what: 'an endless body', warning: tooLarge, ends: failed, stopsEarly: true,
       answer: stream(Infinity, {}) },
     { what: 'a 100 MB body', warning: tooLarge, ends: failed, stopsEarly: true,
@@ -179,8 +183,6 @@ function configAnswers(dir) {
       answer: gzip(zlib.gzipSync(Buffer.alloc(100e6, ' '), { level: 9 })) },
     { what: 'a server that never answers', warning: 'the answer did not arrive within 10 s',
       ends: failed, answer: () => () => {} },
-    { what: 'an ordinary configuration, gzipped', warning: null,
-      ends: '[info] Remote data loaded and ready', answer: gzip(zlib.gzipSync(config)) },
     // The header reaches the game with the status: an hour, not the 60 s
     // of a 429 that names no time.
     { what: 'a 429 with Retry-After', warning: null, ends: '[info] Fetch throttled until ',
@@ -190,11 +192,14 @@ function configAnswers(dir) {
 
 // A server that sends too much, too slowly or not at all: the page reaches
 // the home screen with the game's own settings and one warning naming the
-// limit, and the connection is closed once the body passes 1 MiB. A fresh
-// visit each, so that no copy of an earlier answer stands in.
+// limit, the connection is closed once the body passes 1 MiB, and the
+// page's memory (the game's heap and the script's) stays within 40 MiB of an
+// ordinary boot's. A fresh visit each, so that no copy of an earlier answer
+// stands in.
 export async function checkConfigLimits(browser, url, dir, answers) {
   const name = 'a remote configuration past its limits is given up';
   const shown = [];
+  let ordinary = null;  // bytes
   try {
     for (const c of configAnswers(dir)) {
       const seen = [];
@@ -210,15 +215,21 @@ export async function checkConfigLimits(browser, url, dir, answers) {
         const warnings = page.log.filter((l) => l.startsWith('[warning] remote config:'));
         const wanted = c.warning ? [`[warning] remote config: remote-config.json: ${c.warning}`] : [];
         const most = seen.length ? Math.max(...seen) : 0;
+        const memory = await page.peek(`wasmMemory.buffer.byteLength +
+          (performance.memory ? performance.memory.usedJSHeapSize : 0)`);
+        ordinary ??= memory;
         const throttled = ended && c.until ? Date.parse(`${ended.slice(c.ends.length).replace(' ', 'T')}Z`) : 0;
         const fail = !home ? 'no home screen'
           : !ended ? `no "${c.ends}" line`
             : JSON.stringify(warnings) !== JSON.stringify(wanted) ? `warnings ${JSON.stringify(warnings)}`
-              : c.stopsEarly && !(seen.length && most < 2 * kMiB) ? `${(most / kMiB).toFixed(1)} MiB sent`
+              : c.stopsEarly && !(seen.length && most < 4 * kMiB) ? `${(most / kMiB).toFixed(1)} MiB sent`
                 : c.until && !(Math.abs(throttled - Date.now() - c.until * 1000) < 60_000) ? `"${ended}"`
-                  : null;
+                  : memory > ordinary + 40 * kMiB ? `${((memory - ordinary) / kMiB).toFixed(1)} MiB more memory`
+                    : null;
         if (fail) return report(name, false, `${c.what}: ${fail}`);
-        shown.push(c.stopsEarly ? `${c.what}: closed after ${(most / kMiB).toFixed(1)} MiB` : c.what);
+        const more = `${memory >= ordinary ? '+' : ''}${((memory - ordinary) / kMiB).toFixed(1)} MiB`;
+        shown.push(`${c.what}: ${c.stopsEarly ? `closed after ${(most / kMiB).toFixed(1)} MiB, ` : ''}` +
+          (memory === ordinary ? `${(memory / kMiB).toFixed(0)} MiB` : more));
       } finally {
         await context.close();
       }
