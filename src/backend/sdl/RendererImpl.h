@@ -258,9 +258,8 @@ struct Turned {
   long bytes = 0;
 };
 // The bytes of turned pictures held at most: the angles and fractions of a
-// pixel a few spinning pictures pass (kept as runs, a couple of hundred),
-// no more than a window in play held before they were kept longer.
-constexpr long kTurnedBytes = 2 << 20;
+// pixel a few spinning pictures pass (kept as runs, a few hundred).
+constexpr long kTurnedBytes = 3 << 20;
 // ... and for how long one not drawn is kept: a spinner comes back to an
 // angle at a given fraction of a pixel only every few seconds.
 constexpr long kTurnedKeepFrames = 20 * 60;
