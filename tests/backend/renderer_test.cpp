@@ -198,7 +198,7 @@ TEST_F(RendererTest, SmallWorldPicturesAndInterfacePicturesKeepTheirPixels) {
 }
 
 TEST_F(RendererTest, LargePicturesStretchedInOneFrameEachShowTheirOwnPixels) {
-  // Growing every frame, so never copied: both go through the one scratch picture.
+  // Growing every frame, so never copied: both are stretched as they are laid down.
   SpriteRenderer *a = nullptr, *b = nullptr;
   e.Build([&] {
     AddCamera(ToColor(kBlack));

@@ -35,7 +35,7 @@ class CanvasPool {
 
  private:
   static constexpr size_t kMaxKept = 4;
-  static constexpr size_t kMaxKeptBytes = 12u << 20;  // about one large layer's canvas
+  static constexpr size_t kMaxKeptBytes = 2u << 20;  // coverage rows, not a layer's canvas
   struct Kept {
     void* mapping;
     size_t size;
