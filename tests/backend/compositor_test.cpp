@@ -98,9 +98,11 @@ TEST_P(CompositorTest, DrawsWhatSdlsSoftwareRendererDraws) {
     view = {stretched.data(), w, h, c.rgba, nullptr};
   }
   // A stretched picture laid down as it is stretched, without a picture of
-  // its own (what a large one gets), gives the same pixels.
+  // its own (what a large one gets), gives the same pixels. Only the desktop
+  // draws so (the page draws through WebGL); the web build's SDL stretches
+  // with its C code, which rounds otherwise.
   SDL_Surface* direct = nullptr;
-  if ((w != pw || h != ph) && !c.baked) {
+  if ((w != pw || h != ph) && !c.baked && !kWebBuild) {
     direct = SDL_DuplicateSurface(ours);
     ASSERT_TRUE(direct);
     AxisSamples xs, ys;

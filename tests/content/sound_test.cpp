@@ -12,6 +12,7 @@
 #include "content/sound/SoundKit.h"
 #include "content/sound/Synth.h"
 #include "content/sound_fingerprint.h"
+#include "web_support.h"
 
 namespace tw::sound {
 namespace {
@@ -369,6 +370,7 @@ TEST_F(SoundKitTest, AWorkerStoppedPartWayLeavesEveryClipToBeMadeWholeOnNeed) {
 }
 
 TEST_F(SoundKitTest, AWorkerHeldBeforeTheMusicMakesItOnlyOnceLetGo) {
+  TW_SKIP_IN_WEB_BUILD("the clips are made ahead on a worker thread");
   SoundKit kit = MakeSoundKit();
   const std::vector<ClipRef> music = kit.Music();
   auto made = [](const ClipRef& c) { return c->later && c->later->Ready() != nullptr; };
