@@ -259,7 +259,7 @@ struct App::Window {
   // Real time drives a window; the first frame gets one nominal frame.
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   double lastFrame = 0;
-  int frames = 0;  // presented so far
+  int frames = 0;  // presented so far, counted up to kMusicAfterFrames
   int code = 0;
 
   void Shoot() {
@@ -338,7 +338,8 @@ bool App::WindowFrame() {
   // The music is made once the first frames have painted the scene's pictures
   // and settled them into their sized copies: its working buffers then no
   // longer come on top of their canvases and scratch pictures.
-  if (soundsAhead_ && ++w.frames == kMusicAfterFrames) soundsAhead_->MusicMayStart();
+  if (soundsAhead_ && w.frames < kMusicAfterFrames && ++w.frames == kMusicAfterFrames)
+    soundsAhead_->MusicMayStart();
   art_->ReleaseCanvases();  // what the frame painted is painted; its canvases go back
   w.Shoot();
   w.dumps.Write();
