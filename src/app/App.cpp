@@ -337,7 +337,7 @@ bool App::WindowFrame() {
   w.fe->Present(e);
   // The music is made once the first frames have painted the scene's pictures
   // and settled them into their sized copies: its working buffers then no
-  // longer come on top of their canvases and scratch pictures.
+  // longer come on top of their canvases, sources and new copies.
   if (soundsAhead_ && w.frames < kMusicAfterFrames && ++w.frames == kMusicAfterFrames)
     soundsAhead_->MusicMayStart();
   art_->ReleaseCanvases();  // what the frame painted is painted; its canvases go back

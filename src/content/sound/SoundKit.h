@@ -66,7 +66,7 @@ SoundKit MakeSoundKit();
 // worker at once, dropping a clip half made (it is made on need, should it be
 // asked for). With `musicWaits` the worker makes the one-shots, then waits for
 // MusicMayStart() before the music: a loop takes several times its own size
-// in working buffers, which should not come on top of the first frame's
+// in working buffers, which should not come on top of the first frames'
 // painting.
 class ClipsAhead {
  public:
