@@ -1,0 +1,110 @@
+// The store as its file held it, made once at load and never changed, shared
+// by the store (which looks keys up in it) and its writer (which writes it
+// back with the game's changes over it). A million entries cost one block of
+// text and one sorted list, not a million allocations.
+//
+// Two ways in: ReadPlainStore takes the shape the game itself writes (the
+// three sections, plain keys and values, nothing it does not understand)
+// straight from the text; anything else goes through the full JSON parser
+// and the store's own reading of its document (prefs.cpp), which says what
+// is wrong. Both give the same base for the same text, and StoreText writes
+// the same bytes for it.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw::detail {
+
+// The store's sections, in the order of PrefsChange::Kind.
+inline constexpr const char* kSections[] = {"int", "float", "string"};
+
+struct StoreBase {
+  // One entry of a section: where its key and its compact "key":value are
+  // in `text`, and its value.
+  struct Item {
+    uint32_t key = 0, keyLength = 0;        // unescaped
+    uint32_t member = 0, memberLength = 0;  // as written
+    uint32_t value = 0;        // an int's or a float's bits; a string's offset in `text`
+    uint32_t valueLength = 0;  // a string's length (unescaped)
+    bool fits = true;          // of its section's kind; else kept as read and absent
+  };
+  // A section this game does not use, kept whole as "name":value.
+  struct Kept {
+    std::string name;
+    std::string member;
+  };
+
+  std::string text;
+  std::vector<Item> items[3];  // as kSections, sorted by key, each key once
+  std::vector<Kept> kept;      // sorted by name
+  size_t memberBytes = 0;      // of every item's member
+
+  std::string_view Key(const Item& it) const { return {text.data() + it.key, it.keyLength}; }
+  std::string_view Member(const Item& it) const {
+    return {text.data() + it.member, it.memberLength};
+  }
+  std::string_view String(const Item& it) const { return {text.data() + it.value, it.valueLength}; }
+  int32_t Int(const Item& it) const { return static_cast<int32_t>(it.value); }
+  float Float(const Item& it) const;
+  // The entry of `section` under `key`, or null.
+  const Item* Find(int section, std::string_view key) const;
+  size_t Size() const { return items[0].size() + items[1].size() + items[2].size(); }
+
+  // Appends an entry read by the full parser; entries must come in key order.
+  void Add(int section, std::string_view key, std::string_view member, uint32_t value,
+           std::string_view string, bool fits);
+};
+
+// The game's own values of a section, by key, as compact "key":value: what a
+// save writes over the base.
+using Overlay = std::map<std::string, std::string, std::less<>>;
+
+// The compact "key":value of one value, as the full writer makes it (bytes
+// that are not UTF-8 become U+FFFD).
+std::string IntMember(std::string_view key, int32_t value);
+std::string FloatMember(std::string_view key, float value);
+std::string StringMember(std::string_view key, std::string_view value);
+// A float as the file holds it: the shortest number that reads back as it,
+// or "nan", "inf", "-inf", which JSON has no numbers for.
+std::string FloatText(float f);
+
+// `text` into `base` when it is a store of the game's own shape: an object
+// of sections "int", "float" and "string" only, each an object of plain keys
+// (no escapes) holding values of its kind written as the game writes them,
+// with no space inside an entry and no key twice. The text is moved into the
+// base; false for anything else (the text is left as it was, `base`
+// unspecified): the full parser reads it.
+bool ReadPlainStore(std::string& text, StoreBase& base);
+
+// The file's text for a base with overlays over it, entry by entry so that it
+// can stop after any entry and go on later (neither may change meanwhile):
+// compact JSON, keys in order, and a newline.
+class StoreText {
+ public:
+  void Start(const StoreBase& base, const Overlay (&overlays)[3]);
+  // True when the text is complete; `budget` entries at most.
+  bool Continue(size_t budget);
+  std::string& Text() { return out_; }
+
+ private:
+  struct Top {
+    std::string_view name;
+    int section;  // a known one, or -1 for kept[kept]
+    size_t kept;
+  };
+  const StoreBase* base_ = nullptr;
+  const Overlay* overlays_ = nullptr;
+  std::vector<Top> tops_;
+  size_t top_ = 0, item_ = 0;
+  Overlay::const_iterator over_;
+  bool inSection_ = false, first_ = true;
+  std::string out_;
+};
+
+// The whole text at once.
+std::string WholeText(const StoreBase& base, const Overlay (&overlays)[3]);
+
+}  // namespace tw::detail
