@@ -110,7 +110,7 @@ Prefs::~Prefs() = default;  // the writer writes what it was handed, then lets g
 const StoreBase::Item* Prefs::Unheld(int section, std::string_view key) const {
   if (held_) return nullptr;
   const StoreBase::Item* item = base_->Find(section, key);
-  return item && item->fits ? item : nullptr;
+  return item && StoreBase::Fits(*item) ? item : nullptr;
 }
 
 int Prefs::GetInt(std::string_view key, int def) const {
@@ -209,11 +209,11 @@ bool Prefs::Read(std::string text, std::string& whatIsWrong) {
   held_ = base->Size() <= kHeldEntries;
   if (!held_) return true;
   for (const auto& item : base->items[0])
-    if (item.fits) ints_.emplace(base->Key(item), Entry<int32_t>{base->Int(item)});
+    if (StoreBase::Fits(item)) ints_.emplace(base->Key(item), Entry<int32_t>{base->Int(item)});
   for (const auto& item : base->items[1])
-    if (item.fits) floats_.emplace(base->Key(item), Entry<float>{base->Float(item)});
+    if (StoreBase::Fits(item)) floats_.emplace(base->Key(item), Entry<float>{base->Float(item)});
   for (const auto& item : base->items[2])
-    if (item.fits)
+    if (StoreBase::Fits(item))
       strings_.emplace(base->Key(item), Entry<std::string>{std::string(base->String(item))});
   return true;
 }

@@ -157,16 +157,6 @@ class PlainReader {
   const unsigned char* end_;
 };
 
-// The first eight bytes of a key, for ordering: plain keys hold no NUL, so
-// two keys of at most eight bytes are equal exactly when these are.
-uint64_t Prefix(std::string_view key) {
-  uint64_t p = 0;
-  const size_t n = std::min<size_t>(key.size(), 8);
-  for (size_t i = 0; i < n; ++i)
-    p |= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << (56 - 8 * i);
-  return p;
-}
-
 // Puts a section's entries in key order (as the written file has them);
 // false when a key comes twice. A file the game wrote is in order already.
 bool SortItems(const StoreBase& base, std::vector<StoreBase::Item>& items) {
@@ -179,46 +169,76 @@ bool SortItems(const StoreBase& base, std::vector<StoreBase::Item>& items) {
   }
   if (sorted) return true;
 
-  // By the first eight bytes, a byte at a time (least significant first),
-  // then by the whole key among those that share them.
-  struct Rec {
-    uint64_t prefix;
-    uint32_t index;
-  };
-  std::vector<Rec> a(n), b(n);
-  static_assert(sizeof(size_t) >= 4);
+  // Each entry becomes one number: the first bytes of its key, each ranked
+  // among the values that place holds (so that a million keys of digits take
+  // few bits), above its index. Those numbers are sorted a digit at a time,
+  // then the entries that share those bytes by their whole keys.
+  std::vector<uint64_t> a(n), b(n);
   size_t counts[8][256] = {};
   for (size_t i = 0; i < n; ++i) {
-    a[i] = {Prefix(base.Key(items[i])), static_cast<uint32_t>(i)};
-    for (int byte = 0; byte < 8; ++byte) ++counts[byte][(a[i].prefix >> (8 * byte)) & 0xFF];
-  }
-  for (int byte = 0; byte < 8; ++byte) {
-    size_t* count = counts[byte];
-    if (count[(a[0].prefix >> (8 * byte)) & 0xFF] == n) continue;  // all the same here
-    size_t at = 0;
-    for (int v = 0; v < 256; ++v) {
-      const size_t c = count[v];
-      count[v] = at;
-      at += c;
+    const std::string_view key = base.Key(items[i]);
+    uint64_t bytes = 0;
+    for (size_t place = 0; place < 8; ++place) {
+      const unsigned v = place < key.size() ? static_cast<unsigned char>(key[place]) : 0;
+      ++counts[place][v];
+      bytes = bytes << 8 | v;
     }
-    for (const Rec& r : a) b[count[(r.prefix >> (8 * byte)) & 0xFF]++] = r;
+    a[i] = bytes;
+  }
+  int indexBits = 1;
+  while (indexBits < 32 && (uint64_t{1} << indexBits) < n) ++indexBits;
+  uint32_t rank[8][256], distinct[8];
+  for (int place = 0; place < 8; ++place) {
+    distinct[place] = 0;
+    for (int v = 0; v < 256; ++v) rank[place][v] = counts[place][v] ? distinct[place]++ : 0;
+  }
+  // As many places as fit above the index; plain keys hold no NUL, so keys
+  // of at most that many bytes are equal exactly when their numbers are.
+  const uint64_t room = uint64_t{1} << (64 - indexBits);
+  uint64_t span = 1;
+  int places = 0;
+  while (places < 8 && span <= room / distinct[places]) span *= distinct[places++];
+  for (size_t i = 0; i < n; ++i) {
+    uint64_t ranked = 0;
+    for (int place = 0; place < places; ++place)
+      ranked = ranked * distinct[place] + rank[place][(a[i] >> (56 - 8 * place)) & 0xFF];
+    a[i] = ranked << indexBits | i;
+  }
+  int bits = 0;
+  while (bits < 64 && (uint64_t{1} << bits) < span) ++bits;
+  constexpr int kDigitBits = 11;
+  std::vector<uint32_t> count(size_t{1} << kDigitBits);
+  for (int low = indexBits; low < indexBits + bits; low += kDigitBits) {
+    const uint64_t mask = (uint64_t{1} << kDigitBits) - 1;
+    std::fill(count.begin(), count.end(), 0);
+    for (const uint64_t r : a) ++count[(r >> low) & mask];
+    uint32_t at = 0;
+    for (uint32_t& c : count) {
+      const uint32_t here = c;
+      c = at;
+      at += here;
+    }
+    for (const uint64_t r : a) b[count[(r >> low) & mask]++] = r;
     a.swap(b);
   }
-  auto key = [&](const Rec& r) { return base.Key(items[r.index]); };
+  std::vector<uint64_t>().swap(b);
+  const uint64_t indexMask = (uint64_t{1} << indexBits) - 1;
+  auto key = [&](uint64_t r) { return base.Key(items[r & indexMask]); };
   for (size_t i = 0; i < n;) {
     size_t j = i + 1;
-    while (j < n && a[j].prefix == a[i].prefix) ++j;
+    while (j < n && a[j] >> indexBits == a[i] >> indexBits) ++j;
     if (j - i > 1) {
       std::sort(a.begin() + static_cast<ptrdiff_t>(i), a.begin() + static_cast<ptrdiff_t>(j),
-                [&](const Rec& x, const Rec& y) { return key(x) < key(y); });
+                [&](uint64_t x, uint64_t y) { return key(x) < key(y); });
       for (size_t k = i + 1; k < j; ++k)
         if (key(a[k - 1]) == key(a[k])) return false;
     }
     i = j;
   }
-  std::vector<StoreBase::Item> ordered;
-  ordered.reserve(n);
-  for (const Rec& r : a) ordered.push_back(items[r.index]);
+  // The entries in that order: each read is independent of the last, so
+  // the reads overlap.
+  std::vector<StoreBase::Item> ordered(n);
+  for (size_t i = 0; i < n; ++i) ordered[i] = items[a[i] & indexMask];
   items.swap(ordered);
   return true;
 }
@@ -243,16 +263,16 @@ const StoreBase::Item* StoreBase::Find(int section, std::string_view key) const 
 void StoreBase::Add(int section, std::string_view key, std::string_view member, uint32_t value,
                     std::string_view string, bool fits) {
   Item it;
-  auto put = [&](std::string_view s, uint32_t& at, uint32_t& length) {
-    at = static_cast<uint32_t>(text.size());
-    length = static_cast<uint32_t>(s.size());
-    text += s;
-  };
-  put(key, it.key, it.keyLength);
-  put(member, it.member, it.memberLength);
+  text += key;
+  it.member = static_cast<uint32_t>(text.size());
+  it.memberLength = static_cast<uint32_t>(member.size());
+  text += member;
+  it.key = static_cast<uint32_t>(key.size()) | kApart | (fits ? 0 : kOdd);
   it.value = value;
-  if (section == 2 && fits) put(string, it.value, it.valueLength);
-  it.fits = fits;
+  if (section == 2 && fits) {
+    text += string;
+    it.value = static_cast<uint32_t>(string.size());
+  }
   memberBytes += member.size();
   items[section].push_back(it);
 }
@@ -286,6 +306,8 @@ namespace {
 
 bool ReadPlain(StoreBase& base) {
   PlainReader r(base.text);
+  // Each entry has a colon: room for as many as there are, made once.
+  const size_t room = static_cast<size_t>(std::count(base.text.begin(), base.text.end(), ':'));
   if (!r.Eat('{')) return false;
   bool seen[3] = {};
   if (!r.Eat('}')) {
@@ -300,15 +322,18 @@ bool ReadPlain(StoreBase& base) {
       seen[section] = true;
       if (!r.Eat(':') || !r.Eat('{')) return false;
       auto& items = base.items[section];
+      items.reserve(room);  // only what is used is ever touched
       if (r.Eat('}')) continue;
       do {
         r.Space();
         StoreBase::Item it;
         it.member = r.Offset();
-        if (!r.PlainString(it.key, it.keyLength) || !r.Next(':')) return false;
-        if (r.Offset() != it.key + it.keyLength + 1) return false;  // a space inside
+        uint32_t at, length;
+        if (!r.PlainString(at, length) || !r.Next(':')) return false;
+        it.key = length;
+        // No space inside an entry: it is written back as it stands.
+        if (r.Offset() != at + length + 1) return false;
         r.Eat(':');
-        const uint32_t valueAt = r.Offset();
         switch (section) {
           case 0: {
             int32_t i;
@@ -323,10 +348,9 @@ bool ReadPlain(StoreBase& base) {
             break;
           }
           default:
-            if (!r.PlainString(it.value, it.valueLength)) return false;
+            if (!r.PlainString(at, length)) return false;
             break;
         }
-        if (valueAt != it.key + it.keyLength + 2) return false;  // a space after the colon
         it.memberLength = r.Offset() - it.member;
         base.memberBytes += it.memberLength;
         items.push_back(it);

@@ -22,15 +22,18 @@ namespace tw::detail {
 inline constexpr const char* kSections[] = {"int", "float", "string"};
 
 struct StoreBase {
-  // One entry of a section: where its key and its compact "key":value are
-  // in `text`, and its value.
+  // One entry of a section: where its compact "key":value is in `text`, and
+  // its value. An entry read by the plain reader has its key and a string's
+  // characters inside that text; one the full parser read (a key or text
+  // with escapes, say) has its key just before it and a string just after.
   struct Item {
-    uint32_t key = 0, keyLength = 0;        // unescaped
-    uint32_t member = 0, memberLength = 0;  // as written
-    uint32_t value = 0;        // an int's or a float's bits; a string's offset in `text`
-    uint32_t valueLength = 0;  // a string's length (unescaped)
-    bool fits = true;          // of its section's kind; else kept as read and absent
+    uint32_t member = 0, memberLength = 0;
+    uint32_t key = 0;    // the key's length, and the flags below
+    uint32_t value = 0;  // an int's or a float's bits; a string's length where it is apart
   };
+  static constexpr uint32_t kApart = 1u << 31;  // key and string are beside the member
+  static constexpr uint32_t kOdd = 1u << 30;    // not of its section's kind: kept, absent
+  static constexpr uint32_t kLengthMask = kOdd - 1;
   // A section this game does not use, kept whole as "name":value.
   struct Kept {
     std::string name;
@@ -42,11 +45,20 @@ struct StoreBase {
   std::vector<Kept> kept;      // sorted by name
   size_t memberBytes = 0;      // of every item's member
 
-  std::string_view Key(const Item& it) const { return {text.data() + it.key, it.keyLength}; }
+  static bool Fits(const Item& it) { return (it.key & kOdd) == 0; }
+  std::string_view Key(const Item& it) const {
+    const uint32_t length = it.key & kLengthMask;
+    return {text.data() + (it.key & kApart ? it.member - length : it.member + 1), length};
+  }
   std::string_view Member(const Item& it) const {
     return {text.data() + it.member, it.memberLength};
   }
-  std::string_view String(const Item& it) const { return {text.data() + it.value, it.valueLength}; }
+  // A string section's value.
+  std::string_view String(const Item& it) const {
+    if (it.key & kApart) return {text.data() + it.member + it.memberLength, it.value};
+    const uint32_t length = it.key & kLengthMask;  // "key":"value"
+    return {text.data() + it.member + length + 4, it.memberLength - length - 5};
+  }
   int32_t Int(const Item& it) const { return static_cast<int32_t>(it.value); }
   float Float(const Item& it) const;
   // The entry of `section` under `key`, or null.
