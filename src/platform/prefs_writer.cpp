@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -342,14 +343,26 @@ bool PrefsWriter::Work(size_t budget) {
   try {
     if (!m.text.Continue(budget)) return false;
     m.writing = false;
-    Write(m.text.Text());
+    // A text a newer save has already overtaken is not written while the
+    // file is less than kMostBehind behind: saves that come faster than a
+    // huge store is written cost one write, the last. Its room is kept for
+    // the next text.
+    bool overtaken;
+    {
+      std::lock_guard lk(m_);
+      overtaken = !queue_.empty();
+    }
+    if (!overtaken || std::chrono::steady_clock::now() - lastWrite_ >= kMostBehind) {
+      Write(m.text.Text());
+      lastWrite_ = std::chrono::steady_clock::now();
+    }
   } catch (const std::bad_alloc&) {
     // A store too big for the memory left: the file stays as it was, and
     // the next save tries again with whatever it holds then.
     m.writing = false;
+    std::string().swap(m.text.Text());
     Failed("there is not enough memory to write it");
   }
-  std::string().swap(m.text.Text());
   bool left;
   {
     std::lock_guard lk(m_);

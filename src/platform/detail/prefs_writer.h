@@ -11,6 +11,7 @@
 // size the store's reader accepts. What it has to say comes back as lines
 // for the store to log on the main thread.
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -119,8 +120,13 @@ class PrefsWriter {
   void Say(LogLevel level, std::string text);
   bool CheckLock(std::string& why);
 
+  // The longest the file is left behind a newer save to spare a write.
+  static constexpr std::chrono::milliseconds kMostBehind{1000};
+
   Setup setup_;
   std::unique_ptr<Mirror> mirror_;  // only the working side touches it
+  // When the last write was tried (or the writer started); working side only.
+  std::chrono::steady_clock::time_point lastWrite_ = std::chrono::steady_clock::now();
 
   mutable std::mutex m_;
   std::condition_variable wake_, done_;
