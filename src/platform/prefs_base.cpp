@@ -3,6 +3,7 @@
 #include "platform/detail/prefs_base.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,31 @@ size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
   return 0;
 }
 
+// The bytes of `x` that end a plain string or need a closer look (a quote, a
+// backslash, a control character, anything not ASCII), each as its top bit;
+// the lowest one set is always such a byte.
+uint64_t Special(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  auto zero = [&](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  return zero(x ^ (kOnes * '"')) | zero(x ^ (kOnes * '\\')) | ((x - kOnes * 0x20) & ~x & kHigh) |
+         (x & kHigh);
+}
+
+// How many colons `text` holds, eight bytes at a time.
+size_t Colons(const std::string& text) {
+  constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7F, kHigh = ~kLow;
+  size_t n = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t x;
+    std::memcpy(&x, text.data() + i, sizeof x);
+    x ^= 0x3A3A3A3A3A3A3A3A;                                     // a colon is now a zero byte
+    const uint64_t nonzero = (((x & kLow) + kLow) | x) & kHigh;  // exactly, per byte
+    n += 8 - static_cast<size_t>(std::popcount(nonzero));
+  }
+  for (; i < text.size(); ++i) n += text[i] == ':';
+  return n;
+}
+
 // Walks the text of a store of the game's own shape; every "false" means
 // "not that shape", never "not JSON": the full parser decides that.
 class PlainReader {
@@ -72,6 +98,19 @@ class PlainReader {
     if (p_ == end_ || *p_ != '"') return false;
     const unsigned char* s = ++p_;
     while (p_ < end_) {
+      // Eight plain characters at a time, up to the first that needs a look.
+      if constexpr (std::endian::native == std::endian::little) {
+        while (end_ - p_ >= 8) {
+          uint64_t x;
+          std::memcpy(&x, p_, sizeof x);
+          if (const uint64_t m = Special(x)) {
+            p_ += std::countr_zero(m) / 8;
+            break;
+          }
+          p_ += 8;
+        }
+        if (p_ == end_) break;
+      }
       const unsigned c = *p_;
       if (c == '"') {
         at = static_cast<uint32_t>(s - begin_);
@@ -307,7 +346,7 @@ namespace {
 bool ReadPlain(StoreBase& base) {
   PlainReader r(base.text);
   // Each entry has a colon: room for as many as there are, made once.
-  const size_t room = static_cast<size_t>(std::count(base.text.begin(), base.text.end(), ':'));
+  const size_t room = Colons(base.text);
   if (!r.Eat('{')) return false;
   bool seen[3] = {};
   if (!r.Eat('}')) {
@@ -322,7 +361,7 @@ bool ReadPlain(StoreBase& base) {
       seen[section] = true;
       if (!r.Eat(':') || !r.Eat('{')) return false;
       auto& items = base.items[section];
-      items.reserve(room);  // only what is used is ever touched
+      items.reserve(room);
       if (r.Eat('}')) continue;
       do {
         r.Space();
@@ -416,22 +455,45 @@ bool StoreText::Continue(size_t budget) {
     }
     const auto& items = base_->items[t.section];
     const Overlay& overlay = overlays_[t.section];
+    const char* text = base_->text.data();
     while (item_ < items.size() || over_ != overlay.cend()) {
       if (budget == 0) return false;
-      --budget;
-      std::string_view member;
-      if (over_ == overlay.cend() ||
-          (item_ < items.size() && base_->Key(items[item_]) < std::string_view(over_->first))) {
-        member = base_->Member(items[item_++]);
-      } else {
-        // The game's value goes in place of what the file held there.
-        if (item_ < items.size() && base_->Key(items[item_]) == over_->first) ++item_;
-        member = over_->second;
-        ++over_;
+      // The file's entries before the game's next one go as they were read:
+      // those that lie side by side in its text, in one piece.
+      size_t until = items.size();
+      if (over_ != overlay.cend()) {
+        const std::string_view next = over_->first;
+        until = static_cast<size_t>(
+            std::lower_bound(
+                items.begin() + static_cast<ptrdiff_t>(item_), items.end(), next,
+                [&](const StoreBase::Item& i, std::string_view k) { return base_->Key(i) < k; }) -
+            items.begin());
       }
+      if (item_ < until) {
+        const size_t start = item_, last = std::min(until, item_ + budget);
+        while (item_ < last) {
+          const StoreBase::Item& from = items[item_];
+          uint32_t end = from.member + from.memberLength;
+          for (++item_; item_ < last; ++item_) {
+            const StoreBase::Item& it = items[item_];
+            // Entries the plain reader read, a comma apart.
+            if (((it.key | from.key) & StoreBase::kApart) || it.member != end + 1) break;
+            end = it.member + it.memberLength;
+          }
+          if (!first_) out_ += ',';
+          first_ = false;
+          out_.append(text + from.member, end - from.member);
+        }
+        budget -= item_ - start;
+        continue;
+      }
+      // The game's value goes in place of what the file held there.
+      --budget;
+      if (item_ < items.size() && base_->Key(items[item_]) == over_->first) ++item_;
       if (!first_) out_ += ',';
       first_ = false;
-      out_ += member;
+      out_ += over_->second;
+      ++over_;
     }
     out_ += '}';
     inSection_ = false;
