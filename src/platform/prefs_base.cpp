@@ -59,7 +59,7 @@ size_t Colons(const std::string& text) {
     std::memcpy(&x, text.data() + i, sizeof x);
     x ^= 0x3A3A3A3A3A3A3A3A;                                     // a colon is now a zero byte
     const uint64_t nonzero = (((x & kLow) + kLow) | x) & kHigh;  // exactly, per byte
-    n += 8 - static_cast<size_t>(std::popcount(nonzero));
+    n += 8 - static_cast<size_t>(((nonzero >> 7) * 0x0101010101010101) >> 56);  // their sum
   }
   for (; i < text.size(); ++i) n += text[i] == ':';
   return n;
@@ -196,92 +196,6 @@ class PlainReader {
   const unsigned char* end_;
 };
 
-// Puts a section's entries in key order (as the written file has them);
-// false when a key comes twice. A file the game wrote is in order already.
-bool SortItems(const StoreBase& base, std::vector<StoreBase::Item>& items) {
-  const size_t n = items.size();
-  bool sorted = true;
-  for (size_t i = 1; i < n && sorted; ++i) {
-    const int c = base.Key(items[i - 1]).compare(base.Key(items[i]));
-    if (c == 0) return false;
-    sorted = c < 0;
-  }
-  if (sorted) return true;
-
-  // Each entry becomes one number: the first bytes of its key, each ranked
-  // among the values that place holds (so that a million keys of digits take
-  // few bits), above its index. Those numbers are sorted a digit at a time,
-  // then the entries that share those bytes by their whole keys.
-  std::vector<uint64_t> a(n), b(n);
-  size_t counts[8][256] = {};
-  for (size_t i = 0; i < n; ++i) {
-    const std::string_view key = base.Key(items[i]);
-    uint64_t bytes = 0;
-    for (size_t place = 0; place < 8; ++place) {
-      const unsigned v = place < key.size() ? static_cast<unsigned char>(key[place]) : 0;
-      ++counts[place][v];
-      bytes = bytes << 8 | v;
-    }
-    a[i] = bytes;
-  }
-  int indexBits = 1;
-  while (indexBits < 32 && (uint64_t{1} << indexBits) < n) ++indexBits;
-  uint32_t rank[8][256], distinct[8];
-  for (int place = 0; place < 8; ++place) {
-    distinct[place] = 0;
-    for (int v = 0; v < 256; ++v) rank[place][v] = counts[place][v] ? distinct[place]++ : 0;
-  }
-  // As many places as fit above the index; plain keys hold no NUL, so keys
-  // of at most that many bytes are equal exactly when their numbers are.
-  const uint64_t room = uint64_t{1} << (64 - indexBits);
-  uint64_t span = 1;
-  int places = 0;
-  while (places < 8 && span <= room / distinct[places]) span *= distinct[places++];
-  for (size_t i = 0; i < n; ++i) {
-    uint64_t ranked = 0;
-    for (int place = 0; place < places; ++place)
-      ranked = ranked * distinct[place] + rank[place][(a[i] >> (56 - 8 * place)) & 0xFF];
-    a[i] = ranked << indexBits | i;
-  }
-  int bits = 0;
-  while (bits < 64 && (uint64_t{1} << bits) < span) ++bits;
-  constexpr int kDigitBits = 11;
-  std::vector<uint32_t> count(size_t{1} << kDigitBits);
-  for (int low = indexBits; low < indexBits + bits; low += kDigitBits) {
-    const uint64_t mask = (uint64_t{1} << kDigitBits) - 1;
-    std::fill(count.begin(), count.end(), 0);
-    for (const uint64_t r : a) ++count[(r >> low) & mask];
-    uint32_t at = 0;
-    for (uint32_t& c : count) {
-      const uint32_t here = c;
-      c = at;
-      at += here;
-    }
-    for (const uint64_t r : a) b[count[(r >> low) & mask]++] = r;
-    a.swap(b);
-  }
-  std::vector<uint64_t>().swap(b);
-  const uint64_t indexMask = (uint64_t{1} << indexBits) - 1;
-  auto key = [&](uint64_t r) { return base.Key(items[r & indexMask]); };
-  for (size_t i = 0; i < n;) {
-    size_t j = i + 1;
-    while (j < n && a[j] >> indexBits == a[i] >> indexBits) ++j;
-    if (j - i > 1) {
-      std::sort(a.begin() + static_cast<ptrdiff_t>(i), a.begin() + static_cast<ptrdiff_t>(j),
-                [&](uint64_t x, uint64_t y) { return key(x) < key(y); });
-      for (size_t k = i + 1; k < j; ++k)
-        if (key(a[k - 1]) == key(a[k])) return false;
-    }
-    i = j;
-  }
-  // The entries in that order: each read is independent of the last, so
-  // the reads overlap.
-  std::vector<StoreBase::Item> ordered(n);
-  for (size_t i = 0; i < n; ++i) ordered[i] = items[a[i] & indexMask];
-  items.swap(ordered);
-  return true;
-}
-
 }  // namespace
 
 // --- The base -------------------------------------------------------------------
@@ -301,7 +215,7 @@ const StoreBase::Item* StoreBase::Find(int section, std::string_view key) const 
 
 void StoreBase::Add(int section, std::string_view key, std::string_view member, uint32_t value,
                     std::string_view string, bool fits) {
-  Item it;
+  Item it{};
   text += key;
   it.member = static_cast<uint32_t>(text.size());
   it.memberLength = static_cast<uint32_t>(member.size());
@@ -365,7 +279,7 @@ bool ReadPlain(StoreBase& base) {
       if (r.Eat('}')) continue;
       do {
         r.Space();
-        StoreBase::Item it;
+        StoreBase::Item it{};
         it.member = r.Offset();
         uint32_t at, length;
         if (!r.PlainString(at, length) || !r.Next(':')) return false;
@@ -400,7 +314,7 @@ bool ReadPlain(StoreBase& base) {
   }
   if (!r.AtEnd()) return false;
   for (auto& items : base.items)
-    if (!SortItems(base, items)) return false;
+    if (!PutInOrder(base, items)) return false;
   return true;
 }
 

@@ -12,8 +12,11 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tw::detail {
@@ -21,16 +24,39 @@ namespace tw::detail {
 // The store's sections, in the order of PrefsChange::Kind.
 inline constexpr const char* kSections[] = {"int", "float", "string"};
 
+// An allocator whose resize() leaves plain values as they are, for lists
+// that are written whole straight after.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <class U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 struct StoreBase {
   // One entry of a section: where its compact "key":value is in `text`, and
   // its value. An entry read by the plain reader has its key and a string's
   // characters inside that text; one the full parser read (a key or text
   // with escapes, say) has its key just before it and a string just after.
   struct Item {
-    uint32_t member = 0, memberLength = 0;
-    uint32_t key = 0;    // the key's length, and the flags below
-    uint32_t value = 0;  // an int's or a float's bits; a string's length where it is apart
+    uint32_t member, memberLength;
+    uint32_t key;    // the key's length, and the flags below
+    uint32_t value;  // an int's or a float's bits; a string's length where it is apart
   };
+  // Made without clearing: a million entries are written once, not twice.
+  using Items = std::vector<Item, UninitialisedAllocator<Item>>;
   static constexpr uint32_t kApart = 1u << 31;  // key and string are beside the member
   static constexpr uint32_t kOdd = 1u << 30;    // not of its section's kind: kept, absent
   static constexpr uint32_t kLengthMask = kOdd - 1;
@@ -41,9 +67,9 @@ struct StoreBase {
   };
 
   std::string text;
-  std::vector<Item> items[3];  // as kSections, sorted by key, each key once
-  std::vector<Kept> kept;      // sorted by name
-  size_t memberBytes = 0;      // of every item's member
+  Items items[3];          // as kSections, sorted by key, each key once
+  std::vector<Kept> kept;  // sorted by name
+  size_t memberBytes = 0;  // of every item's member
 
   static bool Fits(const Item& it) { return (it.key & kOdd) == 0; }
   std::string_view Key(const Item& it) const {
@@ -90,6 +116,10 @@ std::string FloatText(float f);
 // base; false for anything else (the text is left as it was, `base`
 // unspecified): the full parser reads it.
 bool ReadPlainStore(std::string& text, StoreBase& base);
+
+// Puts a section's entries in key order (as the written file has them);
+// false when a key comes twice. A file the game wrote is in order already.
+bool PutInOrder(const StoreBase& base, StoreBase::Items& items);
 
 // The file's text for a base with overlays over it, entry by entry so that it
 // can stop after any entry and go on later (neither may change meanwhile):
