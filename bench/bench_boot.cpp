@@ -159,10 +159,13 @@ void BM_FrameWithAnAdvertCard(benchmark::State& state) {
     e.Frame(1.0 / 60);
   };
   for (int i = 0; i < 120 && e.Scenes().ActiveName() != "1.Loading"; ++i) frame();
-  for (int i = 0; i < 30; ++i) frame();  // the networks have loaded
   if (!AdsManager::Instance) return state.SkipWithError("no advert orchestration");
-  AdsManager::Instance->ShowRewardAd([] {});
-  for (int i = 0; i < 120; ++i) frame();
+  // A request before the networks have an advert loaded is let go at once, so
+  // it is asked again each second until a card comes up.
+  for (int i = 0; i < 600 && !e.Overlays().AnyFullScreen(); ++i) {
+    if (i % 60 == 0) AdsManager::Instance->ShowRewardAd([] {});
+    frame();
+  }
   if (!e.Overlays().AnyFullScreen()) return state.SkipWithError("no advert card came up");
 
   long frames = 0, allocations = 0;

@@ -76,7 +76,12 @@ int App::Prepare() {
   Script script;
   if (!options_.script.empty()) {
     std::string error;
-    if (!LoadScript(options_.script, script, error)) {
+    // A headless screen has its shape from the start; a window may be made as
+    // tall as the tallest canvas.
+    const float height = options_.headless
+                             ? ScreenShape::HeightFor(options_.screenW, options_.screenH)
+                             : ScreenShape::kTallest;
+    if (!LoadScript(options_.script, script, error, height)) {
       PrintError(error);
       return 2;
     }
@@ -265,7 +270,9 @@ struct App::Window {
 
 int App::Command(std::string_view line, std::string& error) {
   Script one;
-  if (!ParseScript("at 0 " + std::string(line), "command", one, error)) return 2;
+  if (!ParseScript("at 0 " + std::string(line), "command", one, error,
+                   engine_->UI().Screen().height))
+    return 2;
   auto runner = std::make_unique<ScriptRunner>(*engine_, std::move(one), nullptr);
   if (window_) {
     Window& w = *window_;

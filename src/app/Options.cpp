@@ -138,7 +138,8 @@ constexpr std::string_view kScriptIntro = R"(Script (--script FILE): one command
 Commands run in file order; an "at" whose time passed while a wait held the
 script runs at once.
 Blank lines and lines starting with # are ignored. Positions are canvas
-pixels from the top-left of the 720 x 1280 screen, as in a screenshot.
+pixels from the top-left of the screen, as in a screenshot: 720 x 1280, or
+taller with a taller --screen.
 The commands:
 )";
 constexpr std::string_view kScriptRest =

@@ -115,13 +115,15 @@ size_t CountCommands(std::string_view text) {
   return n;
 }
 
-std::string FormatSeconds(double s) {
+std::string FormatNumber(double s) {
   std::ostringstream o;
   o << s;
   return o.str();
 }
 
-// Reads "X Y" canvas pixels; false with `error` set when they are not numbers on the canvas.
+// Reads "X Y" canvas pixels; false with `error` set when they are not numbers.
+// Whether they are on the canvas is checked once the command is read
+// (OnCanvas), as the canvas is taller on a taller screen.
 bool Position(std::string_view& rest, float& x, float& y, std::string& error) {
   std::string_view wx = NextWord(rest), wy = NextWord(rest);
   if (!Number(wx, x) || !Number(wy, y)) {
@@ -129,11 +131,16 @@ bool Position(std::string_view& rest, float& x, float& y, std::string& error) {
         "expected X Y canvas pixels, got " + Quote(Trim(std::string(wx) + " " + std::string(wy)));
     return false;
   }
-  if (x < 0 || x > kCanvasWidth || y < 0 || y > kCanvasHeight) {
-    error = "position " + std::string(wx) + " " + std::string(wy) + " is off the 720 x 1280 canvas";
-    return false;
-  }
   return true;
+}
+
+// False with "position X Y is off the 720 x H canvas" when x, y is not on a
+// canvas `height` tall.
+bool OnCanvas(float x, float y, float height, std::string& error) {
+  if (x >= 0 && x <= kCanvasWidth && y >= 0 && y <= height) return true;
+  error = "position " + FormatNumber(x) + " " + FormatNumber(y) + " is off the 720 x " +
+          std::to_string(static_cast<int>(height)) + " canvas";
+  return false;
 }
 
 // An object's name or '/'-separated path from a root (a leading '/' allowed).
@@ -276,7 +283,7 @@ constexpr ScriptCommandInfo kCommands[] = {
 };
 
 // One line's command after "at SECONDS" or "after SECONDS"; false with `error` set.
-bool ParseCommand(std::string_view rest, ScriptCommand& c, std::string& error) {
+bool ParseCommand(std::string_view rest, float height, ScriptCommand& c, std::string& error) {
   std::string_view word = NextWord(rest);
   if (word.empty()) {
     error = "a command is missing after the time";
@@ -291,7 +298,11 @@ bool ParseCommand(std::string_view rest, ScriptCommand& c, std::string& error) {
     return false;
   }
   c.op = row->op;
-  return row->read(*row, rest, c, error);
+  if (!row->read(*row, rest, c, error)) return false;
+  if (c.op == Op::TapAt) return OnCanvas(c.x1, c.y1, height, error);
+  if (c.op == Op::Drag)
+    return OnCanvas(c.x1, c.y1, height, error) && OnCanvas(c.x2, c.y2, height, error);
+  return true;
 }
 
 // "twinwalls: FILE:LINE: what is wrong"
@@ -303,7 +314,8 @@ std::string LineError(const std::string& file, int line, std::string_view what) 
 
 }  // namespace
 
-bool ParseScript(std::string_view text, const std::string& file, Script& out, std::string& error) {
+bool ParseScript(std::string_view text, const std::string& file, Script& out, std::string& error,
+                 float canvasHeight) {
   out.file = file;
   out.commands.clear();
   // The byte-order mark some editors put first is not part of the first line.
@@ -340,12 +352,12 @@ bool ParseScript(std::string_view text, const std::string& file, Script& out, st
                                : Quote(when) + " is not a time in seconds");
     if (!c.after) {
       if (c.at < last)
-        return fail("times must not go backwards: " + FormatSeconds(c.at) + " comes after " +
-                    FormatSeconds(last));
+        return fail("times must not go backwards: " + FormatNumber(c.at) + " comes after " +
+                    FormatNumber(last));
       last = c.at;
     }
     std::string what;
-    if (!ParseCommand(rest, c, what)) return fail(what);
+    if (!ParseCommand(rest, canvasHeight, c, what)) return fail(what);
     out.commands.push_back(std::move(c));
   }
   return true;
@@ -353,12 +365,12 @@ bool ParseScript(std::string_view text, const std::string& file, Script& out, st
 
 std::span<const ScriptCommandInfo> ScriptCommandTable() { return kCommands; }
 
-bool LoadScript(const std::string& path, Script& out, std::string& error) {
+bool LoadScript(const std::string& path, Script& out, std::string& error, float canvasHeight) {
   // Only a regular file is read: a FIFO would wait for a writer, a device
   // (/dev/zero) would never end.
   std::string text, why;
   if (ReadRegularFile(path, kMaxScriptBytes, text, why) == ReadResult::Read)
-    return ParseScript(text, path, out, error);
+    return ParseScript(text, path, out, error, canvasHeight);
   error = "twinwalls: the script '" + path + "' " + why;
   return false;
 }

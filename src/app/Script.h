@@ -7,7 +7,8 @@
 //   if (!LoadScript("play.txt", s, err)) { print err; exit 2 }
 //   ScriptRunner run(engine, s, takeScreenshot);
 //   each frame: run.Perform(secondsSinceStart); if (run.Finished()) stop with run.ExitCode();
-// Positions are canvas pixels from the top-left (720 x 1280, as in a screenshot).
+// Positions are canvas pixels from the top-left, as in a screenshot (720 x 1280,
+// taller on a taller screen).
 #pragma once
 #include <functional>
 #include <span>
@@ -73,11 +74,14 @@ std::span<const ScriptCommandInfo> ScriptCommandTable();
 
 // Parses script text: UTF-8, a byte-order mark allowed first. On a bad line
 // (NUL bytes and bytes that are not UTF-8 included) returns false with `error`
-// set to "twinwalls: <file>:<line>: <what is wrong>".
-bool ParseScript(std::string_view text, const std::string& file, Script& out, std::string& error);
+// set to "twinwalls: <file>:<line>: <what is wrong>". Positions must lie on a
+// canvas `canvasHeight` tall (1280 on a 9:16 screen, more on a taller one).
+bool ParseScript(std::string_view text, const std::string& file, Script& out, std::string& error,
+                 float canvasHeight = kCanvasHeight);
 // Reads and parses a script file: a regular file of at most 16 MiB. Anything
 // else, a missing file included, is an error "twinwalls: the script '<file>' ...".
-bool LoadScript(const std::string& path, Script& out, std::string& error);
+bool LoadScript(const std::string& path, Script& out, std::string& error,
+                float canvasHeight = kCanvasHeight);
 
 // How long `wait NAME` holds the script when it names no limit.
 inline constexpr double kDefaultWaitSeconds = 30;

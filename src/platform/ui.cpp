@@ -219,6 +219,12 @@ static bool Selectable(GameObject& g) {
   return false;
 }
 
+bool UiSystem::Uncovered(const GameObject& go, const Widget& w) const {
+  const Widget::Rect r = w.CanvasRect();
+  Widget* hit = HitTest({(r.minX + r.maxX) / 2, (r.minY + r.maxY) / 2, 0});
+  return hit && FirstAbove(&hit->GetGameObject(), Selectable) == &go;
+}
+
 void UiSystem::PointerDown(Vec3 p) {
   Widget* hit = HitTest(p);
   GameObject* go = hit ? &hit->GetGameObject() : nullptr;
@@ -303,10 +309,11 @@ void UiSystem::Key(tw::Key k) {
     }
     return;
   }
-  // Enter presses the selected button, as a click on it would.
+  // Enter presses the selected button, as a click on it would: not once a
+  // panel has come up over it.
   if (k != tw::Key::Enter) return;
   if (auto* b = g->GetComponent<Button>();
-      b && g->ActiveInHierarchy() && b->interactable && b->Enabled())
+      b && g->ActiveInHierarchy() && b->interactable && b->Enabled() && Uncovered(*g, *b))
     b->Click();
 }
 

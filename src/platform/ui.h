@@ -232,6 +232,9 @@ class UiSystem {
   void CollectWidgets(std::vector<Widget*>& out) const;
   // The widget a press at `p` would land on.
   Widget* HitTest(Vec3 p) const;
+  // Whether a press at the middle of `go`'s widget `w` would reach `go`: it is
+  // not covered there by a panel or anything else that takes presses.
+  bool Uncovered(const GameObject& go, const Widget& w) const;
 
   // The screen the canvas is laid out for; setting it places every anchor again.
   const ScreenShape& Screen() const { return screen_; }

@@ -209,8 +209,10 @@ int StoredHighScore(const std::string& file) {
 }
 
 TEST_F(Binary, ASecondInstanceOnAStoreInUseIsRefusedInOneLineAndTheFirstsBestScoreIsStored) {
+  // Twenty minutes of play, a quarter of a second here: long enough that a busy
+  // machine cannot finish the first run before the test has seen it take the store.
   const std::vector<std::string> climb = {"--headless", "--scene",    "3.GamePlay", "--seconds",
-                                          "120",        "--autoplay", "--prefs"};
+                                          "1200",       "--autoplay", "--prefs"};
   auto with = [&](std::vector<std::string> args, const std::string& prefs) {
     args.push_back(prefs);
     return args;

@@ -204,6 +204,20 @@ TEST(ScriptParse, ABadLineIsReportedWithItsNumber) {
   }
 }
 
+// A taller screen has a taller canvas: a tap near its bottom is on it, and
+// the message names the canvas the script runs on.
+TEST(ScriptParse, PositionsMayReachTheBottomOfATallerCanvas) {
+  Script s;
+  std::string error;
+  EXPECT_TRUE(
+      ParseScript("at 0 tap 360 1599\nat 1 drag 10 1500 10 20 0.5\n", "play.txt", s, error, 1599))
+      << error;
+  EXPECT_FALSE(ParseScript("at 0 tap 360 1600", "play.txt", s, error, 1599));
+  EXPECT_EQ(error, "twinwalls: play.txt:1: position 360 1600 is off the 720 x 1599 canvas");
+  EXPECT_FALSE(ParseScript("at 0 tap 360 1500", "play.txt", s, error));
+  EXPECT_EQ(error, "twinwalls: play.txt:1: position 360 1500 is off the 720 x 1280 canvas");
+}
+
 TEST(ScriptParse, TheTextMustBeUtf8WithoutNulBytesAndMayStartWithAByteOrderMark) {
   // The mark some editors write first is not part of the first line.
   Script s = Parse(

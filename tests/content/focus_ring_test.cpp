@@ -66,6 +66,9 @@ TEST(FocusRing, ItMarksTheButtonEnterPressesAndHidesWhenThatOneHasGone) {
 
   h.Click("OpenSetting");
   ASSERT_TRUE(h.e.Find("SettingPopUp"));
+  // The settings button is still selected, but under its panel: no ring.
+  EXPECT_EQ(h.Ring()->Showing(), nullptr);
+  EXPECT_FALSE(h.RingBars().ActiveSelf());
   h.Click("OnMusicTap");  // a button of the settings panel, which stays up
   const Button& music = h.ButtonNamed("OnMusicTap");
   EXPECT_EQ(h.Ring()->Showing(), &music);

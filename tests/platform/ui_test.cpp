@@ -391,6 +391,20 @@ TEST(UiKeys, EnterPressesTheSelectedButtonOnlyWhileItCouldBeClicked) {
       {"made non-interactable", [](KeyScreen& s) { s.playButton->interactable = false; }, 0},
       {"hidden", [](KeyScreen& s) { s.play->SetActive(false); }, 0},
       {"selection cleared", [](KeyScreen& s) { s.Click(300, 500); }, 0},
+      {"covered by a panel",
+       [](KeyScreen& s) {
+         GameObject& panel = s.e.Create("Panel", &s.play->GetTransform().Parent()->GetGameObject());
+         panel.AddComponent<UiImage>().size = {720, 1280, 0};
+       },
+       0},
+      {"under a panel that takes no presses",
+       [](KeyScreen& s) {
+         GameObject& glow = s.e.Create("Glow", &s.play->GetTransform().Parent()->GetGameObject());
+         auto& image = glow.AddComponent<UiImage>();
+         image.size = {720, 1280, 0};
+         image.raycastTarget = false;
+       },
+       1},
   };
   for (const Case& c : cases) {
     KeyScreen s;

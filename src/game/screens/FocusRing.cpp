@@ -13,8 +13,8 @@ bool SameRect(const Widget::Rect& a, const Widget::Rect& b) {
 void FocusRing::LateUpdate() {
   GameObject* selected = UI().Selected();
   Button* button = selected ? selected->GetComponent<Button>() : nullptr;
-  const bool pressable =
-      button && selected->ActiveInHierarchy() && button->interactable && button->Enabled();
+  const bool pressable = button && selected->ActiveInHierarchy() && button->interactable &&
+                         button->Enabled() && UI().Uncovered(*selected, *button);
   if (!pressable) {
     shown_ = nullptr;
     if (Ring && Ring->ActiveSelf()) Ring->SetActive(false);
