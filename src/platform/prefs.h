@@ -13,7 +13,9 @@
 // Saving costs the frame only the copying of the values that changed: the
 // writing is done by the store's writer (platform/detail/prefs_writer.h), on
 // a thread of its own where there are threads, which always writes the
-// latest state it was handed.
+// latest state it was handed (saves that come faster than a huge store is
+// written cost one write, the last). The file is read once, into one block
+// of text shared by the store and its writer (platform/detail/prefs_base.h).
 //
 // The player's data is kept safe:
 //   - one process per store: Open takes an advisory lock (flock) on
