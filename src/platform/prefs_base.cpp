@@ -384,7 +384,7 @@ bool StoreText::Continue(size_t budget) {
             items.begin());
       }
       if (item_ < until) {
-        const size_t start = item_, last = std::min(until, item_ + budget);
+        const size_t start = item_, last = until - item_ > budget ? item_ + budget : until;
         while (item_ < last) {
           const StoreBase::Item& from = items[item_];
           uint32_t end = from.member + from.memberLength;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -118,6 +119,40 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"Unfinished", R"({"int":{"a":1)", false, false},
         ShapeCase{"NotAnObject", "[1]", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- The text in slices --------------------------------------------------------
+
+// The web build makes the text a few thousand entries a frame, and all the
+// rest at once on quit: any slicing gives the whole text.
+TEST(StoreText, MadeInSlicesOfAnySizeItIsTheWholeText) {
+  std::string text = R"({"float":{"f":0.5},"int":{)";
+  for (int i = 0; i < 40; ++i)
+    text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+  text += R"(},"string":{"s":"t"}})";
+  detail::StoreBase base;
+  ASSERT_TRUE(detail::ReadPlainStore(text, base));
+  detail::Overlay overlays[3];
+  for (const char* key : {"a", "k10", "k25", "k4", "zz"})
+    overlays[0][key] = detail::IntMember(key, -7);
+  overlays[2]["s"] = detail::StringMember("s", "u");
+  const std::string whole = detail::WholeText(base, overlays);
+  ASSERT_NE(whole.find(R"("k10":-7,"k11":11)"), std::string::npos) << whole;
+  for (const size_t budget : {1, 2, 3, 7, 40, 100}) {
+    SCOPED_TRACE("slices of " + std::to_string(budget));
+    detail::StoreText slices;
+    slices.Start(base, overlays);
+    int calls = 0;
+    while (!slices.Continue(budget)) ASSERT_LT(++calls, 1000);
+    EXPECT_EQ(slices.Text(), whole);
+    // One slice, then the rest at once.
+    detail::StoreText rest;
+    rest.Start(base, overlays);
+    if (!rest.Continue(budget)) {
+      EXPECT_TRUE(rest.Continue(SIZE_MAX));
+    }
+    EXPECT_EQ(rest.Text(), whole);
+  }
+}
 
 // --- A million entries ------------------------------------------------------------
 
