@@ -313,9 +313,8 @@ bool ReadPlain(StoreBase& base) {
     if (!r.Eat('}')) return false;
   }
   if (!r.AtEnd()) return false;
-  for (auto& items : base.items)
-    if (!PutInOrder(base, items)) return false;
-  return true;
+  return std::all_of(base.items.begin(), base.items.end(),
+                     [&](StoreBase::Items& items) { return PutInOrder(base, items); });
 }
 
 }  // namespace

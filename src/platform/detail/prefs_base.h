@@ -10,6 +10,7 @@
 // is wrong. Both give the same base for the same text, and StoreText writes
 // the same bytes for it.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -67,9 +68,9 @@ struct StoreBase {
   };
 
   std::string text;
-  Items items[3];          // as kSections, sorted by key, each key once
-  std::vector<Kept> kept;  // sorted by name
-  size_t memberBytes = 0;  // of every item's member
+  std::array<Items, 3> items;  // as kSections, sorted by key, each key once
+  std::vector<Kept> kept;      // sorted by name
+  size_t memberBytes = 0;      // of every item's member
 
   static bool Fits(const Item& it) { return (it.key & kOdd) == 0; }
   std::string_view Key(const Item& it) const {
