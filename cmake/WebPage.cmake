@@ -8,7 +8,7 @@ set(tw_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
              /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 set(tw_web_link
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-    -sENVIRONMENT=web -sFETCH=1 -lidbfs.js -sMIN_WEBGL_VERSION=1
+    -sENVIRONMENT=web -lidbfs.js -sMIN_WEBGL_VERSION=1
     -sEXPORTED_FUNCTIONS=_main,_tw_command,_tw_scene_dump
     -sEXPORTED_RUNTIME_METHODS=ccall,cwrap
     # SDL2's sound and callbacks call these JavaScript helpers by name; a file

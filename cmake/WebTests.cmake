@@ -25,12 +25,12 @@ endif()
 # A node program rather than a page: the tests read tests/ and write their
 # temporary files on the real disk (NODERAWFS), and the exit code is gtest's.
 # The wasm is instantiated at once because node's own fetch cannot read it
-# from a path; FETCH for the remote configuration's web transport.
+# from a path.
 function(tw_web_test_program target)
   target_include_directories(${target} SYSTEM PRIVATE ${TW_WEB_HTTPLIB})
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0
-    -sEXIT_RUNTIME=1 -sFETCH=1 "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tests/web_support.pre.js")
+    -sEXIT_RUNTIME=1 "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tests/web_support.pre.js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
                ${CMAKE_SOURCE_DIR}/tests/web_support.pre.js)
   add_test(NAME ${target} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}>)

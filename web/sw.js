@@ -10,12 +10,57 @@ const FILES = [
   "manifest.webmanifest", "icon.svg", "icon-180.png", "icon-192.png", "icon-512.png",
 ];
 const FRESH_FIRST = new Set(["remote-config.json"]);
+// A configuration is held to what the game takes of one: the worker's own
+// fetch of it ends within MOST_MS, body and all (past the page's own
+// deadline, which tells the player), or as soon as the page gives it up,
+// and a copy is kept only of a body within MOST_BYTES, read as it comes: a
+// server that sends without end or never answers holds nothing for long.
+const MOST_BYTES = 1 << 20;
+const MOST_MS = 15000;
+
+function fetchBounded(request, pageSignal) {
+  const control = new AbortController();
+  setTimeout(() => control.abort(), MOST_MS);
+  if (pageSignal) pageSignal.addEventListener("abort", () => control.abort());
+  return fetch(request, { signal: control.signal });
+}
+
+// Keeps `answer` under `key` if its whole body arrives within the limits.
+async function keepBounded(cache, key, answer) {
+  const reader = answer.body.getReader();
+  try {
+    const chunks = [];
+    let size = 0;
+    for (;;) {
+      const step = await reader.read();
+      if (step.done) break;
+      size += step.value.length;
+      if (size > MOST_BYTES) {
+        reader.cancel().catch(() => {});
+        return;
+      }
+      chunks.push(step.value);
+    }
+    await cache.put(key, new Response(new Blob(chunks), { status: answer.status, headers: answer.headers }));
+  } catch {
+    // given up, out of time, or the connection lost: nothing kept
+  }
+}
 
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     // Past the browser's HTTP cache: the files of this version, not of the last.
-    await cache.addAll(FILES.map((f) => new Request(f, { cache: "reload" })));
+    await cache.addAll(FILES.filter((f) => !FRESH_FIRST.has(f)).map((f) => new Request(f, { cache: "reload" })));
+    // A configuration that cannot be had now is kept from the next visit's fetch.
+    for (const f of FRESH_FIRST) {
+      try {
+        const answer = await fetchBounded(new Request(f, { cache: "reload" }));
+        if (answer.ok) await keepBounded(cache, f, answer);
+      } catch {
+        // the game starts with its own settings until then
+      }
+    }
     await self.skipWaiting();
   })());
 });
@@ -43,8 +88,9 @@ self.addEventListener("fetch", (event) => {
     const key = page ? "./" : request;
     if (FRESH_FIRST.has(name)) {
       try {
-        const answer = await fetch(request);
-        if (answer.ok) await cache.put(request, answer.clone());
+        const answer = await fetchBounded(request, request.signal);
+        // The page has the answer as it comes; the copy is kept beside it.
+        if (answer.ok) event.waitUntil(keepBounded(cache, request, answer.clone()));
         return answer;
       } catch (e) {
         const kept = await cache.match(request);

@@ -26,6 +26,11 @@ namespace {
 
 void PrintError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
+// A window makes its music after this many frames (half a second at 60 fps):
+// by then a scene's pictures are painted and, after their dozen steady frames,
+// in their sized copies, their sources and canvases given back.
+constexpr int kMusicAfterFrames = 30;
+
 // The scene dumps of a run (--dump and the script's `dump`): each written
 // after the frame it waits for, like a screenshot. One that cannot be written
 // is an error line, and the run ends with exit code 1.
@@ -128,7 +133,7 @@ int App::Prepare() {
   sound_ = std::make_unique<sound::SoundKit>(sound::MakeSoundKit());
   content_.sound = sound_.get();
   if (!options_.headless || !options_.recordAudio.empty())
-    soundsAhead_ = std::make_unique<sound::ClipsAhead>(*sound_);
+    soundsAhead_ = std::make_unique<sound::ClipsAhead>(*sound_, !options_.headless);
   art_ = std::make_unique<art::ArtKit>(art::MakeArtKit());
   content_.art = art_.get();
 
@@ -254,6 +259,7 @@ struct App::Window {
   // Real time drives a window; the first frame gets one nominal frame.
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   double lastFrame = 0;
+  int frames = 0;  // presented so far, counted up to kMusicAfterFrames
   int code = 0;
 
   void Shoot() {
@@ -329,6 +335,11 @@ bool App::WindowFrame() {
     w.lastFrame = now;
   }
   w.fe->Present(e);
+  // The music is made once the first frames have painted the scene's pictures
+  // and settled them into their sized copies: its working buffers then no
+  // longer come on top of their canvases, sources and new copies.
+  if (soundsAhead_ && w.frames < kMusicAfterFrames && ++w.frames == kMusicAfterFrames)
+    soundsAhead_->MusicMayStart();
   art_->ReleaseCanvases();  // what the frame painted is painted; its canvases go back
   w.Shoot();
   w.dumps.Write();

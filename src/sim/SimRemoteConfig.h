@@ -41,7 +41,7 @@ SystemTime HeadlessEpoch();
 class SimRemoteConfig : public RemoteConfig {
  public:
   SimRemoteConfig(Engine& engine, const SimConfig& config);
-  ~SimRemoteConfig() override;  // waits for a fetch under way (at most its time-out)
+  ~SimRemoteConfig() override;  // abandons a fetch under way at once
 
   Task<> FetchAsync(double cacheExpirationSeconds) override;
   ConfigInfo Info() const override;

@@ -1,80 +1,118 @@
 // The web build's transport: the bundled text as it is, any other source as a
-// URL (absolute, or relative to the page) through the browser's fetch, with
-// one time-out for the whole fetch and the same size limit (checked once the
-// browser has the body). Everything runs on the page's one thread.
-#include <emscripten/fetch.h>
-#include <strings.h>
+// URL (absolute, or relative to the page) through the page's fetch(), held
+// to the same limits as the desktop's as it streams: one deadline for the
+// whole fetch (connection, headers and body), and the body counted as it
+// arrives (after the browser has undone any Content-Encoding) and dropped
+// as soon as it passes 1 MiB. Everything runs on the page's one thread.
+//
+// The page keeps its fetches under way in Module.twFetches, by a number of
+// its own; the game's side keeps the same numbers in its table. Only the
+// first end of a fetch reaches the game, and a fetch the game has dropped
+// (the client destroyed) is aborted and taken out of the page's table at
+// once, so that nothing from it comes back later.
+#include <emscripten/emscripten.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <vector>
+#include <cstdio>
+#include <map>
 
 #include "platform/app.h"
 #include "sim/SimRemoteConfig.h"
 
 namespace tw {
 
-struct SimRemoteConfig::Transport {
-  struct Pending {
-    SimRemoteConfig* owner = nullptr;
-    std::function<void(Outcome)> done;
-    std::string shown;
-    std::chrono::steady_clock::time_point started;
-    emscripten_fetch_t* fetch = nullptr;
-    bool cancelled = false;
-  };
-  std::vector<Pending*> pending;
+namespace {
 
-  static void Finished(emscripten_fetch_t* fetch);
+// How a fetch ended, as the page tells it.
+enum class End { Answered = 0, TooLarge = 1, OutOfTime = 2, NoAnswer = 3 };
+
+struct Answer {
+  End end = End::NoAnswer;
+  int status = 0;
+  std::string body, retryAfter;
 };
+
+// The fetches a client has under way, by the page's numbers.
+struct WebFetches {
+  struct Pending {
+    std::function<void(Answer)> done;
+    std::string received;  // the body, then the Retry-After header
+  };
+  std::map<int, Pending> pending;
+};
+
+// NOLINTBEGIN: the bodies are JavaScript.
+// clang-format off
+EM_JS(int, StartFetch, (WebFetches* fetches, const char* address, double deadlineMs, int most), {
+  var table = Module.twFetches || (Module.twFetches = {});
+  Module.twFetchNext = (Module.twFetchNext || 0) + 1;
+  var id = Module.twFetchNext;
+  var url = UTF8ToString(address);
+  var entry = { controller: new AbortController(), timer: 0 };
+  table[id] = entry;
+  // The first end of the fetch goes to the game, body and Retry-After
+  // copied into room the game makes for them; any other is dropped, as is
+  // everything once the game has given the fetch up.
+  function end(kind, status, chunks, size, retryAfter) {
+    if (table[id] !== entry) return;
+    delete table[id];
+    clearTimeout(entry.timer);
+    entry.controller.abort();  // past a limit: the browser stops reading
+    var retry = new TextEncoder().encode(retryAfter || "");
+    var at = _tw_remote_config_room(fetches, id, size + retry.length);
+    if (at) {
+      (chunks || []).forEach(function (c) { HEAPU8.set(c, at); at += c.length; });
+      HEAPU8.set(retry, at);
+    }
+    _tw_remote_config_end(fetches, id, kind, status, size, retry.length);
+  }
+  entry.timer = setTimeout(function () { end(2, 0, null, 0); }, deadlineMs);
+  fetch(url, { signal: entry.controller.signal }).then(function (r) {
+    var retryAfter = r.headers.get("Retry-After");
+    if (!r.body) return end(0, r.status, null, 0, retryAfter);  // an answer without a body
+    var reader = r.body.getReader();
+    var chunks = [], size = 0;
+    function more() {
+      if (table[id] !== entry) return reader.cancel().catch(function () {});
+      return reader.read().then(function (step) {
+        if (step.done) return end(0, r.status, chunks, size, retryAfter);
+        size += step.value.length;
+        if (size > most) return end(1, r.status, null, 0);
+        chunks.push(step.value);
+        return more();
+      });
+    }
+    return more();
+  }).catch(function () { end(3, 0, null, 0); });
+  return id;
+});
+
+// Gives a fetch up: nothing of it reaches the game after this.
+EM_JS(void, AbortFetch, (int id), {
+  var table = Module.twFetches;
+  var entry = table && table[id];
+  if (!entry) return;
+  delete table[id];
+  clearTimeout(entry.timer);
+  entry.controller.abort();
+});
+// clang-format on
+// NOLINTEND
+
+std::string Seconds(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", s);
+  return buf;
+}
+
+}  // namespace
+
+struct SimRemoteConfig::Transport : WebFetches {};
 
 SimRemoteConfig::SimRemoteConfig(Engine& engine, const SimConfig& config)
     : engine_(engine), config_(config), transport_(std::make_unique<Transport>()) {}
 
 SimRemoteConfig::~SimRemoteConfig() {
-  // Closing a fetch under way calls its handler at once, which sees it cancelled.
-  for (Transport::Pending* p : transport_->pending) {
-    p->cancelled = true;
-    emscripten_fetch_close(p->fetch);
-    delete p;
-  }
-}
-
-void SimRemoteConfig::Transport::Finished(emscripten_fetch_t* fetch) {
-  auto* p = static_cast<Pending*>(fetch->userData);
-  if (p->cancelled) return;
-  Transport& t = *p->owner->transport_;
-  t.pending.erase(std::remove(t.pending.begin(), t.pending.end(), p), t.pending.end());
-
-  const double took =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - p->started).count();
-  Outcome o;
-  if (fetch->status == 0) {
-    const double limit = p->owner->config_.fetchTimeout;
-    if (took >= 0.9 * limit)
-      o.warning = "remote config: " + p->shown + ": the answer did not arrive within " +
-                  std::to_string(static_cast<int>(limit)) + " s";
-    else
-      o.warning = "remote config: " + p->shown + ": no answer (the browser could not fetch it)";
-  } else if (fetch->status == 200 && fetch->numBytes > kMaxDocumentBytes) {
-    o.warning = "remote config: " + p->shown + ": the body is larger than 1 MiB";
-  } else {
-    std::string raw(emscripten_fetch_get_response_headers_length(fetch) + 1, '\0');
-    emscripten_fetch_get_response_headers(fetch, raw.data(), raw.size());
-    std::string retryAfter;
-    if (char** headers = emscripten_fetch_unpack_response_headers(raw.c_str())) {
-      for (char** h = headers; h[0] && h[1]; h += 2)
-        if (strcasecmp(h[0], "retry-after") == 0) retryAfter = h[1];
-      emscripten_fetch_free_unpacked_response_headers(headers);
-    }
-    o = p->owner->FromAnswer(fetch->status, std::string(fetch->data, fetch->numBytes), retryAfter,
-                             p->shown);
-  }
-  std::function<void(Outcome)> done = std::move(p->done);
-  emscripten_fetch_close(fetch);
-  delete p;
-  done(std::move(o));
+  for (const auto& [id, p] : transport_->pending) AbortFetch(id);
 }
 
 size_t SimRemoteConfig::FetchThreadsForTest() const { return 0; }  // the page has one thread
@@ -89,18 +127,60 @@ void SimRemoteConfig::Start(std::function<void(Outcome)> done) {
     o.warning = "remote config: refusing the URL: the URL holds a space or a control character";
     return done(std::move(o));
   }
-  auto* p = new Transport::Pending{this, std::move(done), ShownUrl(source),
-                                   std::chrono::steady_clock::now()};
-  emscripten_fetch_attr_t attr;
-  emscripten_fetch_attr_init(&attr);
-  std::strcpy(attr.requestMethod, "GET");
-  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-  attr.timeoutMSecs = static_cast<unsigned>(config_.fetchTimeout * 1000);
-  attr.userData = p;
-  attr.onsuccess = Transport::Finished;
-  attr.onerror = Transport::Finished;
-  transport_->pending.push_back(p);
-  p->fetch = emscripten_fetch(&attr, source.c_str());
+  const int id = StartFetch(transport_.get(), source.c_str(), config_.fetchDeadline * 1000,
+                            static_cast<int>(kMaxDocumentBytes));
+  // Erased, with this, before the client goes: the page calls back only
+  // for fetches still in the table.
+  transport_->pending[id].done = [this, done = std::move(done),
+                                  shown = ShownUrl(source)](Answer a) {
+    Outcome o;
+    switch (a.end) {
+      case End::Answered:
+        o = FromAnswer(a.status, a.body, a.retryAfter, shown);
+        break;
+      case End::TooLarge:
+        o.warning = "remote config: " + shown + ": the body is larger than 1 MiB";
+        break;
+      case End::OutOfTime:
+        o.warning = "remote config: " + shown + ": the answer did not arrive within " +
+                    Seconds(config_.fetchDeadline) + " s";
+        break;
+      case End::NoAnswer:
+        o.warning = "remote config: " + shown + ": no answer (the browser could not fetch it)";
+        break;
+    }
+    done(std::move(o));
+  };
 }
 
 }  // namespace tw
+
+// The page's side of a fetch hands its end back through these two: room for
+// the body and the Retry-After header (null for a fetch no longer under
+// way), then how it ended.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* tw_remote_config_room(tw::WebFetches* fetches, int id, int size) {
+  auto it = fetches->pending.find(id);
+  if (it == fetches->pending.end()) return nullptr;
+  it->second.received.resize(static_cast<size_t>(size));
+  return it->second.received.data();
+}
+
+EMSCRIPTEN_KEEPALIVE void tw_remote_config_end(tw::WebFetches* fetches, int id, int end, int status,
+                                               int bodySize, int retrySize) {
+  auto it = fetches->pending.find(id);
+  if (it == fetches->pending.end()) return;
+  tw::WebFetches::Pending p = std::move(it->second);
+  fetches->pending.erase(it);
+  tw::Answer a;
+  a.end = static_cast<tw::End>(end);
+  a.status = status;
+  if (p.received.size() == static_cast<size_t>(bodySize) + static_cast<size_t>(retrySize)) {
+    a.retryAfter = p.received.substr(static_cast<size_t>(bodySize));
+    p.received.resize(static_cast<size_t>(bodySize));
+    a.body = std::move(p.received);
+  }
+  p.done(std::move(a));
+}
+}

@@ -97,6 +97,21 @@ TEST_P(CompositorTest, DrawsWhatSdlsSoftwareRendererDraws) {
     SDL_FreeSurface(to);
     view = {stretched.data(), w, h, c.rgba, nullptr};
   }
+  // A stretched picture laid down as it is stretched, without a picture of
+  // its own (what a large one gets), gives the same pixels. Only the desktop
+  // draws so (the page draws through WebGL); the web build's SDL stretches
+  // with its C code, which rounds otherwise.
+  SDL_Surface* direct = nullptr;
+  if ((w != pw || h != ph) && !c.baked && !kWebBuild) {
+    direct = SDL_DuplicateSurface(ours);
+    ASSERT_TRUE(direct);
+    AxisSamples xs, ys;
+    xs.Make(pw, w);
+    ys.Make(ph, h);
+    std::vector<uint32_t> row;
+    ComposeStretched({c.rgba ? rgba.data() : argb.data(), pw, ph, c.rgba, nullptr}, xs, ys, direct,
+                     x, y, all, c.mod, row);
+  }
   Layout layout;
   LayOut(view, layout);
   view.layout = &layout;
@@ -110,15 +125,22 @@ TEST_P(CompositorTest, DrawsWhatSdlsSoftwareRendererDraws) {
     Compose(view, ours, x, y, all, c.mod);
   }
 
-  int differing = 0;
-  for (int i = 0; i < kW * kH; ++i) {
-    uint32_t a = static_cast<uint32_t*>(sdlTarget->pixels)[i] & 0xFFFFFFu;
-    uint32_t b = static_cast<uint32_t*>(ours->pixels)[i] & 0xFFFFFFu;
-    if (a != b && differing++ < 3)
-      ADD_FAILURE() << "pixel (" << i % kW << ", " << i / kW << "): SDL " << std::hex << a
-                    << ", ours " << b;
+  auto differing = [this](SDL_Surface* s, const char* what) {
+    int n = 0;
+    for (int i = 0; i < kW * kH; ++i) {
+      uint32_t a = static_cast<uint32_t*>(sdlTarget->pixels)[i] & 0xFFFFFFu;
+      uint32_t b = static_cast<uint32_t*>(s->pixels)[i] & 0xFFFFFFu;
+      if (a != b && n++ < 3)
+        ADD_FAILURE() << what << " pixel (" << i % kW << ", " << i / kW << "): SDL " << std::hex
+                      << a << ", ours " << b;
+    }
+    return n;
+  };
+  EXPECT_EQ(differing(ours, "composed"), 0);
+  if (direct) {
+    EXPECT_EQ(differing(direct, "stretched as laid down"), 0);
+    SDL_FreeSurface(direct);
   }
-  EXPECT_EQ(differing, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -178,6 +178,32 @@ TEST_F(RendererTest, ALargeWorldPictureGivesBackItsPixelsOnceDrawnFromItsCopies)
   EXPECT_TRUE(PixelIs(smaller, 390, 440, kYellow, 0));
 }
 
+TEST_F(RendererTest, LargePicturesOfAScenePaintLargestFirstBeforeAnyIsDrawn) {
+  // The interface's and the world's alike; a hidden world picture waits.
+  std::vector<int> order;  // the widths, as painted
+  auto sized = [&order](int w, int h) {
+    return MakeSprite("lazy", Picture(w, h, [&order, w, h] {
+                        order.push_back(w);
+                        return Halves(w, h, kRed, kWhite)->image.Pixels();
+                      }));
+  };
+  SpriteRef ground = sized(1200, 300), layer = sized(570, 743), panel = sized(640, 800);
+  SpriteRef hidden = sized(600, 600), small = sized(100, 100);
+  e.Build([&] {
+    AddCamera(ToColor(kBlue));
+    AddSprite(ground);  // drawn first, painted after the larger layer
+    AddSprite(layer);
+    AddSprite(hidden).GetGameObject().SetActive(false);
+    AddSprite(small);
+    GameObject& card = e.Create("Card", &AddCanvas());
+    AddWidget<UiImage>(card, {}, {320, 400, 0}).sprite = panel;
+    card.SetActive(false);
+  });
+  Shot();
+  EXPECT_EQ(order, (std::vector<int>{640, 570, 1200, 100}));
+  EXPECT_FALSE(hidden->image.Painted());
+}
+
 TEST_F(RendererTest, SmallWorldPicturesAndInterfacePicturesKeepTheirPixels) {
   int smallPaintings = 0, uiPaintings = 0;
   SpriteRef small = Lazy(100, 100, kGreen, kYellow, &smallPaintings);  // 40 KB
@@ -198,7 +224,7 @@ TEST_F(RendererTest, SmallWorldPicturesAndInterfacePicturesKeepTheirPixels) {
 }
 
 TEST_F(RendererTest, LargePicturesStretchedInOneFrameEachShowTheirOwnPixels) {
-  // Growing every frame, so never copied: both go through the one scratch picture.
+  // Growing every frame, so never copied: both are stretched as they are laid down.
   SpriteRenderer *a = nullptr, *b = nullptr;
   e.Build([&] {
     AddCamera(ToColor(kBlack));

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/sound/SoundKit.h"
 #include "content/sound/Synth.h"
 #include "content/sound_fingerprint.h"
+#include "web_support.h"
 
 namespace tw::sound {
 namespace {
@@ -364,6 +367,28 @@ TEST_F(SoundKitTest, AWorkerStoppedPartWayLeavesEveryClipToBeMadeWholeOnNeed) {
   auto a = kit_->All(), b = kit.All();
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(Samples(a[i]), Samples(b[i])) << a[i]->name;
+}
+
+TEST_F(SoundKitTest, AWorkerHeldBeforeTheMusicMakesItOnlyOnceLetGo) {
+  TW_SKIP_IN_WEB_BUILD("the clips are made ahead on a worker thread");
+  SoundKit kit = MakeSoundKit();
+  const std::vector<ClipRef> music = kit.Music();
+  auto made = [](const ClipRef& c) { return c->later && c->later->Ready() != nullptr; };
+  auto waitFor = [](auto done) {
+    for (int i = 0; i < 2000 && !done(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+  };
+  {
+    ClipsAhead ahead(kit, true);
+    EXPECT_TRUE(waitFor([&] { return made(kit.button); })) << "the one-shots come first";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (const ClipRef& c : music) EXPECT_FALSE(made(c)) << c->name << " made while held";
+    ahead.MusicMayStart();
+    ahead.MusicMayStart();  // a second word changes nothing
+    EXPECT_TRUE(waitFor([&] { return std::all_of(music.begin(), music.end(), made); }));
+  }
+  { ClipsAhead held(kit, true); }  // gone while it waits: it stops at once
 }
 
 // A music loop and effects of each kind of voice (filtered noise, sweeps,

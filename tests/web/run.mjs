@@ -23,7 +23,7 @@ import {
   Page, activeButton, activeText, byPath, frameTimes, gzippedSizes, kBootMs, kHomeScene, kPlayScene,
   outcomes, report, serve, settledButton, sleep, until,
 } from './support.mjs';
-import { checkMissingWasm, checkStoreNotice, secondTab } from './faults.mjs';
+import { checkConfigLimits, checkMissingWasm, checkStoreNotice, secondTab } from './faults.mjs';
 import {
   checkLayout, checkManifest, checkOffline, checkPhones, checkVibration, hiddenTabInRun, kPhones,
   kRecordVibrations,
@@ -102,7 +102,8 @@ async function main() {
 
   const missing = [];
   const withheld = new Set();
-  const server = await serve(dir, missing, withheld);
+  const answers = new Map();
+  const server = await serve(dir, missing, withheld, answers);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'twinwalls-chromium-'));
   const args = [
@@ -124,6 +125,7 @@ async function main() {
   try {
     await runChecks(browser, url, opts, figures);
     await checkStoreNotice(browser, url);
+    await checkConfigLimits(browser, url, dir, answers);
     withheld.add('twinwalls.wasm');
     await checkMissingWasm(browser, url);
   } finally {

@@ -46,8 +46,9 @@ const kMime = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// `withheld`: paths answered 404 on purpose, not counted as missing.
-export function serve(dir, missing, withheld) {
+// `withheld`: paths answered 404 on purpose, not counted as missing;
+// `answers`: paths a check answers itself, by a handler (req, res).
+export function serve(dir, missing, withheld, answers = new Map()) {
   const served = [];
   const server = http.createServer((req, res) => {
     let file = null;
@@ -56,6 +57,10 @@ export function serve(dir, missing, withheld) {
       const rel = decodeURIComponent(url.pathname).replace(/^\/+/, '') || 'index.html';
       if (withheld.has(rel)) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('withheld\n');
+        return;
+      }
+      if (answers.has(rel)) {
+        answers.get(rel)(req, res);
         return;
       }
       const abs = path.resolve(dir, rel);

@@ -17,7 +17,6 @@ Renderer::Impl::Impl(SDL_Renderer* renderer, SDL_Surface* target) : r(renderer),
 
 Renderer::Impl::~Impl() {
   for (auto& [id, t] : sprites) t.Release();
-  if (scratch) SDL_FreeSurface(scratch);
   if (turnTarget) SDL_DestroyTexture(turnTarget);
   for (auto& [k, c] : copies)
     if (c.tex) SDL_DestroyTexture(c.tex);
@@ -118,7 +117,7 @@ void Renderer::Impl::Walk(Engine& e) {
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     }
   }
-  if (sizedCopies && !dry) PaintAhead(e);
+  if (sizedCopies) PaintAhead(e);
   if (camera) DrawWorld(e, *camera);
   DrawUi(e);
   DrawOverlays(e);

@@ -46,12 +46,14 @@ constexpr int kMaxCopyPixels = 2 * 720 * 1280;
 constexpr size_t kDropSourceBytes = 256 * 1024;
 // Freeing a block at least this big gives malloc's free pages back at once.
 constexpr size_t kTrimBytes = 256 * 1024;
-// Stretched pictures at least this big share one scratch picture instead of
-// keeping their own: the backgrounds are stretched only in their first frames.
-constexpr long kSharedStretchPixels = 128 * 1024;
-// Interface pictures at least this big, waiting on hidden widgets, are painted
-// at the first frame of their scene: painting one takes several times its
-// size in canvases, which should not come on top of all a frame in play holds.
+// Stretched pictures at least this big are never held stretched, only
+// stretched as they are laid down: the backgrounds are stretched only in their
+// first frames, and a held one would be a second screenful beside its source.
+constexpr long kLargeStretchPixels = 128 * 1024;
+// Pictures at least this big, the interface's (hidden widgets' too) and the
+// world's, are painted at the first frame of their scene, the largest first:
+// painting one takes several times its size in canvases, which should come
+// while little else is held, not on top of all a frame in play holds.
 constexpr size_t kPaintAheadBytes = 1 << 20;
 
 // Input-field look: dark ink on the light field its own image paints.
@@ -312,12 +314,6 @@ struct Renderer::Impl {
   // A picture stretched as it is laid down: where its pixels sample, a row.
   sdl::AxisSamples stretchX, stretchY;
   std::vector<uint32_t> stretchRow;
-  // The shared stretch of large pictures: which sprite, at which size.
-  SDL_Surface* scratch = nullptr;
-  Layout scratchLayout;
-  uint64_t scratchKey = 0;
-  int scratchW = 0, scratchH = 0;
-  long scratchUsed = 0;
   // A large block was freed this frame: malloc's free pages go back to the
   // system once the frame is drawn, or they would stay resident.
   bool trimDue = false;
@@ -349,6 +345,7 @@ struct Renderer::Impl {
   int aheadScene = -2;                 // the scene whose pictures were painted ahead
   std::vector<GameObject*> roots;      // PaintAhead scratch
   std::vector<const Transform*> walk;  // PaintAhead scratch
+  std::vector<const Sprite*> ahead;    // PaintAhead scratch: what it paints
   bool clipOn = false;
   SDL_Rect clip{};
 

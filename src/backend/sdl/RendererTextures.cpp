@@ -288,15 +288,6 @@ void Renderer::Impl::Blit(SpriteTexture& st, const tw::Picture& pic, const SDL_F
       }
       if (copy->pixels.empty()) {
         FreeStretched(st);  // drawn from the copy from now on
-        if (scratch && scratchUsed < frame) {
-          // Pictures settle into their copies together (the first frames of
-          // a scene): the scratch, not used yet this frame, goes before their
-          // copies come.
-          SDL_FreeSurface(scratch);
-          scratch = nullptr;
-          scratchKey = 0;
-          trimDue = true;
-        }
         ResampleArgb(Source(st, pic), w, h, mirror, copy->pixels);
         st.dropSource = world && pic.ResidentBytes() >= kDropSourceBytes;
         // Drawn once a frame, it needs its source no more this frame: it goes
@@ -362,18 +353,19 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
   if (w <= 0 || h <= 0 || static_cast<long>(w) * h > kMaxCopyPixels) return false;
   const Image& img = Source(st, pic);
   const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
-  // A size it was not drawn at the frame before is stretched as it is laid
-  // down, only where it shows; one that holds gets a stretched picture of
-  // its own (a large one the shared scratch), kept while the size holds.
-  const bool shared = static_cast<long>(w) * h >= kSharedStretchPixels;
-  const bool held = shared ? scratchKey == st.key && scratchW == w && scratchH == h
-                           : st.stretched && st.stretchedW == w && st.stretchedH == h;
+  // A large picture, or a size it was not drawn at the frame before, is
+  // stretched as it is laid down, only where it shows: a large one held
+  // stretched would keep a second screenful beside its source through the
+  // first frames of a scene, until its sized copy comes. A small one whose
+  // size holds gets a stretched picture of its own, kept while the size holds.
+  const bool large = static_cast<long>(w) * h >= kLargeStretchPixels;
+  const bool held = st.stretched && st.stretchedW == w && st.stretchedH == h;
   const bool repeated = st.lastStretchW == w && st.lastStretchH == h && st.lastStretch >= frame - 1;
   st.lastStretchW = w;
   st.lastStretchH = h;
   st.lastStretch = frame;
-  if (!held && !repeated && img.width >= 2 && img.height >= 2) {
-    if (!shared) FreeStretched(st);
+  if ((large || (!held && !repeated)) && img.width >= 2 && img.height >= 2) {
+    FreeStretched(st);
     stretchX.Make(img.width, w);
     stretchY.Make(img.height, h);
     const PictureView view{reinterpret_cast<const uint32_t*>(img.rgba.data()), img.width,
@@ -389,17 +381,14 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
     SDL_FreeSurface(st.wrap);
     st.wrap = nullptr;
     st.stretchedW = st.stretchedH = 0;
-    if (scratchKey == st.key) scratchKey = 0;
   }
   if (!st.wrap)
     st.wrap =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.rgba.data()), img.width,
                                            img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!st.wrap) return false;
-  // A large picture is stretched into the shared scratch, which holds one at a time.
-  if (shared) FreeStretched(st);
-  SDL_Surface*& into = shared ? scratch : st.stretched;
-  Layout& laid = shared ? scratchLayout : st.stretchedLayout;
+  SDL_Surface*& into = st.stretched;
+  Layout& laid = st.stretchedLayout;
   if (!held) {
     if (!into || into->w < w || into->h < h) {
       int sw = std::max(w, into ? into->w : 0);
@@ -408,21 +397,14 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
       into = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_RGBA32);
       if (!into) return false;
     }
-    if (shared) scratchKey = 0;
     SDL_Rect to{0, 0, w, h};
     if (SDL_SoftStretchLinear(st.wrap, nullptr, into, &to) != 0) return false;
-    if (shared) {
-      scratchKey = st.key;
-      scratchW = w;
-      scratchH = h;
-    } else {
-      st.stretchedW = w;
-      st.stretchedH = h;
-    }
+    st.stretchedW = w;
+    st.stretchedH = h;
     sdl::LayOut({static_cast<const uint32_t*>(into->pixels), w, h, true, nullptr, into->pitch / 4},
                 laid);
   }
-  (shared ? scratchUsed : st.stretchedUsed) = frame;
+  st.stretchedUsed = frame;
   PictureView view{static_cast<const uint32_t*>(into->pixels), w, h, true, &laid, into->pitch / 4};
   SDL_RenderFlush(r);
   Paint([&](const SDL_Rect& part) {
@@ -446,13 +428,6 @@ void Renderer::Impl::FreeStretched(SpriteTexture& st) {
 void Renderer::Impl::FreeIdleStretches() {
   for (auto& [key, st] : sprites)
     if (st.stretched && st.stretchedUsed < frame - 1) FreeStretched(st);
-  if (scratch && scratchUsed < frame - 1) {
-    SDL_FreeSurface(scratch);
-    scratch = nullptr;
-    scratchKey = 0;
-    scratchLayout = {};
-    trimDue = true;
-  }
 }
 
 // A large world picture drawn only from its sized copies for a whole frame
@@ -489,8 +464,6 @@ void Renderer::Impl::CountCopyBytes() {
     n += laid(s.layout) + tinted(s.tinted) + laid(s.stretchedLayout);
     if (s.stretched) n += static_cast<long>(s.stretched->pitch) * s.stretched->h;
   }
-  n += laid(scratchLayout);
-  if (scratch) n += static_cast<long>(scratch->pitch) * scratch->h;
   stats.copyBytes = n;
 }
 

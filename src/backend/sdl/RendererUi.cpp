@@ -96,6 +96,13 @@ void Renderer::Impl::PaintAhead(Engine& e) {
   const int scene = e.Scenes().ActiveIndex();
   if (scene == aheadScene) return;
   aheadScene = scene;
+  auto wanted = [this](const SpriteRef& s) {
+    if (s && !s->image.Painted() &&
+        static_cast<size_t>(s->Width()) * s->Height() * 4 >= kPaintAheadBytes &&
+        std::find(ahead.begin(), ahead.end(), s.get()) == ahead.end())
+      ahead.push_back(s.get());
+  };
+  ahead.clear();
   e.CollectRoots(roots);
   walk.clear();
   for (const GameObject* g : roots) walk.push_back(&g->GetTransform());
@@ -103,11 +110,18 @@ void Renderer::Impl::PaintAhead(Engine& e) {
     const Transform* t = walk.back();
     walk.pop_back();
     for (int i = 0; i < t->ChildCount(); ++i) walk.push_back(t->GetChild(i));
-    const UiImage* im = t->GetGameObject().GetComponent<UiImage>();
-    if (!im || !im->sprite || im->sprite->image.Painted()) continue;
-    if (static_cast<size_t>(im->sprite->Width()) * im->sprite->Height() * 4 >= kPaintAheadBytes)
-      im->sprite->image.Pixels();
+    if (const UiImage* im = t->GetGameObject().GetComponent<UiImage>()) wanted(im->sprite);
   }
+  // The world's: only what it shows (another theme's layers wait).
+  e.FindObjectsOfType<Component>(comps);
+  for (Component* c : comps)
+    if (auto* s = dynamic_cast<SpriteRenderer*>(c); s && c->Enabled()) wanted(s->sprite);
+  std::sort(ahead.begin(), ahead.end(), [](const Sprite* a, const Sprite* b) {
+    return static_cast<long>(a->Width()) * a->Height() >
+           static_cast<long>(b->Width()) * b->Height();
+  });
+  for (const Sprite* s : ahead) s->image.Pixels();
+  ahead.clear();
 }
 
 void Renderer::Impl::DrawImage(const UiImage& im) {

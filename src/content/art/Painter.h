@@ -18,7 +18,10 @@ namespace tw::art {
 // Large canvases freed by one painting, kept for the next until Release():
 // the pictures painted for one frame reuse each other's pages instead of
 // taking fresh ones, and the pages go back to the system when the frame is
-// done. A few, of a few megabytes in all; safe from any thread.
+// done. A few, of two megabytes in all (a layer's coverage rows, a small
+// picture's canvas): a kept canvas of a large layer would lie beside every
+// picture the frame paints after it, while a fresh one costs little more.
+// Safe from any thread.
 class CanvasPool {
  public:
   CanvasPool() = default;
@@ -35,7 +38,7 @@ class CanvasPool {
 
  private:
   static constexpr size_t kMaxKept = 4;
-  static constexpr size_t kMaxKeptBytes = 12u << 20;  // about one large layer's canvas
+  static constexpr size_t kMaxKeptBytes = 2u << 20;
   struct Kept {
     void* mapping;
     size_t size;

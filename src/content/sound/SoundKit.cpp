@@ -964,25 +964,46 @@ std::vector<ClipRef> SoundKit::Music() const {
   return music;
 }
 
-ClipsAhead::ClipsAhead(const SoundKit& kit) {
+ClipsAhead::ClipsAhead(const SoundKit& kit, bool musicWaits) : musicMay_(!musicWaits) {
   // The one-shots first: the first sounds of a screen are effects; then the
   // music, the home screen's first as a start shows it before any run.
   std::vector<ClipRef> all, music = kit.Music();
   for (const ClipRef& c : kit.All())
     if (std::find(music.begin(), music.end(), c) == music.end()) all.push_back(c);
+  firstMusic_ = all.size();
   all.push_back(kit.homeMusic);
   all.insert(all.end(), kit.runMusic.begin(), kit.runMusic.end());
   clips_ = std::move(all);
   if constexpr (kHaveThreads)
     worker_ = std::thread([this] {
-      while (!stop_.load(std::memory_order_relaxed) && MakeNext()) {
+      while (!stop_.load(std::memory_order_relaxed)) {
+        if (next_ == firstMusic_) WaitForMusic();
+        if (stop_.load(std::memory_order_relaxed) || !MakeNext()) break;
       }
     });
 }
 
 ClipsAhead::~ClipsAhead() {
-  stop_.store(true, std::memory_order_relaxed);
+  {
+    std::lock_guard lock(mutex_);
+    stop_.store(true, std::memory_order_relaxed);
+  }
+  wake_.notify_all();
   if (worker_.joinable()) worker_.join();
+}
+
+void ClipsAhead::MusicMayStart() {
+  {
+    std::lock_guard lock(mutex_);
+    if (musicMay_) return;
+    musicMay_ = true;
+  }
+  wake_.notify_all();
+}
+
+void ClipsAhead::WaitForMusic() {
+  std::unique_lock lock(mutex_);
+  wake_.wait(lock, [this] { return musicMay_ || stop_.load(std::memory_order_relaxed); });
 }
 
 bool ClipsAhead::MakeNext() {

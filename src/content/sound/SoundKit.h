@@ -9,6 +9,8 @@
 // in a fixed order, for the gallery and the tests.
 #pragma once
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -62,10 +64,13 @@ SoundKit MakeSoundKit();
 // are ready before they are played: on a worker thread, or where the build has
 // none, a few at a time from the frame loop (MakeFor). Going away it stops the
 // worker at once, dropping a clip half made (it is made on need, should it be
-// asked for).
+// asked for). With `musicWaits` the worker makes the one-shots, then waits for
+// MusicMayStart() before the music: a loop takes several times its own size
+// in working buffers, which should not come on top of the first frames'
+// painting.
 class ClipsAhead {
  public:
-  explicit ClipsAhead(const SoundKit& kit);
+  explicit ClipsAhead(const SoundKit& kit, bool musicWaits = false);
   ~ClipsAhead();
   ClipsAhead(const ClipsAhead&) = delete;
   ClipsAhead& operator=(const ClipsAhead&) = delete;
@@ -75,13 +80,20 @@ class ClipsAhead {
   bool MakeFor(double seconds);
   // The share of the clips made so far, 0..1, as MakeFor counts them.
   float Made() const;
+  // Lets a waiting worker go on to the music; any thread, any number of times.
+  void MusicMayStart();
 
  private:
   bool MakeNext();
+  void WaitForMusic();
 
   std::vector<ClipRef> clips_;
-  size_t next_ = 0;  // the next clip to make; the worker's own when there is one
+  size_t next_ = 0;        // the next clip to make; the worker's own when there is one
+  size_t firstMusic_ = 0;  // clips_ holds the one-shots, then the music from here
   std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool musicMay_ = true;  // under mutex_
   std::thread worker_;
 };
 
