@@ -3,7 +3,10 @@
 // and on quit) with a store of 1,000,001 entries, beside the same minute with
 // a fresh store, in interleaved rounds. Counters: each run's seconds, and
 // times_ordinary, the huge store's median over the ordinary one's (target:
-// at most 3).
+// at most 3). The huge store is written as another program might (keys in
+// the order they were made, so the game puts them in order first); the same
+// entries as the game itself writes them (in order) give
+// million_entries_as_written_s and times_ordinary_as_written.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -56,28 +59,41 @@ double Median(std::vector<double> v) {
 void BM_HeadlessMinuteWithAMillionEntryStore(benchmark::State& state) {
   std::string dir = (fs::temp_directory_path() / "tw-bench-store-XXXXXX").string();
   if (!::mkdtemp(dir.data())) return state.SkipWithError("cannot make a folder");
-  const std::string huge = dir + "/huge.json", ordinary = dir + "/ordinary.json",
-                    prefs = dir + "/prefs.json";
+  const std::string huge = dir + "/huge.json", written = dir + "/written.json",
+                    ordinary = dir + "/ordinary.json", prefs = dir + "/prefs.json";
   {
     std::ofstream out(huge, std::ios::binary);
     out << R"({"float":{},"string":{"CurrentSelectedBG":"1"},"int":{"HighScore":0)";
     for (int i = 1; i < kEntries; ++i) out << ",\"k" << i << "\":" << i % 100;
     out << "}}\n";
   }
-  std::vector<double> hugeRuns, ordinaryRuns;
+  {
+    std::vector<std::string> members = {R"("HighScore":0)"};
+    for (int i = 1; i < kEntries; ++i)
+      members.push_back("\"k" + std::to_string(i) + "\":" + std::to_string(i % 100));
+    std::sort(members.begin(), members.end());
+    std::ofstream out(written, std::ios::binary);
+    out << R"({"float":{},"int":{)";
+    for (size_t i = 0; i < members.size(); ++i) out << (i ? "," : "") << members[i];
+    out << R"(},"string":{"CurrentSelectedBG":"1"}})"
+        << "\n";
+  }
+  std::vector<double> hugeRuns, writtenRuns, ordinaryRuns;
   for (auto _ : state) {
-    for (const std::string* source : {&ordinary, &huge}) {
+    for (const std::string* source : {&ordinary, &huge, &written}) {
       std::error_code ec;
       fs::remove(prefs, ec);
-      if (source == &huge) fs::copy_file(huge, prefs);
+      if (source != &ordinary) fs::copy_file(*source, prefs);
       const double s = Minute(prefs);
       if (s < 0) return state.SkipWithError("a run failed");
-      (source == &huge ? hugeRuns : ordinaryRuns).push_back(s);
+      (source == &huge ? hugeRuns : source == &written ? writtenRuns : ordinaryRuns).push_back(s);
     }
   }
   state.counters["ordinary_s"] = Median(ordinaryRuns);
   state.counters["million_entries_s"] = Median(hugeRuns);
   state.counters["times_ordinary"] = Median(hugeRuns) / Median(ordinaryRuns);
+  state.counters["million_entries_as_written_s"] = Median(writtenRuns);
+  state.counters["times_ordinary_as_written"] = Median(writtenRuns) / Median(ordinaryRuns);
   state.counters["target_times_ordinary"] = 3;
   std::error_code ec;
   fs::remove_all(dir, ec);

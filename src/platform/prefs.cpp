@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/detail/prefs_base.h"
 #include "platform/detail/prefs_writer.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -24,8 +25,10 @@ constexpr int kMaxKeptWarnings = 5;
 using detail::FloatFromJson;
 using detail::FloatToJson;
 using detail::IntFromJson;
+using detail::JsonMember;
 using detail::kSections;
 using detail::Quoted;
+using detail::StoreBase;
 
 // What a value that does not fit its section (kSections[section]) holds.
 std::string Holds(const json& v, int section) {
@@ -48,14 +51,6 @@ std::string Holds(const json& v, int section) {
 }
 
 }  // namespace
-
-// What the file held that this game does not understand, written back as it
-// was read: whole sections by name, and per known section the entries whose
-// value is not of that section's kind.
-struct Prefs::Kept {
-  json sections = json::object();
-  json entries[3] = {json::object(), json::object(), json::object()};  // as kSections
-};
 
 namespace {
 
@@ -98,7 +93,7 @@ constexpr size_t kChangedRoom = 64;
 
 }  // namespace
 
-Prefs::Prefs() {
+Prefs::Prefs() : base_(std::make_shared<const StoreBase>()) {
   MakeSpares(ints_, spareInts_);
   MakeSpares(floats_, spareFloats_);
   MakeSpares(strings_, spareStrings_);
@@ -110,19 +105,30 @@ Prefs::~Prefs() = default;  // the writer writes what it was handed, then lets g
 
 // --- Reads and writes ---------------------------------------------------------
 
+// A key the maps do not hold, in the file as read: only a file too large to
+// be held whole in the maps has entries outside them.
+const StoreBase::Item* Prefs::Unheld(int section, std::string_view key) const {
+  if (held_) return nullptr;
+  const StoreBase::Item* item = base_->Find(section, key);
+  return item && StoreBase::Fits(*item) ? item : nullptr;
+}
+
 int Prefs::GetInt(std::string_view key, int def) const {
-  const auto it = ints_.find(key);
-  return it == ints_.end() ? def : it->second.value;
+  if (const auto it = ints_.find(key); it != ints_.end()) return it->second.value;
+  const auto* item = Unheld(0, key);
+  return item ? base_->Int(*item) : def;
 }
 
 float Prefs::GetFloat(std::string_view key, float def) const {
-  const auto it = floats_.find(key);
-  return it == floats_.end() ? def : it->second.value;
+  if (const auto it = floats_.find(key); it != floats_.end()) return it->second.value;
+  const auto* item = Unheld(1, key);
+  return item ? base_->Float(*item) : def;
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view def) const {
-  const auto it = strings_.find(key);
-  return it == strings_.end() ? std::string(def) : it->second.value;
+  if (const auto it = strings_.find(key); it != strings_.end()) return it->second.value;
+  const auto* item = Unheld(2, key);
+  return std::string(item ? base_->String(*item) : def);
 }
 
 template <class T>
@@ -135,8 +141,8 @@ void Prefs::Changes(Map<T>&, Changed<T>& changed, typename Map<T>::iterator it) 
 void Prefs::SetInt(std::string_view key, int value) {
   auto it = ints_.find(key);
   if (it == ints_.end()) {
+    if (const auto* item = Unheld(0, key); item && base_->Int(*item) == value) return;
     it = Insert(ints_, spareInts_, key, value);
-    if (kept_) Forget("int", key);
   } else {
     if (it->second.value == value) return;
     it->second.value = value;
@@ -146,11 +152,12 @@ void Prefs::SetInt(std::string_view key, int value) {
 
 void Prefs::SetFloat(std::string_view key, float value) {
   auto it = floats_.find(key);
+  // Bitwise, so that 0 -> -0 is a change and NaN -> the same NaN is not.
   if (it == floats_.end()) {
+    const auto* item = Unheld(1, key);
+    if (item && FloatBits(base_->Float(*item)) == FloatBits(value)) return;
     it = Insert(floats_, spareFloats_, key, value);
-    if (kept_) Forget("float", key);
   } else {
-    // Bitwise, so that 0 -> -0 is a change and NaN -> the same NaN is not.
     if (FloatBits(it->second.value) == FloatBits(value)) return;
     it->second.value = value;
   }
@@ -160,19 +167,13 @@ void Prefs::SetFloat(std::string_view key, float value) {
 void Prefs::SetString(std::string_view key, std::string_view value) {
   auto it = strings_.find(key);
   if (it == strings_.end()) {
+    if (const auto* item = Unheld(2, key); item && base_->String(*item) == value) return;
     it = Insert(strings_, spareStrings_, key, value);
-    if (kept_) Forget("string", key);
   } else {
     if (it->second.value == value) return;
     it->second.value.assign(value);
   }
   Changes(strings_, changedStrings_, it);
-}
-
-// The game has set `key` of `section` itself: what the file held there goes.
-void Prefs::Forget(std::string_view section, std::string_view key) {
-  for (int i = 0; i < 3; ++i)
-    if (section == kSections[i]) kept_->entries[i].erase(std::string(key));
 }
 
 // --- The file's text ----------------------------------------------------------
@@ -184,11 +185,40 @@ void Prefs::Clear() {
   changedInts_.clear();
   changedFloats_.clear();
   changedStrings_.clear();
-  kept_.reset();
+  base_ = std::make_shared<const StoreBase>();
+  held_ = true;
 }
 
 bool Prefs::Parse(std::string_view text, std::string& whatIsWrong) {
+  return Read(std::string(text), whatIsWrong);
+}
+
+bool Prefs::Read(std::string text, std::string& whatIsWrong) {
   Clear();
+  // The game's own file goes straight into the base; anything else (what
+  // this game does not understand, spaces inside entries, escapes, damage)
+  // through the full parser, which also says what is wrong.
+  auto base = std::make_shared<StoreBase>();
+  if (!detail::ReadPlainStore(text, *base)) {
+    *base = {};
+    if (!ReadDocument(text, *base, whatIsWrong)) return false;
+  }
+  base_ = base;
+  // An ordinary store is held whole in the maps: its keys then cost one hash
+  // lookup and no write of one allocates.
+  held_ = base->Size() <= kHeldEntries;
+  if (!held_) return true;
+  for (const auto& item : base->items[0])
+    if (StoreBase::Fits(item)) ints_.emplace(base->Key(item), Entry<int32_t>{base->Int(item)});
+  for (const auto& item : base->items[1])
+    if (StoreBase::Fits(item)) floats_.emplace(base->Key(item), Entry<float>{base->Float(item)});
+  for (const auto& item : base->items[2])
+    if (StoreBase::Fits(item))
+      strings_.emplace(base->Key(item), Entry<std::string>{std::string(base->String(item))});
+  return true;
+}
+
+bool Prefs::ReadDocument(std::string_view text, StoreBase& base, std::string& whatIsWrong) {
   json doc;
   if (!ParseJson(text, doc, whatIsWrong)) return false;
   if (!doc.is_object()) {
@@ -206,52 +236,36 @@ bool Prefs::Parse(std::string_view text, std::string& whatIsWrong) {
   // What does not fit is kept as it is, with a line for each (up to a few).
   int keptCount = 0;
   const std::string where = "preferences file " + Quoted(path_) + ": ";
-  auto kept = [&]() -> Kept& {
-    if (!kept_) kept_ = std::make_unique<Kept>();
-    return *kept_;
-  };
   auto note = [&](const std::string& why) {
     if (log_ && ++keptCount <= kMaxKeptWarnings) log_->Warning(where + why);
   };
-  for (auto& [name, section] : doc.items()) {
+  for (const auto& [name, section] : doc.items()) {
     if (name == "int" || name == "float" || name == "string") continue;
-    kept().sections[name] = std::move(section);
+    base.kept.push_back({name, JsonMember(name, section)});
     note("section " + Quoted(name) + " is not one this game uses; kept as it is");
   }
   constexpr const char* kKinds[] = {"an int", "a float", "text"};
-  auto odd = [&](int i, const std::string& key, json& v) {
+  auto odd = [&](int i, const std::string& key, const json& v) {
     note(std::string(kSections[i]) + " " + Quoted(key) + " holds " + Holds(v, i) + ", not " +
          kKinds[i] + "; kept as it is and read as absent");
-    kept().entries[i][key] = std::move(v);
+    base.Add(i, key, JsonMember(key, v), 0, {}, false);
   };
-  // A huge store is read without growing its maps entry by entry.
-  if (const auto it = doc.find("int"); it != doc.end()) ints_.reserve(it->size());
-  if (const auto it = doc.find("float"); it != doc.end()) floats_.reserve(it->size());
-  if (const auto it = doc.find("string"); it != doc.end()) strings_.reserve(it->size());
-  if (const auto it = doc.find("int"); it != doc.end()) {
-    for (auto& [key, v] : it->items()) {
-      int32_t i;
-      if (IntFromJson(v, i))
-        ints_.emplace(key, Entry<int32_t>{i});
-      else
-        odd(0, key, v);
-    }
-  }
-  if (const auto it = doc.find("float"); it != doc.end()) {
-    for (auto& [key, v] : it->items()) {
+  for (int i = 0; i < 3; ++i) {
+    const auto section = doc.find(kSections[i]);
+    if (section == doc.end()) continue;
+    base.items[i].reserve(section->size());
+    for (const auto& [key, v] : section->items()) {
+      int32_t n;
       float f;
-      if (FloatFromJson(v, f))
-        floats_.emplace(key, Entry<float>{f});
-      else
-        odd(1, key, v);
-    }
-  }
-  if (const auto it = doc.find("string"); it != doc.end()) {
-    for (auto& [key, v] : it->items()) {
-      if (v.is_string())
-        strings_.emplace(key, Entry<std::string>{v.get<std::string>()});
-      else
-        odd(2, key, v);
+      if (i == 0 && IntFromJson(v, n)) {
+        base.Add(0, key, detail::IntMember(key, n), static_cast<uint32_t>(n), {}, true);
+      } else if (i == 1 && FloatFromJson(v, f)) {
+        base.Add(1, key, detail::FloatMember(key, f), FloatBits(f), {}, true);
+      } else if (i == 2 && v.is_string()) {
+        base.Add(2, key, JsonMember(key, v), 0, v.get_ref<const std::string&>(), true);
+      } else {
+        odd(i, key, v);
+      }
     }
   }
   if (log_ && keptCount > kMaxKeptWarnings) {
@@ -263,16 +277,11 @@ bool Prefs::Parse(std::string_view text, std::string& whatIsWrong) {
 }
 
 std::string Prefs::ToText() const {
-  json doc = {{"int", json::object()}, {"float", json::object()}, {"string", json::object()}};
-  if (kept_) {
-    for (const auto& [name, section] : kept_->sections.items()) doc[name] = section;
-    for (int i = 0; i < 3; ++i)
-      for (const auto& [key, v] : kept_->entries[i].items()) doc[kSections[i]][key] = v;
-  }
-  for (const auto& [k, v] : ints_) doc["int"][k] = v.value;
-  for (const auto& [k, v] : floats_) doc["float"][k] = FloatToJson(v.value);
-  for (const auto& [k, v] : strings_) doc["string"][k] = v.value;
-  return detail::StoreText(doc);
+  detail::Overlay overlays[3];
+  for (const auto& [k, v] : ints_) overlays[0].emplace(k, detail::IntMember(k, v.value));
+  for (const auto& [k, v] : floats_) overlays[1].emplace(k, detail::FloatMember(k, v.value));
+  for (const auto& [k, v] : strings_) overlays[2].emplace(k, detail::StringMember(k, v.value));
+  return detail::WholeText(*base_, overlays);
 }
 
 }  // namespace tw

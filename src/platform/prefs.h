@@ -1,6 +1,8 @@
 // The preferences store: int (32-bit), float and string values by key, kept in
 // memory and saved as one JSON file {"int":{...},"float":{...},"string":{...}}.
-// Reads and writes cost a hash lookup; nothing touches the disk until Save(),
+// Reads and writes of the game's own keys cost a hash lookup (the entries of a
+// huge file stay in one sorted list until the game writes them, and cost a
+// search there); nothing touches the disk until Save(),
 // Flush() or Tick(). Open(path, log) once at start-up and call Tick(now) every
 // frame: in play the file is then written at most once every kFlushInterval.
 // Save() at the moments a player would hate to lose (the end of a run, a
@@ -11,7 +13,9 @@
 // Saving costs the frame only the copying of the values that changed: the
 // writing is done by the store's writer (platform/detail/prefs_writer.h), on
 // a thread of its own where there are threads, which always writes the
-// latest state it was handed.
+// latest state it was handed (saves that come faster than a huge store is
+// written cost one write, the last). The file is read once, into one block
+// of text shared by the store and its writer (platform/detail/prefs_base.h).
 //
 // The player's data is kept safe:
 //   - one process per store: Open takes an advisory lock (flock) on
@@ -40,6 +44,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/detail/prefs_base.h"
+
 namespace tw {
 
 class Log;
@@ -53,6 +59,8 @@ class Prefs {
   static constexpr double kFlushInterval = 5.0;  // seconds, unscaled
   // A store file larger than this is damaged; none larger is ever written.
   static constexpr size_t kMaxFileBytes = 16u << 20;
+  // A file of at most this many entries is held in the game's own maps whole.
+  static constexpr size_t kHeldEntries = 4096;
 
   Prefs();
   ~Prefs();  // lets go of the lock
@@ -67,7 +75,8 @@ class Prefs {
 
   // Writes. Writing the value a key already holds leaves the store clean.
   // Only the first write of a new key allocates (and it replaces what the
-  // file held under that key and kind that this game did not understand).
+  // file held under that key and kind that this game did not understand);
+  // in a file of more than kHeldEntries, so does the first of each key it held.
   void SetInt(std::string_view key, int value);
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
@@ -168,11 +177,11 @@ class Prefs {
   // unordered_map stay where they are while it grows.
   template <class T>
   using Changed = std::vector<typename Map<T>::value_type*>;
-  struct Kept;  // what the file held that this game does not understand
-
   void Reset(const std::string& path, Log& log);
   void Clear();
-  void Forget(std::string_view section, std::string_view key);
+  bool Read(std::string text, std::string& whatIsWrong);  // Parse, taking the text
+  bool ReadDocument(std::string_view text, detail::StoreBase& base, std::string& whatIsWrong);
+  const detail::StoreBase::Item* Unheld(int section, std::string_view key) const;
   template <class T>
   void Changes(Map<T>& map, Changed<T>& changed, typename Map<T>::iterator it);
   void Report();  // logs what the writer has to say
@@ -189,7 +198,10 @@ class Prefs {
   std::vector<typename Map<int32_t>::node_type> spareInts_;
   std::vector<typename Map<float>::node_type> spareFloats_;
   std::vector<typename Map<std::string>::node_type> spareStrings_;
-  std::unique_ptr<Kept> kept_;  // null while nothing is kept
+  // The file as read, shared with the writer: the entries not in the maps
+  // above, and what this game does not understand, written back as read.
+  std::shared_ptr<const detail::StoreBase> base_;
+  bool held_ = true;  // every entry of the base that fits is in the maps
 
   State state_ = State::Memory;
   std::string path_;    // as given to Open; empty: never opened

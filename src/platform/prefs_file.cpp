@@ -97,9 +97,10 @@ bool Prefs::Open(const std::string& path, Log& log) {
   }
   // From here the store is saved from now on, by a writer that starts from
   // what the file held, or it lives in memory and lets go of the lock.
-  auto saved = [&](std::string fileText, FileStamp stamp) {
+  // The writer shares the store's base: the file is read once.
+  auto saved = [&](FileStamp stamp) {
     writer_ = std::make_unique<detail::PrefsWriter>(
-        detail::PrefsWriter::Setup{path_, target_, std::move(fileText), stamp, lock, lockPending});
+        detail::PrefsWriter::Setup{path_, target_, base_, stamp, lock, lockPending});
     state_ = State::Saving;
   };
   auto inMemoryOnly = [&] {
@@ -112,7 +113,7 @@ bool Prefs::Open(const std::string& path, Log& log) {
   bool ok = true;
   switch (ReadRegularFile(target_, kMaxFileBytes, text, whatIsWrong, false, &stamp)) {
     case ReadResult::Missing:
-      saved({}, {});  // a fresh install
+      saved({});  // a fresh install
       return true;
     case ReadResult::NotRegular:  // it changed since the look above
       log.Error(where + " " + whatIsWrong + inMemory);
@@ -123,7 +124,7 @@ bool Prefs::Open(const std::string& path, Log& log) {
       ok = false;
       break;
     case ReadResult::Read:
-      if (!Parse(text, whatIsWrong)) {
+      if (!Read(std::move(text), whatIsWrong)) {
         whatIsWrong = "is damaged: " + whatIsWrong;
         ok = false;
       }
@@ -142,7 +143,7 @@ bool Prefs::Open(const std::string& path, Log& log) {
       log.Error(where + " " + whatIsWrong + "; moved it to " + Quoted(aside) +
                 " and starting with empty preferences");
       setAside_ = aside;
-      saved({}, {});
+      saved({});
     } else {
       log.Error(where + " " + whatIsWrong + "; could not move it aside (" + std::strerror(errno) +
                 "), so preferences are kept in memory only and not saved");
@@ -155,7 +156,7 @@ bool Prefs::Open(const std::string& path, Log& log) {
     inMemoryOnly();
     return false;
   }
-  saved(std::move(text), stamp);
+  saved(stamp);
   return true;
 }
 
@@ -166,7 +167,7 @@ bool Prefs::OpenReadOnly(const std::string& path, Log& log) {
     case ReadResult::Missing:
       return true;
     case ReadResult::Read:
-      if (Parse(text, whatIsWrong)) return true;
+      if (Read(std::move(text), whatIsWrong)) return true;
       whatIsWrong = "is damaged: " + whatIsWrong;
       break;
     default:

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -30,11 +31,6 @@ using nlohmann::json;
 constexpr std::string_view kLockSuffix = ".lock";
 // Entries the web build's writer turns into text in one frame.
 constexpr size_t kEntriesPerStep = 4096;
-
-// Bytes that are not UTF-8 cannot be stored in JSON; they become U+FFFD.
-void Append(std::string& out, const json& v) {
-  out += v.dump(-1, ' ', false, json::error_handler_t::replace);
-}
 
 // A file nobody may write (even root respects a file without write bits here),
 // or one this process may not write.
@@ -137,68 +133,6 @@ bool IntFromJson(const json& v, int32_t& out) {
   return true;
 }
 
-// --- The text, a slice at a time -----------------------------------------------
-
-// Compact JSON of a document, written entry by entry so that it can stop
-// after any entry and go on later (the document must not change meanwhile).
-class TextWriter {
- public:
-  void Start(const json& doc) {
-    doc_ = &doc;
-    top_ = doc.cbegin();
-    inSection_ = false;
-    firstTop_ = true;
-    out_.clear();
-    out_ += '{';
-  }
-  // True when the text is complete; `budget` entries at most.
-  bool Continue(size_t budget) {
-    for (; top_ != doc_->cend(); ++top_) {
-      if (!inSection_) {
-        if (!firstTop_) out_ += ',';
-        firstTop_ = false;
-        Append(out_, json(top_.key()));
-        out_ += ':';
-        if (!top_->is_object()) {
-          Append(out_, *top_);
-          continue;
-        }
-        out_ += '{';
-        entry_ = top_->cbegin();
-        inSection_ = true;
-        firstEntry_ = true;
-      }
-      for (; entry_ != top_->cend(); ++entry_) {
-        if (budget == 0) return false;
-        --budget;
-        if (!firstEntry_) out_ += ',';
-        firstEntry_ = false;
-        Append(out_, json(entry_.key()));
-        out_ += ':';
-        Append(out_, *entry_);
-      }
-      out_ += '}';
-      inSection_ = false;
-    }
-    out_ += "}\n";
-    return true;
-  }
-  std::string& Text() { return out_; }
-
- private:
-  const json* doc_ = nullptr;
-  json::const_iterator top_, entry_;
-  bool inSection_ = false, firstTop_ = true, firstEntry_ = true;
-  std::string out_;
-};
-
-std::string StoreText(const json& doc) {
-  TextWriter w;
-  w.Start(doc);
-  w.Continue(SIZE_MAX);
-  return std::move(w.Text());
-}
-
 // --- The lock -----------------------------------------------------------------
 
 bool CreateFolderOf(const std::string& target, std::string& why) {
@@ -280,49 +214,37 @@ void RemoveStaleTemporaries(const std::string& target) {
 // --- The writer -----------------------------------------------------------------
 
 struct PrefsWriter::Mirror {
-  json doc = json::object();
-  bool ready = false;
-  bool writing = false;  // text_ is being made from doc
-  TextWriter text;
-
-  // The file as read: the game's values in the form the store writes them,
-  // what it does not understand as it was.
-  void Load(std::string& fileText) {
-    if (!fileText.empty()) doc = json::parse(fileText, nullptr, false);
-    std::string().swap(fileText);
-    if (!doc.is_object()) doc = json::object();  // it was checked: never so
-    for (const char* section : kSections)
-      if (!doc.contains(section)) doc[section] = json::object();
-    for (auto& [key, v] : doc["float"].items()) {
-      float f;
-      if (FloatFromJson(v, f)) v = FloatToJson(f);
-    }
-    ready = true;
-  }
+  std::shared_ptr<const StoreBase> base;
+  Overlay overlays[3];   // the game's values, as kSections
+  bool writing = false;  // text is being made
+  StoreText text;
 
   void Apply(const PrefsChange& c) {
-    json& section = doc[kSections[static_cast<int>(c.kind)]];
+    std::string member;
     switch (c.kind) {
       case PrefsChange::Kind::Int:
-        section[c.key] = c.i;
+        member = IntMember(c.key, c.i);
         break;
       case PrefsChange::Kind::Float:
-        section[c.key] = FloatToJson(c.f);
+        member = FloatMember(c.key, c.f);
         break;
       case PrefsChange::Kind::String:
-        section[c.key] = c.s;
+        member = StringMember(c.key, c.s);
         break;
     }
+    Overlay& overlay = overlays[static_cast<int>(c.kind)];
+    if (const auto it = overlay.find(c.key); it != overlay.end())
+      it->second = std::move(member);
+    else
+      overlay.emplace(c.key, std::move(member));
   }
 };
 
 PrefsWriter::PrefsWriter(Setup setup)
     : setup_(std::move(setup)), mirror_(std::make_unique<Mirror>()) {
-  if constexpr (kHaveThreads) {
-    thread_ = std::thread([this] { Run(); });
-  } else {
-    mirror_->Load(setup_.text);
-  }
+  mirror_->base = setup_.base ? setup_.base : std::make_shared<const StoreBase>();
+  setup_.base.reset();
+  if constexpr (kHaveThreads) thread_ = std::thread([this] { Run(); });
 }
 
 PrefsWriter::~PrefsWriter() {
@@ -391,7 +313,6 @@ void PrefsWriter::Say(LogLevel level, std::string text) {
 }
 
 void PrefsWriter::Run() {
-  mirror_->Load(setup_.text);
   for (;;) {
     {
       std::unique_lock lk(m_);
@@ -416,20 +337,32 @@ bool PrefsWriter::Work(size_t budget) {
     }
     for (const auto& job : jobs)
       for (const PrefsChange& c : job) m.Apply(c);
-    m.text.Start(m.doc);
+    m.text.Start(*m.base, m.overlays);
     m.writing = true;
   }
   try {
     if (!m.text.Continue(budget)) return false;
     m.writing = false;
-    Write(m.text.Text());
+    // A text a newer save has already overtaken is not written while the
+    // file is less than kMostBehind behind: saves that come faster than a
+    // huge store is written cost one write, the last. Its room is kept for
+    // the next text.
+    bool overtaken;
+    {
+      std::lock_guard lk(m_);
+      overtaken = !queue_.empty();
+    }
+    if (!overtaken || std::chrono::steady_clock::now() - lastWrite_ >= kMostBehind) {
+      Write(m.text.Text());
+      lastWrite_ = std::chrono::steady_clock::now();
+    }
   } catch (const std::bad_alloc&) {
     // A store too big for the memory left: the file stays as it was, and
     // the next save tries again with whatever it holds then.
     m.writing = false;
+    std::string().swap(m.text.Text());
     Failed("there is not enough memory to write it");
   }
-  std::string().swap(m.text.Text());
   bool left;
   {
     std::lock_guard lk(m_);

@@ -1,7 +1,7 @@
-// The preferences store's writer: it keeps its own copy of the whole file
-// (what the game set and what it does not understand) and writes it, so that
-// a save costs the game's frame no more than handing over the values that
-// changed. Where there are threads it runs on one of its own and always
+// The preferences store's writer: it holds the file as read (shared with the
+// store, never changed) and every value the game set since, and writes the
+// two together, so that a save costs the game's frame no more than handing
+// over the values that changed. Where there are threads it runs on one of its own and always
 // writes the latest state it was handed, each write replacing the file
 // atomically; in the web build it works in slices, a few thousand entries a
 // frame, on the page's one thread.
@@ -11,6 +11,7 @@
 // size the store's reader accepts. What it has to say comes back as lines
 // for the store to log on the main thread.
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -22,25 +23,22 @@
 #include <thread>
 #include <vector>
 
+#include "platform/detail/prefs_base.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
 namespace tw::detail {
 
-// The store's sections, in the order of PrefsChange::Kind.
-inline constexpr const char* kSections[] = {"int", "float", "string"};
-
 // JSON has no NaN or infinity; those floats are kept as "nan", "inf", "-inf".
 nlohmann::json FloatToJson(float f);
 bool FloatFromJson(const nlohmann::json& v, float& out);
 bool IntFromJson(const nlohmann::json& v, int32_t& out);
+// The compact "key":value of a value, as the file holds it (bytes that are not
+// UTF-8 become U+FFFD).
+std::string JsonMember(std::string_view key, const nlohmann::json& value);
 
 // "s", for messages.
 std::string Quoted(std::string_view s);
-
-// The file's text for a store document: compact JSON and a newline, so that
-// what is written is never larger than what was read for the same values.
-std::string StoreText(const nlohmann::json& doc);
 
 // One value the game set, by section ("int", "float", "string").
 struct PrefsChange {
@@ -89,11 +87,11 @@ struct PrefsNews {
 class PrefsWriter {
  public:
   struct Setup {
-    std::string shownPath;  // as given to the store, for the lines
-    std::string target;     // the file written, links followed
-    std::string text;       // the file as read (a valid store), or "" for none
-    FileStamp stamp;        // the file read, or none
-    LockFile lock;          // taken by the store's Open, now the writer's
+    std::string shownPath;                  // as given to the store, for the lines
+    std::string target;                     // the file written, links followed
+    std::shared_ptr<const StoreBase> base;  // the file as read (empty for none)
+    FileStamp stamp;                        // the file read, or none
+    LockFile lock;                          // taken by the store's Open, now the writer's
     bool lockPending = false;
   };
   explicit PrefsWriter(Setup setup);
@@ -122,8 +120,13 @@ class PrefsWriter {
   void Say(LogLevel level, std::string text);
   bool CheckLock(std::string& why);
 
+  // The longest the file is left behind a newer save to spare a write.
+  static constexpr std::chrono::milliseconds kMostBehind{1000};
+
   Setup setup_;
   std::unique_ptr<Mirror> mirror_;  // only the working side touches it
+  // When the last write was tried (or the writer started); working side only.
+  std::chrono::steady_clock::time_point lastWrite_ = std::chrono::steady_clock::now();
 
   mutable std::mutex m_;
   std::condition_variable wake_, done_;
