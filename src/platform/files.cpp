@@ -11,6 +11,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/detail/huge_pages.h"
+
 namespace tw {
 
 namespace {
@@ -234,6 +236,7 @@ ReadResult ReadRegularFile(const std::string& path, size_t limit, std::string& o
   if (result == ReadResult::Read) {
     out.clear();
     out.reserve(static_cast<size_t>(st.st_size));
+    detail::AdviseHugePages(out.data(), out.capacity());
     char buf[16384];
     for (;;) {
       const ssize_t n = ::read(fd, buf, sizeof buf);

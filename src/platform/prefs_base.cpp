@@ -346,6 +346,7 @@ void StoreText::Start(const StoreBase& base, const Overlay (&overlays)[3]) {
     for (const auto& [key, member] : overlays[s]) room += member.size() + 1;
   out_.clear();
   out_.reserve(room);
+  AdviseHugePages(out_.data(), out_.capacity());
   out_ += '{';
 }
 

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/detail/huge_pages.h"
+
 namespace tw::detail {
 
 // The store's sections, in the order of PrefsChange::Kind.
@@ -36,6 +38,11 @@ struct UninitialisedAllocator : std::allocator<T> {
   UninitialisedAllocator() = default;
   template <class U>
   UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    T* p = std::allocator<T>::allocate(n);
+    AdviseHugePages(p, n * sizeof(T));
+    return p;
+  }
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
