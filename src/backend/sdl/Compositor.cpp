@@ -435,63 +435,62 @@ void Pack(const PictureView& p, Packed& out, bool fit) {
   out.pixels.shrink_to_fit();
 }
 
-void ComposePacked(const Packed& p, SDL_Surface* target, int x, int y, const SDL_Rect& clip,
-                   const uint8_t mod[4]) {
-  if (mod[0] == 255 && mod[1] == 255 && mod[2] == 255 && mod[3] == 255)
-    return ComposePacked(p, target, x, y, clip);
+// Calls lay(run, dst, from, to) for the part [from, to) of each run of `p` at
+// x, y that lies inside `clip` and the target; `dst` is the target row at x.
+namespace {
+
+template <class Lay>
+void EachRun(const Packed& p, SDL_Surface* target, int x, int y, const SDL_Rect& clip, Lay lay) {
   SDL_Rect bounds{0, 0, target->w, target->h}, area{};
   if (!SDL_IntersectRect(&bounds, &clip, &area)) return;
   const int x0 = std::max(area.x, x), x1 = std::min(area.x + area.w, x + p.w);
   const int y0 = std::max(area.y, y), y1 = std::min(area.y + area.h, y + p.h);
   if (x0 >= x1 || y0 >= y1) return;
   auto* base = static_cast<uint8_t*>(target->pixels);
-  constexpr int kChunk = 64;
-  uint32_t flat[kChunk];
   for (int ty = y0; ty < y1; ++ty) {
     const int sy = ty - y;
     auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(ty) * target->pitch) + x;
     for (uint32_t i = p.rows[sy]; i < p.rows[sy + 1]; ++i) {
       const Packed::Run& run = p.runs[i];
       const int from = std::max<int>(run.x, x0 - x), to = std::min<int>(run.x + run.n, x1 - x);
-      if (from >= to) continue;
-      if (!run.flat) {
-        ModulateRun<false>(p.pixels.data() + run.at + (from - run.x), dst + from, to - from, mod);
-        continue;
-      }
-      std::fill_n(flat, kChunk, run.at);
-      for (int k = from; k < to; k += kChunk)
-        ModulateRun<false>(flat, dst + k, std::min(kChunk, to - k), mod);
+      if (from < to) lay(run, dst, from, to);
     }
   }
 }
 
-void ComposePacked(const Packed& p, SDL_Surface* target, int x, int y, const SDL_Rect& clip) {
-  SDL_Rect bounds{0, 0, target->w, target->h}, area{};
-  if (!SDL_IntersectRect(&bounds, &clip, &area)) return;
-  const int x0 = std::max(area.x, x), x1 = std::min(area.x + area.w, x + p.w);
-  const int y0 = std::max(area.y, y), y1 = std::min(area.y + area.h, y + p.h);
-  if (x0 >= x1 || y0 >= y1) return;
-  auto* base = static_cast<uint8_t*>(target->pixels);
-  for (int ty = y0; ty < y1; ++ty) {
-    const int sy = ty - y;
-    auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(ty) * target->pitch) + x;
-    for (uint32_t i = p.rows[sy]; i < p.rows[sy + 1]; ++i) {
-      const Packed::Run& run = p.runs[i];
-      const int from = std::max<int>(run.x, x0 - x), to = std::min<int>(run.x + run.n, x1 - x);
-      if (from >= to) continue;
-      const int n = to - from;
-      if (run.flat && run.opaque) {
-        std::fill_n(dst + from, n, run.at);
-      } else if (run.flat) {
-        BlendFlat(run.at, dst + from, n);
-      } else if (run.opaque) {
-        std::memcpy(dst + from, p.pixels.data() + run.at + (from - run.x),
-                    static_cast<size_t>(n) * 4);
-      } else {
-        BlendRun<false>(p.pixels.data() + run.at + (from - run.x), dst + from, n);
-      }
+}  // namespace
+
+void ComposePacked(const Packed& p, SDL_Surface* target, int x, int y, const SDL_Rect& clip,
+                   const uint8_t mod[4]) {
+  if (mod[0] == 255 && mod[1] == 255 && mod[2] == 255 && mod[3] == 255)
+    return ComposePacked(p, target, x, y, clip);
+  constexpr int kChunk = 64;
+  uint32_t flat[kChunk];
+  EachRun(p, target, x, y, clip, [&](const Packed::Run& run, uint32_t* dst, int from, int to) {
+    if (!run.flat) {
+      ModulateRun<false>(p.pixels.data() + run.at + (from - run.x), dst + from, to - from, mod);
+      return;
     }
-  }
+    std::fill_n(flat, kChunk, run.at);
+    for (int k = from; k < to; k += kChunk)
+      ModulateRun<false>(flat, dst + k, std::min(kChunk, to - k), mod);
+  });
+}
+
+void ComposePacked(const Packed& p, SDL_Surface* target, int x, int y, const SDL_Rect& clip) {
+  EachRun(p, target, x, y, clip, [&](const Packed::Run& run, uint32_t* dst, int from, int to) {
+    const int n = to - from;
+    if (run.flat && run.opaque) {
+      std::fill_n(dst + from, n, run.at);
+    } else if (run.flat) {
+      BlendFlat(run.at, dst + from, n);
+    } else if (run.opaque) {
+      std::memcpy(dst + from, p.pixels.data() + run.at + (from - run.x),
+                  static_cast<size_t>(n) * 4);
+    } else {
+      BlendRun<false>(p.pixels.data() + run.at + (from - run.x), dst + from, n);
+    }
+  });
 }
 
 void Bake(const PictureView& p, const uint8_t mod[4], Baked& out) {

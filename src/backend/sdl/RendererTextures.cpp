@@ -384,10 +384,8 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
   if (w <= 0 || h <= 0 || static_cast<long>(w) * h > kMaxCopyPixels) return false;
   const Image& img = Source(st, pic);
   const uint8_t mod[4] = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
-  // Mirrored it is always stretched as it is laid down (a size that holds
-  // soon has its mirrored copy).
-  if (mirror) {
-    if (img.width < 2 || img.height < 2) return false;
+  // Stretched as it is laid down, only where it shows.
+  auto onTheFly = [&] {
     stretchX.Make(img.width, w);
     stretchY.Make(img.height, h);
     const PictureView view{reinterpret_cast<const uint32_t*>(img.rgba.data()), img.width,
@@ -395,10 +393,13 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
     SDL_RenderFlush(r);
     Paint([&](const SDL_Rect& part) {
       sdl::ComposeStretched(view, stretchX, stretchY, surface, static_cast<int>(dst.x),
-                            static_cast<int>(dst.y), part, mod, stretchRow, true);
+                            static_cast<int>(dst.y), part, mod, stretchRow, mirror);
     });
     return true;
-  }
+  };
+  // Mirrored it is always stretched as it is laid down (a size that holds
+  // soon has its mirrored copy).
+  if (mirror) return img.width >= 2 && img.height >= 2 && onTheFly();
   // A large picture, or a size it was not drawn at the frame before, is
   // stretched as it is laid down, only where it shows: a large one held
   // stretched would keep a second screenful beside its source through the
@@ -417,16 +418,7 @@ bool Renderer::Impl::ComposeStretched(SpriteTexture& st, const tw::Picture& pic,
   st.lastStretch = frame;
   if ((large || (!held && !repeated)) && img.width >= 2 && img.height >= 2) {
     FreeStretched(st);
-    stretchX.Make(img.width, w);
-    stretchY.Make(img.height, h);
-    const PictureView view{reinterpret_cast<const uint32_t*>(img.rgba.data()), img.width,
-                           img.height, true, nullptr};
-    SDL_RenderFlush(r);
-    Paint([&](const SDL_Rect& part) {
-      sdl::ComposeStretched(view, stretchX, stretchY, surface, static_cast<int>(dst.x),
-                            static_cast<int>(dst.y), part, mod, stretchRow);
-    });
-    return true;
+    return onTheFly();
   }
   if (st.wrap && st.wrap->pixels != img.rgba.data()) {  // the picture moved: wrap it afresh
     SDL_FreeSurface(st.wrap);
