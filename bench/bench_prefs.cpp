@@ -128,22 +128,31 @@ struct TempFolder {
   std::string path;
 };
 
+// A player-sized store on disk, in a temporary folder of its own, quiet.
+// Members go in reverse: the store is closed before its folder is removed.
+struct StoreOnDisk {
+  const TempFolder dir;
+  tw::Log log;
+  tw::Prefs prefs;
+  StoreOnDisk() {
+    log.SetStdout(false);
+    if (dir.path.empty()) return;
+    prefs.Open(dir.path + "/prefs.json", log);
+    Fill(prefs);
+  }
+  bool Made() const { return !dir.path.empty(); }
+};
+
 // One write of a player-sized store to disk, synced, and waited for: the
 // writer's work for each save (the frame itself pays only the hand-over).
 void BM_FlushToDisk(benchmark::State& state) {
-  const TempFolder dir;
-  if (dir.path.empty()) return state.SkipWithError("cannot make a temporary folder");
-  tw::Log log;
-  log.SetStdout(false);
-  {
-    tw::Prefs p;
-    p.Open(dir.path + "/prefs.json", log);
-    Fill(p);
-    int score = 100;
-    for (auto _ : state) {
-      p.SetInt(tw::keys::HighScore, ++score);
-      p.Flush();
-    }
+  StoreOnDisk store;
+  if (!store.Made()) return state.SkipWithError("cannot make a temporary folder");
+  tw::Prefs& p = store.prefs;
+  int score = 100;
+  for (auto _ : state) {
+    p.SetInt(tw::keys::HighScore, ++score);
+    p.Flush();
   }
 }
 BENCHMARK(BM_FlushToDisk)->Unit(benchmark::kMicrosecond);
@@ -151,25 +160,19 @@ BENCHMARK(BM_FlushToDisk)->Unit(benchmark::kMicrosecond);
 // What a save costs the frame: the changed values handed to the writer, for
 // a store of `range(0)` entries (the writer writes meanwhile, in the back).
 void BM_SaveHandOver(benchmark::State& state) {
-  const TempFolder dir;
-  if (dir.path.empty()) return state.SkipWithError("cannot make a temporary folder");
-  tw::Log log;
-  log.SetStdout(false);
-  {
-    tw::Prefs p;
-    p.Open(dir.path + "/prefs.json", log);
-    Fill(p);
-    char key[24];  // g++ 12 warns (wrongly) about "k" + std::to_string(i)
-    for (int64_t i = 0; i < state.range(0); ++i) {
-      std::snprintf(key, sizeof key, "k%lld", static_cast<long long>(i));
-      p.SetInt(key, 1);
-    }
-    p.Flush();
-    int score = 100;
-    for (auto _ : state) {
-      p.SetInt(tw::keys::HighScore, ++score);
-      p.Save();
-    }
+  StoreOnDisk store;
+  if (!store.Made()) return state.SkipWithError("cannot make a temporary folder");
+  tw::Prefs& p = store.prefs;
+  char key[24];  // g++ 12 warns (wrongly) about "k" + std::to_string(i)
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    std::snprintf(key, sizeof key, "k%lld", static_cast<long long>(i));
+    p.SetInt(key, 1);
+  }
+  p.Flush();
+  int score = 100;
+  for (auto _ : state) {
+    p.SetInt(tw::keys::HighScore, ++score);
+    p.Save();
   }
 }
 BENCHMARK(BM_SaveHandOver)->Arg(0)->Arg(1000000)->Unit(benchmark::kMicrosecond);
